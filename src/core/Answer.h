@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+
+class Answer;
+
+// One record of an answer: a child of the root, one child element per field.
+class AnswerRecord
+{
+public:
+    // The field's text; throws AnswerError naming the element when it is missing.
+    QString field(const QString &name) const;
+    // The field as a decimal integer; throws AnswerError when missing or not an integer.
+    int integerField(const QString &name) const;
+    bool hasField(const QString &name) const;
+
+private:
+    friend class Answer;
+    AnswerRecord(const Answer &answer, int index, pugi::xml_node node);
+
+    const Answer &m_answer;
+    int m_index;
+    pugi::xml_node m_node;
+};
+
+// An XML answer of the portal: record 0 is the header (Datensaetze, DatensaetzeGefiltert,
+// Fehler, Fehlermeldung), records 1, 2, ... hold the data. Records are taken by position.
+class Answer
+{
+public:
+    // Throws AnswerError when the text is not XML or has no root element. `source` names the
+    // endpoint in messages.
+    Answer(const QString &text, QString source);
+    Answer(const Answer &) = delete;
+    Answer &operator=(const Answer &) = delete;
+
+    const QString &source() const { return m_source; }
+    // Number of records, header included.
+    int recordCount() const;
+    // Throws AnswerError when the record does not exist.
+    AnswerRecord record(int index) const;
+    AnswerRecord header() const { return record(0); }
+
+private:
+    QString m_source;
+    pugi::xml_document m_document;
+};
+
+// The text of an element: all its text and CDATA children joined.
+QString elementText(const pugi::xml_node &node);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class Prompts;
+
+// True when the answer is an error; the error window then has shown it (an empty answer shows
+// nothing). Never throws: an answer it cannot read is shown as it is.
+bool CheckAnswer(const QString &answer, Prompts &prompts);
