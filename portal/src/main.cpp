@@ -1,0 +1,126 @@
+#include <QGuiApplication>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+#include "Authenticator.h"
+#include "DemoData.h"
+#include "DemoFiles.h"
+#include "Endpoints.h"
+#include "PortalDatabase.h"
+#include "Routes.h"
+#include "SelfSignedCertificate.h"
+
+namespace {
+
+struct Options
+{
+    std::string data;
+    std::string host = "127.0.0.1";
+    int port = 8443;
+};
+
+[[noreturn]] void usage(const std::string &problem)
+{
+    std::cerr << problem << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443]\n";
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char *argv[])
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            usage("Zu " + option + " fehlt der Wert.");
+        const std::string value = argv[++i];
+        if (option == "--data") {
+            options.data = value;
+        } else if (option == "--host") {
+            options.host = value;
+        } else if (option == "--port") {
+            try {
+                options.port = std::stoi(value);
+            } catch (const std::exception &) {
+                usage("Ungültiger Port: " + value);
+            }
+            if (options.port < 0 || options.port > 65535)
+                usage("Ungültiger Port: " + value);
+        } else {
+            usage("Unbekannte Option: " + option);
+        }
+    }
+    if (options.data.empty())
+        usage("--data fehlt.");
+    return options;
+}
+
+// SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
+sigset_t blockStopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Options options = parseOptions(argc, argv);
+    const sigset_t stopSignals = blockStopSignals();
+    // Demo pictures and PDFs are painted without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+
+    try {
+        std::filesystem::create_directories(options.data);
+        std::filesystem::permissions(options.data, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        const std::string files = options.data + "/files";
+        const portal::CertificateFiles certificate = portal::ensureSelfSignedCertificate(options.data, "Quendra Demo-Portal");
+
+        portal::PortalDatabase database(options.data + "/portal.db");
+        if (database.isNew()) {
+            std::cout << "Lege Demodaten in " << options.data << " an ..." << std::endl;
+            portal::seedDemoData(database.unlocked());
+            portal::writeDemoFiles(files, QUENDRA_PORTAL_TEMPLATE_DIR);
+        }
+
+        httplib::SSLServer server(certificate.certificatePath.c_str(), certificate.keyPath.c_str());
+        if (!server.is_valid())
+            throw std::runtime_error("TLS-Einrichtung fehlgeschlagen");
+        portal::Authenticator authenticator(database);
+        portal::Routes routes(server, database, authenticator);
+        portal::registerFileEndpoints(routes, files);
+        portal::registerProjectEndpoints(routes);
+        portal::registerArticleEndpoints(routes);
+
+        const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
+        if (options.port != 0 && !server.bind_to_port(options.host, port))
+            throw std::runtime_error("Port " + std::to_string(port) + " ist belegt");
+        if (port <= 0)
+            throw std::runtime_error("Kein freier Port");
+
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        stopper.detach();
+
+        std::cout << "Portal: https://" << options.host << ":" << port << "/" << std::endl;
+        std::cout << "Zertifikat SHA-256: " << portal::certificateFingerprint(certificate.certificatePath) << std::endl;
+        server.listen_after_bind();
+        std::cout << "Portal beendet." << std::endl;
+    } catch (const std::exception &error) {
+        std::cerr << "quendra-portal: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
