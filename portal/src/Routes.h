@@ -14,7 +14,8 @@ namespace portal {
 class RequestFields
 {
 public:
-    explicit RequestFields(const httplib::Request &request);
+    using Params = std::multimap<std::string, std::string>;
+    explicit RequestFields(Params params);
 
     // The field's value, empty when it was not sent (the client never sends empty fields).
     std::string text(const char *name) const;
@@ -27,8 +28,11 @@ public:
     void checkBenutzer(const Dealer &dealer) const;
 
 private:
-    const httplib::Request &m_request;
+    Params m_params;
 };
+
+// The fields of an application/x-www-form-urlencoded body; "+" is a blank, "%XX" a byte.
+RequestFields::Params parseFormBody(const std::string &body);
 
 // Registers the portal's handlers. Every handler runs for an authenticated dealer only, and
 // with the database lock held. XML handlers turn a Refusal into an answer with Fehler 1; the
@@ -51,7 +55,8 @@ public:
     static std::string pathPattern(const std::string &path);
 
 private:
-    httplib::Server::Handler wrapXml(XmlHandler handler);
+    std::string answerXml(const XmlHandler &handler, const httplib::Request &request, const Dealer &dealer,
+                          const RequestFields &fields);
     httplib::Server::Handler wrapRaw(RawHandler handler);
 
     httplib::Server &m_server;

@@ -1,11 +1,25 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "PortalSession.h"
+
+namespace {
+
+// Stops a portal the tests started while the application object still exists.
+class SharedPortalEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { stopSharedPortal(); }
+};
+
+} // namespace
+
 // Windows and network replies need an application object and its event loop.
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new SharedPortalEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,55 @@
+#include "PortalSession.h"
+
+namespace {
+
+std::unique_ptr<PortalProcess> &portalInstance()
+{
+    static std::unique_ptr<PortalProcess> portal;
+    return portal;
+}
+
+} // namespace
+
+PortalProcess &sharedPortal()
+{
+    if (!portalInstance())
+        portalInstance() = std::make_unique<PortalProcess>();
+    return *portalInstance();
+}
+
+void stopSharedPortal()
+{
+    portalInstance().reset();
+}
+
+PortalSession::PortalSession(const PortalProcess &portal, const QString &user, const QString &password)
+    : m_webroot(portal.webroot())
+    , m_settings(m_folder.filePath(QStringLiteral("QuendraTellaro.ini")))
+    , m_trusted(m_settings)
+    , m_modul(m_trusted, m_notice)
+{
+    m_notice.cancelWhenShown = true;
+    m_modul.setRetryPauseMs(10);
+    m_trusted.trust(portal.hostKey(), portal.fingerprint());
+    m_modul.setCredentials(user, password);
+}
+
+QString PortalSession::post(const QString &path, const FormFields &fields)
+{
+    return m_modul.PostWithRetry(url(path), fields);
+}
+
+Answer PortalSession::postAnswer(const QString &path, const FormFields &fields)
+{
+    return Answer(post(path, fields), path);
+}
+
+QString PortalSession::get(const QString &path)
+{
+    return m_modul.GetWithRetry(url(path));
+}
+
+HttpAttempt PortalSession::singleGet(const QString &path)
+{
+    return m_modul.MainClient().get(url(path));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Answer.h"
+#include "FormFields.h"
+#include "IniFile.h"
+#include "PortalProcess.h"
+#include "ScriptedRetryNotice.h"
+#include "TDatenModul3.h"
+#include "TrustedCertificates.h"
+
+// The portal started once for a whole test program, on first use, and stopped when the
+// tests are over.
+PortalProcess &sharedPortal();
+void stopSharedPortal();
+
+// A dealer's connection to a portal through the client's own request code, with the portal's
+// certificate pinned. A request the portal answers with an error status gives up after the
+// second attempt instead of repeating.
+class PortalSession
+{
+public:
+    PortalSession(const PortalProcess &portal, const QString &user, const QString &password);
+
+    QString post(const QString &path, const FormFields &fields);
+    Answer postAnswer(const QString &path, const FormFields &fields);
+    QString get(const QString &path);
+    HttpAttempt singleGet(const QString &path);
+    QString url(const QString &path) const { return m_webroot + path; }
+
+    TDatenModul3 &modul() { return m_modul; }
+
+private:
+    QString m_webroot;
+    QTemporaryDir m_folder;
+    IniFile m_settings;
+    TrustedCertificates m_trusted;
+    ScriptedRetryNotice m_notice;
+    TDatenModul3 m_modul;
+};
+
+// The demo logins.
+inline const QString kDealer1 = QStringLiteral("K10001");
+inline const QString kPassword1 = QStringLiteral("Rollo-2026");
+inline const QString kDealer2 = QStringLiteral("K10002");
+inline const QString kPassword2 = QStringLiteral("Markise-2026");
