@@ -153,7 +153,7 @@ std::vector<DemoArticle> buildArticles()
     // Awning fabrics per square metre.
     const char *const patterns[] = { "uni", "Blockstreifen", "Feinstreifen", "Melange" };
     const char *const colours[] = { "sand", "anthrazit", "bordeaux", "grün", "blau", "grau", "terracotta", "creme", "gelb", "silber" };
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         add({ format("T-%d", 1001 + i), {},
               format("Markisentuch %s %s\nAcryl spinndüsengefärbt, 300 g/m²", patterns[i % 4], colours[i % 10]), {},
               "markisentuch.jpg", "Markisentücher", "", 3, 21.5 + (i % 4) * 2.0, 50, 700, 50, 400, false, {}, {} });

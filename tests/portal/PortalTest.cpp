@@ -184,7 +184,7 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
                                            { { QStringLiteral("order1"), order1 }, { QStringLiteral("order2"), order2 } });
         EXPECT_EQ(fehlermeldung(answer), QStringLiteral("Die Sortierung der Artikelliste ist nicht zulässig."));
     }
-    EXPECT_EQ(filteredCount(articles({})), 252); // nothing was dropped
+    EXPECT_EQ(filteredCount(articles({})), 312); // nothing was dropped
 }
 
 TEST_F(PortalTest, ArticleDetailAndFavouritesArePerDealer)
