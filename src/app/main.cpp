@@ -2,9 +2,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "CredentialStore.h"
 #include "QtPrompts.h"
+#include "RetryDialog.h"
 #include "TDatenModul.h"
+#include "TDatenModul3.h"
 #include "TFehlermeldungForm.h"
+#include "TLoginForm.h"
+#include "TMainForm.h"
+#include "TrustedCertificates.h"
 
 int main(int argc, char *argv[])
 {
@@ -23,5 +29,14 @@ int main(int argc, char *argv[])
     TDatenModul datenModul;
     if (!datenModul.DataModuleCreate(prompts))
         return 1;
-    return 0;
+
+    TrustedCertificates trusted(datenModul.UserIni());
+    RetryDialog retryDialog;
+    TDatenModul3 datenModul3(trusted, retryDialog);
+    KeychainCredentialStore credentials;
+    TLoginForm loginForm(datenModul, datenModul3, trusted, credentials, prompts);
+    TMainForm mainForm(datenModul, datenModul3, prompts, loginForm);
+    prompts.setParent(&mainForm);
+    mainForm.showMaximized();
+    return application.exec();
 }

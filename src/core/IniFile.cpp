@@ -1,9 +1,8 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
-#include "Errors.h"
+#include "AtomicFile.h"
 #include "Windows1252.h"
 
 namespace {
@@ -159,12 +158,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::save(const QStringList &lines) const
 {
-    QSaveFile file(m_path);
-    const QByteArray bytes = (lines.join(m_lineEnding) + m_lineEnding).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError(QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht geschrieben werden: %2")
-                            .arg(m_path, file.errorString()));
-    }
+    saveFileAtomically(m_path, (lines.join(m_lineEnding) + m_lineEnding).toUtf8());
 }
 
 QStringList IniFile::keys(const QString &section) const

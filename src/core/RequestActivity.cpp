@@ -1,5 +1,6 @@
 #include "RequestActivity.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 RequestActivity &RequestActivity::instance()
@@ -30,4 +31,12 @@ void RequestActivity::leave()
                 next.work();
         }
     });
+}
+
+void RequestActivity::pause(int milliseconds)
+{
+    Scope busy;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

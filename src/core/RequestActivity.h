@@ -20,6 +20,9 @@ public:
     // The work is dropped when its context object is destroyed first.
     void runWhenIdle(QObject *context, std::function<void()> work);
 
+    // Waits while windows repaint; counts as an action under way, like a request.
+    static void pause(int milliseconds);
+
     // Marks a request as under way for its lifetime.
     class Scope
     {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A name the server supplies, reduced to a plain file name that stays inside its folder: no
+// separators, control characters, characters Windows forbids, "." or "..", reserved device
+// names, trailing dots or blanks, or more than 200 characters.
+QString plainFileName(const QString &name);
+
+// folder + "/" + plainFileName(name)
+QString fileInFolder(const QString &folder, const QString &name);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+// The cells of a text grid, addressed as the grids of this program count them: column, row,
+// with an optional fixed header row 0. The view shows the rows below the fixed ones; the fixed
+// row supplies the column headers. Logic works on the cells, so it is tested without a view.
+class StringGrid : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    StringGrid(int columnCount, QObject *parent = nullptr);
+
+    int gridColumnCount() const { return m_columns; }
+    int gridRowCount() const { return int(m_rows.size()); }
+    int fixedRows() const { return m_fixedRows; }
+
+    // Keeps the cells of rows that stay; new rows are empty.
+    void setGridRowCount(int rows);
+    void setFixedRows(int rows);
+    void insertGridRow(int row);
+    void removeGridRow(int row);
+
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+
+    bool isReadOnly(int column, int row) const;
+    void setReadOnly(int column, int row, bool readOnly);
+
+    // The grid row a model row stands for, and back.
+    int gridRow(int modelRow) const { return modelRow + m_fixedRows; }
+    int modelRow(int gridRow) const { return gridRow - m_fixedRows; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    int m_columns;
+    int m_fixedRows = 0;
+    QList<QStringList> m_rows;
+    QSet<quint64> m_readOnly;
+};

@@ -1,0 +1,69 @@
+#include "DocumentLibrary.h"
+
+#include <QFile>
+
+#include "AtomicFile.h"
+#include "Errors.h"
+#include "HttpClient.h"
+#include "IniFile.h"
+#include "Prompts.h"
+#include "TDatenModul.h"
+
+namespace {
+
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kVersion = QStringLiteral("VERSION");
+
+} // namespace
+
+DocumentLibrary::DocumentLibrary(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts)
+    : m_datenModul(datenModul)
+    , m_mainClient(mainClient)
+    , m_prompts(prompts)
+{
+}
+
+QList<QImage> DocumentLibrary::loadCovers(const DocumentKind &kind, const QString &seriesCode) const
+{
+    QList<QImage> covers;
+    for (int k = 1; k <= VersionFile::kMaxDocuments; ++k) {
+        const QString file = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
+        if (!QFile::exists(file))
+            break;
+        QImage cover;
+        if (!cover.load(file, "JPEG"))
+            throw QuendraError(QStringLiteral("Das Titelbild \"%1\" ist kein gültiges JPEG-Bild.").arg(file));
+        covers.append(cover);
+    }
+    return covers;
+}
+
+void DocumentLibrary::openDocument(const DocumentKind &kind, const QString &seriesCode, int k)
+{
+    IniFile *softwareIni = m_datenModul.SoftwareIni();
+    if (!softwareIni)
+        return;
+    const LibraryDocument document = VersionFile(*softwareIni).document(kind, seriesCode, k);
+    const QString pdf = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".pdf"));
+    const QString cover = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
+    IniFile localVersion(m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".ini")));
+
+    if (document.version == localVersion.readInteger(kGeneral, kVersion, 1)) {
+        if (QFile::exists(pdf)) {
+            m_prompts.openWithSystem(pdf);
+            return;
+        }
+        if (document.url.isEmpty())
+            return;
+    }
+    download(document.url, pdf);
+    download(document.bild, cover);
+    localVersion.writeInteger(kGeneral, kVersion, document.version);
+    if (QFile::exists(pdf))
+        m_prompts.openWithSystem(pdf);
+}
+
+void DocumentLibrary::download(const QString &path, const QString &file)
+{
+    saveFileAtomically(file, m_mainClient.getBytes(m_datenModul.Webroot + path));
+}

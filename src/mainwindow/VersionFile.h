@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class IniFile;
+
+// A kind of document of the library: its section word in the version file and the prefix of
+// its files in the cache.
+struct DocumentKind
+{
+    QString section; // "KATALOG" or "PROSPEKT"
+    QString filePrefix; // "Katalog" or "Prospekt"
+};
+
+inline const DocumentKind kKatalog { QStringLiteral("KATALOG"), QStringLiteral("Katalog") };
+inline const DocumentKind kProspekt { QStringLiteral("PROSPEKT"), QStringLiteral("Prospekt") };
+
+// One catalogue or brochure as the version file describes it.
+struct LibraryDocument
+{
+    int version = 1;
+    QString url; // path below the portal's address
+    QString bild; // path of the cover picture
+};
+
+// Reads the version file (the local "software.ini"): the server's data version, the series with
+// their codes and titles, and every document of a series.
+class VersionFile
+{
+public:
+    // Readers visit at most this many series codes, titles and documents per series.
+    static constexpr int kMaxSeriesCodes = 300;
+    static constexpr int kMaxSeriesTitles = 299;
+    static constexpr int kMaxDocuments = 299;
+
+    explicit VersionFile(const IniFile &ini);
+
+    // [Einstellungen] Version, 1 when missing.
+    int serverVersion() const;
+    // "BUCH" n; empty when missing.
+    QString seriesCode(int n) const;
+    // "BUCH" n "TITEL"; empty when missing.
+    QString seriesTitle(int n) const;
+    LibraryDocument document(const DocumentKind &kind, const QString &seriesCode, int k) const;
+
+    // The series name, the key of the dealer's switch: the code without its first character.
+    static QString seriesName(const QString &code) { return code.mid(1); }
+    // The name of a document's file in the cache, reduced to a plain file name.
+    static QString cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k, const QString &extension);
+
+private:
+    const IniFile &m_ini;
+};
