@@ -78,6 +78,7 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
     , m_projectsList(std::make_unique<ProjectsList>(datenModul, datenModul3, *m_projectsGrid))
     , m_documents(std::make_unique<DocumentLibrary>(datenModul, datenModul3.MainClient(), prompts))
 {
+    Q_INIT_RESOURCE(mainwindow);
     setWindowTitle(kCaption);
     setFont(tahoma(8));
     PageControl1->setDocumentMode(true);

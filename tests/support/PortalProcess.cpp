@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 #include "TrustedCertificates.h"
 
@@ -16,6 +18,8 @@ constexpr int kStartTimeoutMs = 120000;
 PortalProcess::PortalProcess()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test program that dies takes its portal with it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(QUENDRA_PORTAL_EXECUTABLE),
                     { QStringLiteral("--data"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0") });
     if (!m_process.waitForStarted())
