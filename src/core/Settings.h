@@ -85,7 +85,8 @@ inline TextSetting trustedCertificate(const QString &hostKey)
 
 namespace DesignSettings {
 
-inline const ColumnWidthSettings Projekte { QStringLiteral("Projekte"), { 80, 200, 200, 200, 50 }, 6 };
+// The net amount gets 80 pixels: 50 cut off the leading digits in the sans-serif fonts used here.
+inline const ColumnWidthSettings Projekte { QStringLiteral("Projekte"), { 80, 200, 200, 200, 80 }, 6 };
 inline const ColumnWidthSettings ProjekteAdressen {
     QStringLiteral("ProjekteAdressen"), { 200, 200, 50, 50, 50 }, 5
 };

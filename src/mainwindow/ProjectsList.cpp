@@ -83,4 +83,5 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
             m_grid.setCell(10, row, kDeliveryTypes[delivery]);
     }
     LoadedFirstRow = FirstRow;
+    LoadedRowCount = count;
 }

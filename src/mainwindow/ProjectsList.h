@@ -29,6 +29,7 @@ public:
     QString ProjectOrder2;
     int FirstRow = 0;
     int LoadedFirstRow = -1;
+    int LoadedRowCount = 0; // rows the last load asked for
     int SelectedRow = 0;
     bool FirstPaintPending = false;
 

@@ -399,11 +399,15 @@ void TMainForm::LoadProjectsPage(bool force)
         return; // the grid scrolls while it is refilled
     m_loadingProjects = true;
     const auto done = qScopeGuard([this] { m_loadingProjects = false; });
-    const int rowHeight = ProjekteStringGrid->verticalHeader()->defaultSectionSize();
     const int topRow = m_projectsGrid->gridRowCount() == 0
         ? 0
         : ProjekteStringGrid->verticalScrollBar()->value() + m_projectsGrid->fixedRows();
-    m_projectsList->LoadProjectsPage(force, topRow, ProjekteStringGrid->height() / rowHeight);
+    m_projectsList->LoadProjectsPage(force, topRow, visibleProjectRows());
+}
+
+int TMainForm::visibleProjectRows() const
+{
+    return ProjekteStringGrid->height() / ProjekteStringGrid->verticalHeader()->defaultSectionSize();
 }
 
 void TMainForm::UpdateTimerProjekteTimer()
@@ -474,6 +478,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Paint && m_projectsList->FirstPaintPending) {
         m_projectsList->FirstPaintPending = false;
         QTimer::singleShot(0, this, [this] { guarded([this] { LoadProjectsPage(false); }); });
+    } else if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Resize && m_projectsList->LoadedFirstRow >= 0
+               && visibleProjectRows() > m_projectsList->LoadedRowCount) {
+        // The grid grew (or was first laid out on its tab): fill the rows that came into view.
+        QTimer::singleShot(0, this, [this] { guarded([this] { LoadProjectsPage(true); }); });
     } else if (event->type() == QEvent::FocusOut && watched == SachbearbeiterEdit) {
         SachbearbeiterEditExit();
     } else if (event->type() == QEvent::FocusOut && watched == BuchCheckListBox) {

@@ -84,6 +84,8 @@ public:
 
     // The projects list window that is visible now.
     void LoadProjectsPage(bool force);
+    // The grid's height in rows, the header row included.
+    int visibleProjectRows() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

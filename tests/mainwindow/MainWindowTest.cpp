@@ -27,6 +27,7 @@
 #include "TLoginForm.h"
 #include "TMainForm.h"
 #include "TrustedCertificates.h"
+#include "ProgramRun.h"
 #include "UiWait.h"
 
 namespace {
@@ -34,50 +35,6 @@ namespace {
 const QString kUpdateQuestion = QStringLiteral("Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
                                                "aus dem Internet herunterladen ?");
 const QString kUpdateDone = QStringLiteral("Das Software wurde erfolgreich aktualisiert !");
-
-// One run of the program against the shared portal, in a settings folder that outlives it, so
-// that a second run is a second start.
-class ProgramRun
-{
-public:
-    ProgramRun(const QString &home, ScriptedPrompts &prompts, FakeCredentialStore &credentials)
-    {
-        qputenv("QUENDRA_HOME", home.toUtf8());
-        EXPECT_TRUE(datenModul.DataModuleCreate(prompts));
-        datenModul.UserIni().write(UserSettings::Webroot, sharedPortal().webroot());
-        trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
-        trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
-        notice.cancelWhenShown = true;
-        datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
-        loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials, prompts);
-        mainForm = std::make_unique<TMainForm>(datenModul, *datenModul3, prompts, *loginForm);
-        mainForm->resize(1000, 700);
-    }
-
-    // Shows the main window and logs in through the dialog as a dealer would.
-    void start(const QString &user, const QString &password)
-    {
-        // The dialog runs its own event loop; a timer of its own types and clicks once it is up.
-        auto *typist = new QTimer(loginForm.get());
-        QObject::connect(typist, &QTimer::timeout, loginForm.get(), [this, typist, user, password] {
-            if (!loginForm->isVisible())
-                return;
-            typist->stop();
-            loginForm->BenutzerEdit->setText(user);
-            loginForm->PasswortEdit->setText(password);
-            loginForm->LoginButton->click();
-        });
-        typist->start(20);
-        mainForm->show();
-    }
-
-    TDatenModul datenModul;
-    std::unique_ptr<TrustedCertificates> trusted;
-    ScriptedRetryNotice notice;
-    std::unique_ptr<TDatenModul3> datenModul3;
-    std::unique_ptr<TLoginForm> loginForm;
-    std::unique_ptr<TMainForm> mainForm;
-};
 
 QStringList items(const QComboBox *combo)
 {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "CredentialStore.h"
+#include "PortalSession.h"
+#include "ScriptedPrompts.h"
+#include "ScriptedRetryNotice.h"
+#include "Settings.h"
+#include "TDatenModul.h"
+#include "TDatenModul3.h"
+#include "TLoginForm.h"
+#include "TMainForm.h"
+#include "TrustedCertificates.h"
+
+// One run of the program against the shared portal, in a settings folder that outlives it, so
+// that a second run is a second start.
+class ProgramRun
+{
+public:
+    ProgramRun(const QString &home, ScriptedPrompts &prompts, CredentialStore &credentials)
+    {
+        qputenv("QUENDRA_HOME", home.toUtf8());
+        if (!datenModul.DataModuleCreate(prompts))
+            throw std::runtime_error("Programmordner kann nicht angelegt werden");
+        datenModul.UserIni().write(UserSettings::Webroot, sharedPortal().webroot());
+        trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
+        trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
+        notice.cancelWhenShown = true;
+        datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
+        loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials, prompts);
+        mainForm = std::make_unique<TMainForm>(datenModul, *datenModul3, prompts, *loginForm);
+        mainForm->resize(1000, 700);
+    }
+
+    // Shows the main window and logs in through the dialog as a dealer would.
+    void start(const QString &user, const QString &password)
+    {
+        // The dialog runs its own event loop; a timer of its own types and clicks once it is up.
+        auto *typist = new QTimer(loginForm.get());
+        QObject::connect(typist, &QTimer::timeout, loginForm.get(), [this, typist, user, password] {
+            if (!loginForm->isVisible())
+                return;
+            typist->stop();
+            loginForm->BenutzerEdit->setText(user);
+            loginForm->PasswortEdit->setText(password);
+            loginForm->LoginButton->click();
+        });
+        typist->start(20);
+        mainForm->show();
+    }
+
+    TDatenModul datenModul;
+    std::unique_ptr<TrustedCertificates> trusted;
+    ScriptedRetryNotice notice;
+    std::unique_ptr<TDatenModul3> datenModul3;
+    std::unique_ptr<TLoginForm> loginForm;
+    std::unique_ptr<TMainForm> mainForm;
+};
+
