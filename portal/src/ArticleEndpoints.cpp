@@ -1,7 +1,3 @@
-#include <SQLiteCpp/Statement.h>
-#include <variant>
-#include <vector>
-
 #include "ArticleFilter.h"
 #include "Endpoints.h"
 #include "Fields.h"
@@ -9,6 +5,10 @@
 #include "PropertyDefinitions.h"
 #include "Routes.h"
 #include "XmlAnswer.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <variant>
+#include <vector>
 
 namespace portal {
 namespace {
@@ -64,7 +64,8 @@ ArticleCondition articleCondition(const RequestFields &fields, const Dealer &dea
     const bool hasFilter = fields.has("benutzerfilter");
 
     if (field == "Favoriten") {
-        condition.add("id IN (SELECT artikel_id FROM favoriten WHERE haendler_id = ?)", { dealer.id });
+        condition.add("id IN (SELECT artikel_id FROM favoriten WHERE haendler_id = ?)",
+                      { dealer.id });
     } else if (field == "WebshopVerzeichnisID") {
         // With a directory filter the filter decides, so articles filed as second or third
         // directory are found too.
@@ -79,8 +80,9 @@ ArticleCondition articleCondition(const RequestFields &fields, const Dealer &dea
         else if (field == "Beschreibung")
             condition.add("fold(beschreibung) LIKE ? ESCAPE '\\'", { pattern });
         else if (field.empty() || field == "Artikelnummer/Beschreibung")
-            condition.add("fold(artikelnummer) LIKE ? ESCAPE '\\' OR fold(beschreibung) LIKE ? ESCAPE '\\'",
-                          { pattern, pattern });
+            condition.add(
+                "fold(artikelnummer) LIKE ? ESCAPE '\\' OR fold(beschreibung) LIKE ? ESCAPE '\\'",
+                { pattern, pattern });
         else
             throw Refusal("Das Suchfeld \"" + field + "\" ist unbekannt.");
     } else if (!field.empty() && field != "Artikelnummer/Beschreibung" && field != "Artikelnummer"
@@ -112,7 +114,8 @@ ArticleCondition articleCondition(const RequestFields &fields, const Dealer &dea
 void checkArticleOrder(const RequestFields &fields)
 {
     const bool allowed = (!fields.has("order1") || fields.text("order1") == "Artikelnummer")
-        && (!fields.has("order2") || fields.text("order2") == "ASC" || fields.text("order2") == "DESC");
+        && (!fields.has("order2") || fields.text("order2") == "ASC"
+            || fields.text("order2") == "DESC");
     if (!allowed)
         throw Refusal("Die Sortierung der Artikelliste ist nicht zulässig.");
 }
@@ -135,8 +138,10 @@ std::string articleList(const RequestFields &fields, const Dealer &dealer, SQLit
     bindAll(count, condition.parameters);
     count.executeStep();
 
-    SQLite::Statement query(db, "SELECT id, artikelnummer, beschreibung FROM artikel WHERE " + condition.sql
-                                + " ORDER BY artikelnummer " + direction + " LIMIT ? OFFSET ?");
+    SQLite::Statement query(db,
+                            "SELECT id, artikelnummer, beschreibung FROM artikel WHERE "
+                                + condition.sql + " ORDER BY artikelnummer " + direction
+                                + " LIMIT ? OFFSET ?");
     bindAll(query, condition.parameters);
     query.bind(int(condition.parameters.size()) + 1, static_cast<int64_t>(limit.count));
     query.bind(int(condition.parameters.size()) + 2, static_cast<int64_t>(limit.offset));
@@ -155,7 +160,8 @@ std::string articleList(const RequestFields &fields, const Dealer &dealer, SQLit
 
 std::string directoryTree(const RequestFields &, const Dealer &, SQLite::Database &db)
 {
-    SQLite::Statement query(db, "SELECT id, oberliste_id, name FROM verzeichnisse ORDER BY oberliste_id, position, id");
+    SQLite::Statement query(
+        db, "SELECT id, oberliste_id, name FROM verzeichnisse ORDER BY oberliste_id, position, id");
     XmlAnswer answer;
     while (query.executeStep()) {
         answer.addRecord("verzeichnis")
@@ -176,13 +182,14 @@ std::string directoryList(const RequestFields &fields, const Dealer &, SQLite::D
     const std::string listText = fields.text("neueoberlistenid");
     const long long list = listText == "0" ? 0 : fields.id("neueoberlistenid");
     XmlAnswer answer;
-    const auto addRow = [&](long long listId, long long id, long long parent, const std::string &name) {
-        answer.addRecord("verzeichnis")
-            .set("ListenID", listId)
-            .set("ID", id)
-            .set("OberlistenID", parent)
-            .set("Verzeichnis", name);
-    };
+    const auto addRow
+        = [&](long long listId, long long id, long long parent, const std::string &name) {
+              answer.addRecord("verzeichnis")
+                  .set("ListenID", listId)
+                  .set("ID", id)
+                  .set("OberlistenID", parent)
+                  .set("Verzeichnis", name);
+          };
     if (list == 0) {
         for (const char *special : { "[HAUPTVERZEICHNIS]", "[ALLE ANZEIGEN]", "[FAVORITEN]" })
             addRow(0, 0, 0, special);
@@ -193,7 +200,8 @@ std::string directoryList(const RequestFields &fields, const Dealer &, SQLite::D
             throw Refusal("Das Verzeichnis " + std::to_string(list) + " ist nicht vorhanden.");
         addRow(list, list, parent.getColumn(0).getInt64(), "..");
     }
-    SQLite::Statement children(db, "SELECT id, name FROM verzeichnisse WHERE oberliste_id = ? ORDER BY position, id");
+    SQLite::Statement children(
+        db, "SELECT id, name FROM verzeichnisse WHERE oberliste_id = ? ORDER BY position, id");
     children.bind(1, static_cast<int64_t>(list));
     while (children.executeStep())
         addRow(children.getColumn(0).getInt64(), children.getColumn(0).getInt64(), list,
@@ -206,9 +214,11 @@ std::string articleDetail(const RequestFields &fields, const Dealer &dealer, SQL
 {
     fields.checkBenutzer(dealer);
     const long long id = fields.id("id");
-    SQLite::Statement query(db, "SELECT artikelnummer, beschreibung, preisart, webshop_beschreibung, webshop_bild, "
-                                "bestellnummer, EXISTS (SELECT 1 FROM favoriten WHERE haendler_id = ? AND artikel_id = "
-                                "artikel.id) FROM artikel WHERE id = ?");
+    SQLite::Statement query(
+        db,
+        "SELECT artikelnummer, beschreibung, preisart, webshop_beschreibung, webshop_bild, "
+        "bestellnummer, EXISTS (SELECT 1 FROM favoriten WHERE haendler_id = ? AND artikel_id = "
+        "artikel.id) FROM artikel WHERE id = ?");
     query.bind(1, static_cast<int64_t>(dealer.id));
     query.bind(2, static_cast<int64_t>(id));
     if (!query.executeStep())
@@ -230,7 +240,9 @@ std::string articleDetail(const RequestFields &fields, const Dealer &dealer, SQL
 std::string positionArticle(const RequestFields &fields, const Dealer &, SQLite::Database &db)
 {
     const long long id = fields.id("id");
-    SQLite::Statement query(db, "SELECT artikelnummer, bestellnummer, preisart, eigenproduktion FROM artikel WHERE id = ?");
+    SQLite::Statement query(
+        db,
+        "SELECT artikelnummer, bestellnummer, preisart, eigenproduktion FROM artikel WHERE id = ?");
     query.bind(1, static_cast<int64_t>(id));
     if (!query.executeStep())
         throw Refusal("Der Artikel " + std::to_string(id) + " ist nicht vorhanden.");
@@ -256,7 +268,8 @@ long long existingArticle(SQLite::Database &db, long long id)
 
 std::string addFavourite(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db)
 {
-    SQLite::Statement insert(db, "INSERT OR IGNORE INTO favoriten (haendler_id, artikel_id) VALUES (?, ?)");
+    SQLite::Statement insert(
+        db, "INSERT OR IGNORE INTO favoriten (haendler_id, artikel_id) VALUES (?, ?)");
     insert.bind(1, static_cast<int64_t>(dealer.id));
     insert.bind(2, static_cast<int64_t>(existingArticle(db, fields.id("artikelid"))));
     insert.exec();
@@ -277,7 +290,8 @@ std::string calculate(const RequestFields &fields, const Dealer &dealer, SQLite:
 {
     if (!fields.has("id"))
         return std::string();
-    const PriceResult price = calculatePrice(db, { fields.id("id"), fields.lowerCaseFields() }, dealer.discountPercent);
+    const PriceResult price
+        = calculatePrice(db, { fields.id("id"), fields.lowerCaseFields() }, dealer.discountPercent);
     XmlAnswer answer;
     answer.header()
         .set("Beschreibung", price.beschreibung)
@@ -287,11 +301,13 @@ std::string calculate(const RequestFields &fields, const Dealer &dealer, SQLite:
     return answer.str();
 }
 
-std::string fileList(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db, const char *kind)
+std::string fileList(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db,
+                     const char *kind)
 {
     fields.checkBenutzer(dealer);
-    SQLite::Statement query(db, "SELECT id, erstellt, titel, dateiname, vorschau FROM dateien "
-                                "WHERE artikel_id = ? AND art = ? ORDER BY id");
+    SQLite::Statement query(db,
+                            "SELECT id, erstellt, titel, dateiname, vorschau FROM dateien "
+                            "WHERE artikel_id = ? AND art = ? ORDER BY id");
     query.bind(1, static_cast<int64_t>(existingArticle(db, fields.id("id"))));
     query.bind(2, kind);
     XmlAnswer answer;
@@ -310,7 +326,8 @@ std::string fileList(const RequestFields &fields, const Dealer &dealer, SQLite::
 
 std::string accessories(const RequestFields &fields, const Dealer &, SQLite::Database &db)
 {
-    SQLite::Statement query(db, "SELECT zubehoer_id FROM zubehoer WHERE artikel_id = ? ORDER BY zubehoer_id");
+    SQLite::Statement query(
+        db, "SELECT zubehoer_id FROM zubehoer WHERE artikel_id = ? ORDER BY zubehoer_id");
     query.bind(1, static_cast<int64_t>(existingArticle(db, fields.id("id"))));
     XmlAnswer answer;
     while (query.executeStep())
@@ -331,11 +348,16 @@ void registerArticleEndpoints(Routes &routes)
     routes.postXml(kBase + "artikel_favoriten_loeschen.php", removeFavourite);
     routes.postXml(kBase + "artikel_preisberechnen.php", calculate);
     routes.postXml(kBase + "artikel_anlagen_anzeigen.php",
-                   [](const RequestFields &f, const Dealer &d, SQLite::Database &db) { return fileList(f, d, db, "anlage"); });
+                   [](const RequestFields &f, const Dealer &d, SQLite::Database &db) {
+                       return fileList(f, d, db, "anlage");
+                   });
     routes.postXml(kBase + "artikel_bilder_anzeigen.php",
-                   [](const RequestFields &f, const Dealer &d, SQLite::Database &db) { return fileList(f, d, db, "bild"); });
+                   [](const RequestFields &f, const Dealer &d, SQLite::Database &db) {
+                       return fileList(f, d, db, "bild");
+                   });
     routes.postXml(kBase + "artikel_zubehoer_anzeigen.php", accessories);
-    routes.postXml("programm/funktionen_xml/projekte/projekte_positionen_anzeigen_detail.php", positionArticle);
+    routes.postXml("programm/funktionen_xml/projekte/projekte_positionen_anzeigen_detail.php",
+                   positionArticle);
 }
 
 } // namespace portal

@@ -26,7 +26,8 @@ std::optional<ArticleFilter> parseArticleFilter(const std::string &text)
     }
     if (text.size() < 20000 && std::regex_match(text, idList)) {
         ArticleFilter filter { ArticleFilter::Kind::ArticleIds, 0, {} };
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), idNumber); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), idNumber);
+             it != std::sregex_iterator(); ++it)
             filter.articleIds.push_back(std::stoll(it->str()));
         if (filter.articleIds.size() > kMaxArticleIds)
             return std::nullopt;

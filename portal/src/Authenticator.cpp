@@ -1,12 +1,12 @@
 #include "Authenticator.h"
 
+#include "Passwords.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stdexcept>
-
-#include "Passwords.h"
 
 namespace portal {
 namespace {
@@ -20,7 +20,8 @@ std::optional<std::pair<std::string, std::string>> basicCredentials(const httpli
     const std::string encoded = header.substr(prefix.size());
     std::string decoded(encoded.size(), '\0');
     const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(decoded.data()),
-                                       reinterpret_cast<const unsigned char *>(encoded.data()), int(encoded.size()));
+                                       reinterpret_cast<const unsigned char *>(encoded.data()),
+                                       int(encoded.size()));
     if (length < 0)
         return std::nullopt;
     decoded.resize(size_t(length));
@@ -39,7 +40,8 @@ Authenticator::Authenticator(PortalDatabase &database)
     : m_database(database)
     , m_processKey(32, '\0')
 {
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(m_processKey.data()), int(m_processKey.size())) != 1)
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(m_processKey.data()), int(m_processKey.size()))
+        != 1)
         throw std::runtime_error("Zufallszahlen nicht verfügbar");
 }
 
@@ -69,11 +71,14 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
     Dealer dealer;
     std::string storedHash;
     const bool known = m_database.locked([&](SQLite::Database &db) {
-        SQLite::Statement query(db, "SELECT id, kundennummer, rabatt, passwort_hash FROM haendler WHERE kundennummer = ?");
+        SQLite::Statement query(
+            db,
+            "SELECT id, kundennummer, rabatt, passwort_hash FROM haendler WHERE kundennummer = ?");
         query.bind(1, user);
         if (!query.executeStep())
             return false;
-        dealer = { query.getColumn(0).getInt64(), query.getColumn(1).getString(), query.getColumn(2).getDouble() };
+        dealer = { query.getColumn(0).getInt64(), query.getColumn(1).getString(),
+                   query.getColumn(2).getDouble() };
         storedHash = query.getColumn(3).getString();
         return true;
     });

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "PortalDatabase.h"
+
 #include <SQLiteCpp/Database.h>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-
-#include "PortalDatabase.h"
 
 namespace portal {
 

@@ -58,7 +58,8 @@ struct DemoAddress
 
 struct DemoPosition
 {
-    std::string type; // "0" text, "10" heading, "12" subtotal, "13" project subtotal; empty for articles
+    std::string
+        type; // "0" text, "10" heading, "12" subtotal, "13" project subtotal; empty for articles
     std::string article; // article number of an article row
     std::string text;
     double quantity = 1, width = 100, height = 100;

@@ -1,16 +1,16 @@
 #include "DemoData.h"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-#include <string>
-#include <map>
-#include <vector>
-
 #include "DemoCatalogue.h"
 #include "Fields.h"
 #include "Passwords.h"
 #include "PriceCalculator.h"
 #include "PropertyDefinitions.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace portal {
 namespace {
@@ -23,23 +23,31 @@ struct Directory
 
 // Three levels: area, group, kind.
 const std::vector<Directory> kDirectories {
-    { "Rollläden", { { "Rollladenpanzer", { { "Aluminium-Profile", {} }, { "Kunststoff-Profile", {} } } },
-                     { "Führungsschienen", {} },
-                     { "Rollladenkästen", {} },
-                     { "Gurte und Gurtwickler", { { "Gurte", {} }, { "Gurtwickler", {} } } } } },
-    { "Antriebe und Steuerungen", { { "Rohrmotoren", { { "Mechanische Endlage", {} }, { "Funkmotoren", {} } } },
-                                    { "Steuerungen", { { "Handsender", {} }, { "Zeitschaltuhren", {} } } } } },
-    { "Sonnenschutz", { { "Markisen", { { "Kassettenmarkisen", {} }, { "Gelenkarmmarkisen", {} } } },
-                        { "Markisentücher", {} },
-                        { "Raffstoren und Jalousien", {} } } },
-    { "Insektenschutz", { { "Spannrahmen", {} }, { "Drehrahmen und Pendeltüren", {} }, { "Insektenschutzrollos", {} } } },
-    { "Zubehör", { { "Lager und Adapter", {} }, { "Endleisten und Stopfen", {} }, { "Kleinteile", {} } } },
+    { "Rollläden",
+      { { "Rollladenpanzer", { { "Aluminium-Profile", {} }, { "Kunststoff-Profile", {} } } },
+        { "Führungsschienen", {} },
+        { "Rollladenkästen", {} },
+        { "Gurte und Gurtwickler", { { "Gurte", {} }, { "Gurtwickler", {} } } } } },
+    { "Antriebe und Steuerungen",
+      { { "Rohrmotoren", { { "Mechanische Endlage", {} }, { "Funkmotoren", {} } } },
+        { "Steuerungen", { { "Handsender", {} }, { "Zeitschaltuhren", {} } } } } },
+    { "Sonnenschutz",
+      { { "Markisen", { { "Kassettenmarkisen", {} }, { "Gelenkarmmarkisen", {} } } },
+        { "Markisentücher", {} },
+        { "Raffstoren und Jalousien", {} } } },
+    { "Insektenschutz",
+      { { "Spannrahmen", {} },
+        { "Drehrahmen und Pendeltüren", {} },
+        { "Insektenschutzrollos", {} } } },
+    { "Zubehör",
+      { { "Lager und Adapter", {} }, { "Endleisten und Stopfen", {} }, { "Kleinteile", {} } } },
 };
 
-void insertDirectories(SQLite::Database &db, const std::vector<Directory> &directories, long long parent,
-                       std::map<std::string, long long> &ids)
+void insertDirectories(SQLite::Database &db, const std::vector<Directory> &directories,
+                       long long parent, std::map<std::string, long long> &ids)
 {
-    SQLite::Statement insert(db, "INSERT INTO verzeichnisse (oberliste_id, name, position) VALUES (?, ?, ?)");
+    SQLite::Statement insert(
+        db, "INSERT INTO verzeichnisse (oberliste_id, name, position) VALUES (?, ?, ?)");
     int position = 0;
     for (const Directory &directory : directories) {
         insert.bind(1, static_cast<int64_t>(parent));
@@ -56,12 +64,19 @@ void insertDirectories(SQLite::Database &db, const std::vector<Directory> &direc
 void insertArticles(SQLite::Database &db, const std::map<std::string, long long> &directories,
                     std::map<std::string, long long> &articleIds)
 {
-    SQLite::Statement article(db, "INSERT INTO artikel (artikelnummer, bestellnummer, beschreibung, webshop_beschreibung, "
-                                  "webshop_bild, verzeichnis1, verzeichnis2, preisart, grundpreis, min_breite, max_breite, "
-                                  "min_hoehe, max_hoehe, eigenproduktion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement property(db, "INSERT INTO eigenschaften (artikel_id, position, name, typ, werte) VALUES (?, ?, ?, ?, ?)");
-    SQLite::Statement surcharge(db, "INSERT INTO aufpreise (artikel_id, eigenschaft, wert, betrag) VALUES (?, ?, ?, ?)");
-    SQLite::Statement sizeClass(db, "INSERT INTO groessenklassen (artikel_id, bis_breite, bis_hoehe, preis) VALUES (?, ?, ?, ?)");
+    SQLite::Statement article(
+        db,
+        "INSERT INTO artikel (artikelnummer, bestellnummer, beschreibung, webshop_beschreibung, "
+        "webshop_bild, verzeichnis1, verzeichnis2, preisart, grundpreis, min_breite, max_breite, "
+        "min_hoehe, max_hoehe, eigenproduktion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement property(db,
+                               "INSERT INTO eigenschaften (artikel_id, position, name, typ, werte) "
+                               "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement surcharge(
+        db, "INSERT INTO aufpreise (artikel_id, eigenschaft, wert, betrag) VALUES (?, ?, ?, ?)");
+    SQLite::Statement sizeClass(db,
+                                "INSERT INTO groessenklassen (artikel_id, bis_breite, bis_hoehe, "
+                                "preis) VALUES (?, ?, ?, ?)");
 
     for (const DemoArticle &demo : demoArticles()) {
         article.bind(1, demo.number);
@@ -70,7 +85,9 @@ void insertArticles(SQLite::Database &db, const std::map<std::string, long long>
         article.bind(4, encodeEntities(demo.html));
         article.bind(5, demo.picture);
         article.bind(6, static_cast<int64_t>(directories.at(demo.directory)));
-        article.bind(7, static_cast<int64_t>(demo.secondDirectory.empty() ? 0 : directories.at(demo.secondDirectory)));
+        article.bind(7,
+                     static_cast<int64_t>(
+                         demo.secondDirectory.empty() ? 0 : directories.at(demo.secondDirectory)));
         article.bind(8, demo.priceType);
         article.bind(9, demo.listPrice);
         article.bind(10, demo.minWidth);
@@ -114,7 +131,8 @@ void insertArticles(SQLite::Database &db, const std::map<std::string, long long>
 
 void insertAccessories(SQLite::Database &db, const std::map<std::string, long long> &articleIds)
 {
-    SQLite::Statement insert(db, "INSERT OR IGNORE INTO zubehoer (artikel_id, zubehoer_id) VALUES (?, ?)");
+    SQLite::Statement insert(
+        db, "INSERT OR IGNORE INTO zubehoer (artikel_id, zubehoer_id) VALUES (?, ?)");
     for (const auto &[article, accessory] : demoAccessories()) {
         insert.bind(1, static_cast<int64_t>(articleIds.at(article)));
         insert.bind(2, static_cast<int64_t>(articleIds.at(accessory)));
@@ -125,8 +143,10 @@ void insertAccessories(SQLite::Database &db, const std::map<std::string, long lo
 
 void insertFiles(SQLite::Database &db, const std::map<std::string, long long> &articleIds)
 {
-    SQLite::Statement insert(db, "INSERT INTO dateien (id, artikel_id, art, titel, dateiname, erstellt, vorschau) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO dateien (id, artikel_id, art, titel, dateiname, erstellt, vorschau) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const DemoFile &file : demoArticleFiles()) {
         insert.bind(1, static_cast<int64_t>(file.id));
         insert.bind(2, static_cast<int64_t>(articleIds.at(file.article)));
@@ -142,8 +162,10 @@ void insertFiles(SQLite::Database &db, const std::map<std::string, long long> &a
 
 long long insertDealer(SQLite::Database &db, const DemoDealer &dealer)
 {
-    SQLite::Statement insert(db, "INSERT INTO haendler (kundennummer, passwort_hash, firma, anschrift, rabatt) "
-                                 "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO haendler (kundennummer, passwort_hash, firma, anschrift, rabatt) "
+        "VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, dealer.customerNumber);
     insert.bind(2, hashPassword(dealer.password));
     insert.bind(3, dealer.company);
@@ -152,8 +174,10 @@ long long insertDealer(SQLite::Database &db, const DemoDealer &dealer)
     insert.exec();
     const long long id = db.getLastInsertRowid();
 
-    SQLite::Statement address(db, "INSERT INTO lieferadressen (haendler_id, name, strasse, plz, ort, ortsteil, land, telefon) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement address(db,
+                              "INSERT INTO lieferadressen (haendler_id, name, strasse, plz, ort, "
+                              "ortsteil, land, telefon) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const DemoAddress &a : dealer.deliveryAddresses) {
         address.bind(1, static_cast<int64_t>(id));
         address.bind(2, encodeEntities(a.name));
@@ -174,12 +198,16 @@ long long insertDealer(SQLite::Database &db, const DemoDealer &dealer)
 void insertProjects(SQLite::Database &db, long long dealerId, const DemoDealer &dealer,
                     const std::map<std::string, long long> &articleIds)
 {
-    SQLite::Statement project(db, "INSERT INTO projekte (haendler_id, dokumentenbezeichnung, datum, komission, "
-                                  "sachbearbeiter, lieferart, kundenanschrift, abgeschlossen, bestellt, bearbeiter) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement position(db, "INSERT INTO positionen (projekt_id, posindex, typ, eigenschaften, artikel_id, "
-                                   "eigenschaftenwerte, nummer, matchcode, text, menge, massx, massy, betrag_netto) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement project(
+        db,
+        "INSERT INTO projekte (haendler_id, dokumentenbezeichnung, datum, komission, "
+        "sachbearbeiter, lieferart, kundenanschrift, abgeschlossen, bestellt, bearbeiter) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement position(
+        db,
+        "INSERT INTO positionen (projekt_id, posindex, typ, eigenschaften, artikel_id, "
+        "eigenschaftenwerte, nummer, matchcode, text, menge, massx, massy, betrag_netto) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     SQLite::Statement total(db, "UPDATE projekte SET betrag_netto = ? WHERE id = ?");
 
     for (const DemoProject &demo : dealer.projects) {
@@ -207,9 +235,10 @@ void insertProjects(SQLite::Database &db, long long dealerId, const DemoDealer &
             std::string text = encodeEntities(row.text);
             if (!row.article.empty()) {
                 const long long articleId = articleIds.at(row.article);
-                PriceRequest request { articleId, { { "anzahl", germanNumber(row.quantity) },
-                                                    { "massx", germanNumber(row.width) },
-                                                    { "massy", germanNumber(row.height) } } };
+                PriceRequest request { articleId,
+                                       { { "anzahl", germanNumber(row.quantity) },
+                                         { "massx", germanNumber(row.width) },
+                                         { "massy", germanNumber(row.height) } } };
                 std::string values;
                 for (const auto &[key, value] : row.properties) {
                     request.fields[key] = value;
@@ -261,8 +290,10 @@ void insertProjects(SQLite::Database &db, long long dealerId, const DemoDealer &
 void insertLibrary(SQLite::Database &db)
 {
     SQLite::Statement series(db, "INSERT INTO serien (position, code, titel) VALUES (?, ?, ?)");
-    SQLite::Statement document(db, "INSERT INTO dokumente (serie, art, nummer, version, titel, url, bild) "
-                                   "VALUES (?, ?, ?, 1, ?, ?, ?)");
+    SQLite::Statement document(
+        db,
+        "INSERT INTO dokumente (serie, art, nummer, version, titel, url, bild) "
+        "VALUES (?, ?, ?, 1, ?, ?, ?)");
     int position = 0;
     for (const DemoSeries &s : demoSeries()) {
         series.bind(1, ++position);

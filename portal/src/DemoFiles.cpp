@@ -1,5 +1,7 @@
 #include "DemoFiles.h"
 
+#include "DemoCatalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -9,8 +11,6 @@
 #include <QSaveFile>
 #include <set>
 #include <stdexcept>
-
-#include "DemoCatalogue.h"
 
 namespace portal {
 namespace {
@@ -29,7 +29,8 @@ QColor colourFor(const QString &name)
 void ensureFolder(const QString &file)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        throw std::runtime_error("Ordner für " + file.toStdString() + " kann nicht angelegt werden");
+        throw std::runtime_error("Ordner für " + file.toStdString()
+                                 + " kann nicht angelegt werden");
 }
 
 void saveJpeg(const QImage &image, const QString &file)
@@ -54,13 +55,14 @@ QImage picture(const QString &title, const QString &subtitle, QSize size)
     font.setPixelSize(std::max(10, size.width() / 12));
     font.setBold(true);
     painter.setFont(font);
-    const QRect text = image.rect().adjusted(size.width() / 12, size.height() / 8, -size.width() / 12, 0);
+    const QRect text
+        = image.rect().adjusted(size.width() / 12, size.height() / 8, -size.width() / 12, 0);
     painter.drawText(text, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, title);
     font.setBold(false);
     font.setPixelSize(std::max(8, size.width() / 18));
     painter.setFont(font);
-    painter.drawText(image.rect().adjusted(8, 0, -8, -size.height() / 10), Qt::AlignBottom | Qt::AlignHCenter | Qt::TextWordWrap,
-                     subtitle);
+    painter.drawText(image.rect().adjusted(8, 0, -8, -size.height() / 10),
+                     Qt::AlignBottom | Qt::AlignHCenter | Qt::TextWordWrap, subtitle);
     return image;
 }
 
@@ -81,7 +83,8 @@ void writePdf(const QString &file, const QString &title, const QStringList &line
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(40, 30, 515, 70), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title);
+    painter.drawText(QRect(40, 30, 515, 70), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                     title);
     font.setPixelSize(12);
     font.setBold(false);
     painter.setFont(font);
@@ -109,10 +112,13 @@ void writeArticleFiles(const QString &root)
             const QString base = root + QStringLiteral("/anlagen/produktbilder/") + name;
             const QImage image = picture(qs(file.article), qs(file.title), QSize(800, 600));
             saveJpeg(image, base);
-            saveJpeg(image.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation), base + QStringLiteral("_thumb.jpg"));
+            saveJpeg(image.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                     base + QStringLiteral("_thumb.jpg"));
         } else {
-            writePdf(root + QStringLiteral("/anlagen/artikel/") + name, qs(file.title) + u' ' + qs(file.article),
-                     { QStringLiteral("Artikel: ") + qs(file.article), QStringLiteral("Stand: ") + qs(file.created),
+            writePdf(root + QStringLiteral("/anlagen/artikel/") + name,
+                     qs(file.title) + u' ' + qs(file.article),
+                     { QStringLiteral("Artikel: ") + qs(file.article),
+                       QStringLiteral("Stand: ") + qs(file.created),
                        QStringLiteral("Technische Änderungen vorbehalten.") });
         }
     }
@@ -122,8 +128,10 @@ void writeLibrary(const QString &root)
 {
     for (const DemoSeries &series : demoSeries()) {
         for (const DemoDocument &document : series.documents) {
-            const QString kind = document.kind == "KATALOG" ? QStringLiteral("Katalog") : QStringLiteral("Prospekt");
-            saveJpeg(picture(qs(document.title), qs(series.title), QSize(240, 360)), root + u'/' + qs(document.coverPath));
+            const QString kind = document.kind == "KATALOG" ? QStringLiteral("Katalog")
+                                                            : QStringLiteral("Prospekt");
+            saveJpeg(picture(qs(document.title), qs(series.title), QSize(240, 360)),
+                     root + u'/' + qs(document.coverPath));
             writePdf(root + u'/' + qs(document.pdfPath), qs(document.title),
                      { kind + QStringLiteral(" der Reihe ") + qs(series.title),
                        QStringLiteral("Ausgabe 2026 – alle Preise netto zzgl. MwSt."),
@@ -134,14 +142,16 @@ void writeLibrary(const QString &root)
 
 void copyTemplates(const QString &templatesFolder, const QString &root)
 {
-    for (const QString &name : { QStringLiteral("angebot.fr3"), QStringLiteral("bestellung.fr3") }) {
+    for (const QString &name :
+         { QStringLiteral("angebot.fr3"), QStringLiteral("bestellung.fr3") }) {
         const QString source = templatesFolder + u'/' + name;
         const QString target = root + QStringLiteral("/update/") + name;
         if (!QFile::exists(source) || QFile::exists(target))
             continue;
         ensureFolder(target);
         if (!QFile::copy(source, target))
-            throw std::runtime_error("Vorlage " + name.toStdString() + " kann nicht kopiert werden");
+            throw std::runtime_error("Vorlage " + name.toStdString()
+                                     + " kann nicht kopiert werden");
     }
 }
 

@@ -73,18 +73,31 @@ std::string encodeEntities(const std::string &text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '&': encoded += "&amp;"; break;
-        case '"': encoded += "&quot;"; break;
-        case '\'': encoded += "&apos;"; break;
-        case '<': encoded += "&lt;"; break;
-        case '>': encoded += "&gt;"; break;
+        case '&':
+            encoded += "&amp;";
+            break;
+        case '"':
+            encoded += "&quot;";
+            break;
+        case '\'':
+            encoded += "&apos;";
+            break;
+        case '<':
+            encoded += "&lt;";
+            break;
+        case '>':
+            encoded += "&gt;";
+            break;
         case '\r':
             if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             encoded += "&lt;br&gt;";
             break;
-        case '\n': encoded += "&lt;br&gt;"; break;
-        default: encoded += c;
+        case '\n':
+            encoded += "&lt;br&gt;";
+            break;
+        default:
+            encoded += c;
         }
     }
     return encoded;

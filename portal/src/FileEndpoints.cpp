@@ -1,11 +1,11 @@
+#include "Endpoints.h"
+#include "Routes.h"
+#include "VersionFile.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "Endpoints.h"
-#include "Routes.h"
-#include "VersionFile.h"
 
 namespace portal {
 namespace {
@@ -48,8 +48,8 @@ std::filesystem::path safeRelativePath(const std::string &requestPath, const std
     return relative;
 }
 
-void serveFile(const std::filesystem::path &root, const httplib::Request &request, httplib::Response &response,
-               const std::string &folder)
+void serveFile(const std::filesystem::path &root, const httplib::Request &request,
+               httplib::Response &response, const std::string &folder)
 {
     const std::filesystem::path relative = safeRelativePath(request.path, folder);
     const std::filesystem::path file = root / relative;
@@ -71,25 +71,28 @@ void registerFileEndpoints(Routes &routes, const std::string &filesFolder)
 {
     const std::filesystem::path root(filesFolder);
     routes.get(Routes::pathPattern("programm/funktionen_html/test_zugriff.php"),
-               [](const httplib::Request &, httplib::Response &response, const Dealer &, SQLite::Database &) {
-                   response.set_content("OK", kText);
-               });
+               [](const httplib::Request &, httplib::Response &response, const Dealer &,
+                  SQLite::Database &) { response.set_content("OK", kText); });
     routes.get(Routes::pathPattern("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php"),
-               [](const httplib::Request &, httplib::Response &response, const Dealer &, SQLite::Database &db) {
-                   SQLite::Statement news(db, "SELECT datum, text FROM neuigkeiten ORDER BY datum DESC, id DESC");
+               [](const httplib::Request &, httplib::Response &response, const Dealer &,
+                  SQLite::Database &db) {
+                   SQLite::Statement news(
+                       db, "SELECT datum, text FROM neuigkeiten ORDER BY datum DESC, id DESC");
                    std::string text;
                    while (news.executeStep())
-                       text += news.getColumn(0).getString() + "\r\n" + news.getColumn(1).getString() + "\r\n\r\n";
+                       text += news.getColumn(0).getString() + "\r\n"
+                           + news.getColumn(1).getString() + "\r\n\r\n";
                    response.set_content(text, kText);
                });
     routes.get(Routes::pathPattern("update/tellaro.ini"),
-               [](const httplib::Request &, httplib::Response &response, const Dealer &, SQLite::Database &db) {
-                   response.set_content(versionFile(db), kText);
-               });
-    routes.get(R"(/+update/.+)", [root](const httplib::Request &request, httplib::Response &response, const Dealer &,
-                                        SQLite::Database &) { serveFile(root, request, response, "update"); });
-    routes.get(R"(/+anlagen/.+)", [root](const httplib::Request &request, httplib::Response &response, const Dealer &,
-                                         SQLite::Database &) { serveFile(root, request, response, "anlagen"); });
+               [](const httplib::Request &, httplib::Response &response, const Dealer &,
+                  SQLite::Database &db) { response.set_content(versionFile(db), kText); });
+    routes.get(R"(/+update/.+)",
+               [root](const httplib::Request &request, httplib::Response &response, const Dealer &,
+                      SQLite::Database &) { serveFile(root, request, response, "update"); });
+    routes.get(R"(/+anlagen/.+)",
+               [root](const httplib::Request &request, httplib::Response &response, const Dealer &,
+                      SQLite::Database &) { serveFile(root, request, response, "anlagen"); });
 }
 
 } // namespace portal

@@ -38,12 +38,12 @@ std::vector<unsigned char> fromHex(const std::string &text)
     return bytes;
 }
 
-std::vector<unsigned char> derive(const std::string &password, const std::vector<unsigned char> &salt,
-                                  int iterations)
+std::vector<unsigned char> derive(const std::string &password,
+                                  const std::vector<unsigned char> &salt, int iterations)
 {
     std::vector<unsigned char> hash(kHashBytes);
-    if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()), iterations,
-                          EVP_sha256(), int(hash.size()), hash.data())
+    if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt.data(), int(salt.size()),
+                          iterations, EVP_sha256(), int(hash.size()), hash.data())
         != 1)
         throw std::runtime_error("PBKDF2 fehlgeschlagen");
     return hash;

@@ -15,8 +15,7 @@ public:
     // True when the schema was created by this start (an empty database).
     bool isNew() const { return m_isNew; }
 
-    template<typename Work>
-    auto locked(Work &&work)
+    template<typename Work> auto locked(Work &&work)
     {
         std::lock_guard lock(m_mutex);
         return work(m_db);

@@ -1,12 +1,12 @@
 #include "PriceCalculator.h"
 
+#include "Fields.h"
+#include "PropertyDefinitions.h"
+
 #include <QString>
 #include <SQLiteCpp/Statement.h>
 #include <cmath>
 #include <vector>
-
-#include "Fields.h"
-#include "PropertyDefinitions.h"
 
 namespace portal {
 namespace {
@@ -16,14 +16,16 @@ double roundCents(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-double numberField(const PriceRequest &request, const char *name, double fallback, const char *label)
+double numberField(const PriceRequest &request, const char *name, double fallback,
+                   const char *label)
 {
     const auto found = request.fields.find(name);
     if (found == request.fields.end() || found->second.empty())
         return fallback;
     const auto value = parseDecimal(found->second);
     if (!value || *value <= 0)
-        throw Refusal(std::string(label) + " \"" + found->second + "\" ist keine gültige positive Zahl.");
+        throw Refusal(std::string(label) + " \"" + found->second
+                      + "\" ist keine gültige positive Zahl.");
     return *value;
 }
 
@@ -32,9 +34,10 @@ void checkRange(double value, double minimum, double maximum, const char *label)
     if (maximum <= 0)
         return;
     if (value < minimum || value > maximum)
-        throw Refusal(std::string(label) + " von " + germanDimension(value) + " cm liegt außerhalb des "
-                      "lieferbaren Bereichs von " + germanDimension(minimum) + " bis "
-                      + germanDimension(maximum) + " cm.");
+        throw Refusal(std::string(label) + " von " + germanDimension(value)
+                      + " cm liegt außerhalb des "
+                        "lieferbaren Bereichs von "
+                      + germanDimension(minimum) + " bis " + germanDimension(maximum) + " cm.");
 }
 
 struct Article
@@ -47,20 +50,24 @@ struct Article
 
 Article loadArticle(SQLite::Database &db, long long id)
 {
-    SQLite::Statement query(db, "SELECT beschreibung, preisart, grundpreis, min_breite, max_breite, "
-                                "min_hoehe, max_hoehe FROM artikel WHERE id = ? AND gesperrt = 0");
+    SQLite::Statement query(db,
+                            "SELECT beschreibung, preisart, grundpreis, min_breite, max_breite, "
+                            "min_hoehe, max_hoehe FROM artikel WHERE id = ? AND gesperrt = 0");
     query.bind(1, static_cast<int64_t>(id));
     if (!query.executeStep())
         throw Refusal("Der Artikel " + std::to_string(id) + " ist nicht vorhanden.");
-    return { query.getColumn(0).getString(), query.getColumn(1).getInt(), query.getColumn(2).getDouble(),
-             query.getColumn(3).getDouble(), query.getColumn(4).getDouble(),
-             query.getColumn(5).getDouble(), query.getColumn(6).getDouble() };
+    return { query.getColumn(0).getString(), query.getColumn(1).getInt(),
+             query.getColumn(2).getDouble(), query.getColumn(3).getDouble(),
+             query.getColumn(4).getDouble(), query.getColumn(5).getDouble(),
+             query.getColumn(6).getDouble() };
 }
 
 double sizeClassPrice(SQLite::Database &db, long long id, double width, double height)
 {
-    SQLite::Statement query(db, "SELECT preis FROM groessenklassen WHERE artikel_id = ? AND bis_breite >= ? "
-                                "AND bis_hoehe >= ? ORDER BY bis_breite, bis_hoehe LIMIT 1");
+    SQLite::Statement query(
+        db,
+        "SELECT preis FROM groessenklassen WHERE artikel_id = ? AND bis_breite >= ? "
+        "AND bis_hoehe >= ? ORDER BY bis_breite, bis_hoehe LIMIT 1");
     query.bind(1, static_cast<int64_t>(id));
     query.bind(2, width);
     query.bind(3, height);
@@ -70,9 +77,11 @@ double sizeClassPrice(SQLite::Database &db, long long id, double width, double h
     return query.getColumn(0).getDouble();
 }
 
-double surcharge(SQLite::Database &db, long long id, const std::string &property, const std::string &value)
+double surcharge(SQLite::Database &db, long long id, const std::string &property,
+                 const std::string &value)
 {
-    SQLite::Statement query(db, "SELECT betrag FROM aufpreise WHERE artikel_id = ? AND eigenschaft = ? AND wert = ?");
+    SQLite::Statement query(
+        db, "SELECT betrag FROM aufpreise WHERE artikel_id = ? AND eigenschaft = ? AND wert = ?");
     query.bind(1, static_cast<int64_t>(id));
     query.bind(2, property);
     query.bind(3, value);
@@ -81,7 +90,8 @@ double surcharge(SQLite::Database &db, long long id, const std::string &property
 
 } // namespace
 
-PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request, double discountPercent)
+PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request,
+                           double discountPercent)
 {
     const Article article = loadArticle(db, request.articleId);
     const double quantity = numberField(request, "anzahl", 1.0, "Die Anzahl");
@@ -103,7 +113,8 @@ PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request, do
             if (value.empty() && !property.values.empty())
                 value = property.values.front();
             if (!property.offers(value))
-                throw Refusal("Der Wert \"" + value + "\" ist für \"" + property.name + "\" nicht lieferbar.");
+                throw Refusal("Der Wert \"" + value + "\" ist für \"" + property.name
+                              + "\" nicht lieferbar.");
         }
         if (value.empty())
             continue;
@@ -126,13 +137,15 @@ PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request, do
     case 3:
         result.pricePerUnit = roundCents((article.listPrice + surcharges) * factor);
         result.pricePerPiece = roundCents(result.pricePerUnit * width / 100.0 * height / 100.0);
-        lines.push_back("Breite: " + germanDimension(width) + " cm, Höhe: " + germanDimension(height) + " cm");
+        lines.push_back("Breite: " + germanDimension(width)
+                        + " cm, Höhe: " + germanDimension(height) + " cm");
         break;
     default:
-        result.pricePerPiece
-            = roundCents((sizeClassPrice(db, request.articleId, width, height) + surcharges) * factor);
+        result.pricePerPiece = roundCents(
+            (sizeClassPrice(db, request.articleId, width, height) + surcharges) * factor);
         result.pricePerUnit = result.pricePerPiece;
-        lines.push_back("Breite: " + germanDimension(width) + " cm, Höhe: " + germanDimension(height) + " cm");
+        lines.push_back("Breite: " + germanDimension(width)
+                        + " cm, Höhe: " + germanDimension(height) + " cm");
         break;
     }
     result.netTotal = roundCents(result.pricePerPiece * quantity);

@@ -28,6 +28,7 @@ struct PriceResult
 //   type 4  per piece, by size:   (price of the first size class that fits + surcharges)
 // less the dealer's discount, rounded to cents per piece; the net total is piece x quantity.
 // Throws Refusal with a German text when the price cannot be computed.
-PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request, double discountPercent);
+PriceResult calculatePrice(SQLite::Database &db, const PriceRequest &request,
+                           double discountPercent);
 
 } // namespace portal

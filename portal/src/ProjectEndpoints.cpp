@@ -1,13 +1,13 @@
+#include "Endpoints.h"
+#include "Fields.h"
+#include "Routes.h"
+#include "XmlAnswer.h"
+
 #include <QString>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <ctime>
 #include <map>
-
-#include "Endpoints.h"
-#include "Fields.h"
-#include "Routes.h"
-#include "XmlAnswer.h"
 
 namespace portal {
 namespace {
@@ -44,8 +44,10 @@ struct Project
 // cannot tell foreign projects from missing ones.
 Project ownProject(SQLite::Database &db, long long id, const Dealer &dealer)
 {
-    SQLite::Statement query(db, "SELECT dokumentenbezeichnung, abgeschlossen, bestellt, bearbeiter FROM projekte "
-                                "WHERE id = ? AND haendler_id = ?");
+    SQLite::Statement query(
+        db,
+        "SELECT dokumentenbezeichnung, abgeschlossen, bestellt, bearbeiter FROM projekte "
+        "WHERE id = ? AND haendler_id = ?");
     query.bind(1, static_cast<int64_t>(id));
     query.bind(2, static_cast<int64_t>(dealer.id));
     if (!query.executeStep())
@@ -110,8 +112,10 @@ const std::map<std::string, std::string> kProjectOrder2 {
 
 std::string orderClause(const RequestFields &fields)
 {
-    const auto first = kProjectOrder1.find(fields.has("order1") ? fields.text("order1") : "Datum DESC");
-    const auto second = kProjectOrder2.find(fields.has("order2") ? fields.text("order2") : ",ID DESC");
+    const auto first
+        = kProjectOrder1.find(fields.has("order1") ? fields.text("order1") : "Datum DESC");
+    const auto second
+        = kProjectOrder2.find(fields.has("order2") ? fields.text("order2") : ",ID DESC");
     if (first == kProjectOrder1.end() || second == kProjectOrder2.end())
         throw Refusal("Die Sortierung der Projektliste ist nicht zulässig.");
     return first->second + second->second;
@@ -133,9 +137,11 @@ std::string projectsList(const RequestFields &fields, const Dealer &dealer, SQLi
     count.executeStep();
 
     XmlAnswer answer;
-    SQLite::Statement query(db, "SELECT id, dokumentenbezeichnung, datum, kundenanschrift, komission, betrag_netto, "
-                                "sachbearbeiter, lieferart, bestellt FROM projekte WHERE haendler_id = ? ORDER BY "
-                                + order + " LIMIT ? OFFSET ?");
+    SQLite::Statement query(
+        db,
+        "SELECT id, dokumentenbezeichnung, datum, kundenanschrift, komission, betrag_netto, "
+        "sachbearbeiter, lieferart, bestellt FROM projekte WHERE haendler_id = ? ORDER BY "
+            + order + " LIMIT ? OFFSET ?");
     query.bind(1, static_cast<int64_t>(dealer.id));
     query.bind(2, static_cast<int64_t>(limit.count));
     query.bind(3, static_cast<int64_t>(limit.offset));
@@ -170,9 +176,11 @@ std::string createProject(const RequestFields &fields, const Dealer &dealer, SQL
     if (delivery != "0" && delivery != "1" && delivery != "2")
         throw Refusal("Die Lieferart \"" + delivery + "\" ist unbekannt.");
 
-    SQLite::Statement insert(db, "INSERT INTO projekte (haendler_id, dokumentenbezeichnung, datum, komission, "
-                                 "sachbearbeiter, lieferart, kundenanschrift) SELECT ?, ?, ?, ?, ?, ?, anschrift "
-                                 "FROM haendler WHERE id = ?");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO projekte (haendler_id, dokumentenbezeichnung, datum, komission, "
+        "sachbearbeiter, lieferart, kundenanschrift) SELECT ?, ?, ?, ?, ?, ?, anschrift "
+        "FROM haendler WHERE id = ?");
     insert.bind(1, static_cast<int64_t>(dealer.id));
     insert.bind(2, type == "0" ? "Angebot" : "Bestellung");
     insert.bind(3, today());
@@ -205,7 +213,8 @@ std::string deleteProject(const RequestFields &fields, const Dealer &dealer, SQL
 
 std::string releaseAllLocks(const RequestFields &, const Dealer &dealer, SQLite::Database &db)
 {
-    SQLite::Statement release(db, "UPDATE projekte SET bearbeiter = '' WHERE haendler_id = ? AND bearbeiter != ''");
+    SQLite::Statement release(
+        db, "UPDATE projekte SET bearbeiter = '' WHERE haendler_id = ? AND bearbeiter != ''");
     release.bind(1, static_cast<int64_t>(dealer.id));
     const int released = release.exec();
     XmlAnswer answer;
@@ -220,14 +229,17 @@ std::string projectHeader(const RequestFields &fields, const Dealer &dealer, SQL
     const Project project = ownProject(db, fields.id("id"), dealer);
     const std::string requester = fields.text("bearbeiter");
     if (!project.closed && project.lockHolder.empty() && !requester.empty()) {
-        SQLite::Statement lock(db, "UPDATE projekte SET bearbeiter = ? WHERE id = ? AND bearbeiter = ''");
+        SQLite::Statement lock(
+            db, "UPDATE projekte SET bearbeiter = ? WHERE id = ? AND bearbeiter = ''");
         lock.bind(1, requester);
         lock.bind(2, static_cast<int64_t>(project.id));
         lock.exec();
     }
-    SQLite::Statement query(db, "SELECT dokumentenbezeichnung, datum, komission, sachbearbeiter, lieferart, "
-                                "bearbeiter, kundenanschrift, adress_id, adressanschrift, abgeschlossen, betrag_netto "
-                                "FROM projekte WHERE id = ?");
+    SQLite::Statement query(
+        db,
+        "SELECT dokumentenbezeichnung, datum, komission, sachbearbeiter, lieferart, "
+        "bearbeiter, kundenanschrift, adress_id, adressanschrift, abgeschlossen, betrag_netto "
+        "FROM projekte WHERE id = ?");
     query.bind(1, static_cast<int64_t>(project.id));
     query.executeStep();
     XmlAnswer answer;
@@ -250,12 +262,14 @@ std::string projectHeader(const RequestFields &fields, const Dealer &dealer, SQL
 std::string positionsList(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db)
 {
     const Project project = ownProject(db, fields.id("id"), dealer);
-    SQLite::Statement query(db, "SELECT p.id, p.typ, p.format, p.posindex, p.textoriginal, p.massartikel, "
-                                "p.eigenschaften, p.artikel_id, p.eigenschaftenwerte, p.lagerbuchungen, p.nummer, "
-                                "p.matchcode, p.text, p.menge, p.massx, p.massy, p.betrag_netto, "
-                                "COALESCE(a.artikelnummer, ''), COALESCE(a.bestellnummer, '') "
-                                "FROM positionen p LEFT JOIN artikel a ON a.id = CAST(p.artikel_id AS INTEGER) "
-                                "WHERE p.projekt_id = ? ORDER BY p.posindex, p.id");
+    SQLite::Statement query(
+        db,
+        "SELECT p.id, p.typ, p.format, p.posindex, p.textoriginal, p.massartikel, "
+        "p.eigenschaften, p.artikel_id, p.eigenschaftenwerte, p.lagerbuchungen, p.nummer, "
+        "p.matchcode, p.text, p.menge, p.massx, p.massy, p.betrag_netto, "
+        "COALESCE(a.artikelnummer, ''), COALESCE(a.bestellnummer, '') "
+        "FROM positionen p LEFT JOIN artikel a ON a.id = CAST(p.artikel_id AS INTEGER) "
+        "WHERE p.projekt_id = ? ORDER BY p.posindex, p.id");
     query.bind(1, static_cast<int64_t>(project.id));
     XmlAnswer answer;
     while (query.executeStep()) {
@@ -293,11 +307,13 @@ std::string saveHeader(const RequestFields &fields, const Dealer &dealer, SQLite
     long long addressId = 0;
     if (fields.has("adressid") && fields.text("adressid") != "0") {
         addressId = fields.id("adressid");
-        SQLite::Statement address(db, "SELECT 1 FROM lieferadressen WHERE id = ? AND haendler_id = ?");
+        SQLite::Statement address(db,
+                                  "SELECT 1 FROM lieferadressen WHERE id = ? AND haendler_id = ?");
         address.bind(1, static_cast<int64_t>(addressId));
         address.bind(2, static_cast<int64_t>(dealer.id));
         if (!address.executeStep())
-            throw Refusal("Die Lieferadresse " + std::to_string(addressId) + " ist nicht vorhanden.");
+            throw Refusal("Die Lieferadresse " + std::to_string(addressId)
+                          + " ist nicht vorhanden.");
     }
     const std::string delivery = fields.has("lieferart") ? fields.text("lieferart") : "0";
     if (delivery != "0" && delivery != "1" && delivery != "2")
@@ -310,9 +326,11 @@ std::string saveHeader(const RequestFields &fields, const Dealer &dealer, SQLite
     }
     const double net = requiredNumber(fields, "betragnetto");
 
-    SQLite::Statement update(db, "UPDATE projekte SET komission = ?, sachbearbeiter = ?, lieferart = ?, "
-                                 "kundenanschrift = ?, adress_id = ?, adressanschrift = ?, betrag_netto = ?, "
-                                 "datum = COALESCE(?, datum) WHERE id = ?");
+    SQLite::Statement update(
+        db,
+        "UPDATE projekte SET komission = ?, sachbearbeiter = ?, lieferart = ?, "
+        "kundenanschrift = ?, adress_id = ?, adressanschrift = ?, betrag_netto = ?, "
+        "datum = COALESCE(?, datum) WHERE id = ?");
     update.bind(1, fields.text("komission"));
     update.bind(2, fields.text("sachbearbeiter"));
     update.bind(3, std::stoi(delivery));
@@ -341,14 +359,17 @@ std::string savePositions(const RequestFields &fields, const Dealer &dealer, SQL
     SQLite::Statement clear(db, "DELETE FROM positionen WHERE projekt_id = ?");
     clear.bind(1, static_cast<int64_t>(project.id));
     clear.exec();
-    SQLite::Statement insert(db, "INSERT INTO positionen (projekt_id, posindex, typ, format, textoriginal, "
-                                 "massartikel, eigenschaften, artikel_id, eigenschaftenwerte, lagerbuchungen, nummer, "
-                                 "matchcode, text, menge, massx, massy, betrag_netto) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO positionen (projekt_id, posindex, typ, format, textoriginal, "
+        "massartikel, eigenschaften, artikel_id, eigenschaftenwerte, lagerbuchungen, nummer, "
+        "matchcode, text, menge, massx, massy, betrag_netto) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int saved = 0;
     for (int n = 1; fields.has(("typ" + std::to_string(n)).c_str()); ++n) {
         if (n > kMaxPositions)
-            throw Refusal("Ein Projekt kann höchstens " + std::to_string(kMaxPositions) + " Positionen enthalten.");
+            throw Refusal("Ein Projekt kann höchstens " + std::to_string(kMaxPositions)
+                          + " Positionen enthalten.");
         const std::string suffix = std::to_string(n);
         const auto field = [&](const char *name) { return fields.text((name + suffix).c_str()); };
         const std::string posIndex = field("posindex");
@@ -386,7 +407,8 @@ std::string releaseLock(const RequestFields &fields, const Dealer &dealer, SQLit
 {
     fields.checkBenutzer(dealer);
     const Project project = ownProject(db, fields.id("id"), dealer);
-    const bool released = !project.lockHolder.empty() && sameIdentity(project.lockHolder, fields.text("bearbeiter"));
+    const bool released = !project.lockHolder.empty()
+        && sameIdentity(project.lockHolder, fields.text("bearbeiter"));
     if (released) {
         SQLite::Statement release(db, "UPDATE projekte SET bearbeiter = '' WHERE id = ?");
         release.bind(1, static_cast<int64_t>(project.id));
@@ -404,7 +426,8 @@ std::string submitOrder(const RequestFields &fields, const Dealer &dealer, SQLit
         throw Refusal("Nur Bestellungen können bestellt werden.");
     if (project.closed)
         throw Refusal("Die Bestellung ist bereits abgeschlossen.");
-    SQLite::Statement submit(db, "UPDATE projekte SET abgeschlossen = 1, bestellt = 1 WHERE id = ?");
+    SQLite::Statement submit(db,
+                             "UPDATE projekte SET abgeschlossen = 1, bestellt = 1 WHERE id = ?");
     submit.bind(1, static_cast<int64_t>(project.id));
     submit.exec();
     return XmlAnswer().str();
@@ -413,8 +436,9 @@ std::string submitOrder(const RequestFields &fields, const Dealer &dealer, SQLit
 std::string addressList(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db)
 {
     fields.checkBenutzer(dealer);
-    SQLite::Statement query(db, "SELECT id, name, strasse, plz, ort, telefon FROM lieferadressen "
-                                "WHERE haendler_id = ? ORDER BY fold(name), id");
+    SQLite::Statement query(db,
+                            "SELECT id, name, strasse, plz, ort, telefon FROM lieferadressen "
+                            "WHERE haendler_id = ? ORDER BY fold(name), id");
     query.bind(1, static_cast<int64_t>(dealer.id));
     XmlAnswer answer;
     while (query.executeStep()) {
@@ -434,8 +458,9 @@ std::string addressDetail(const RequestFields &fields, const Dealer &dealer, SQL
 {
     fields.checkBenutzer(dealer);
     const long long id = fields.id("id");
-    SQLite::Statement query(db, "SELECT name, strasse, plz, ort, ortsteil, land FROM lieferadressen "
-                                "WHERE id = ? AND haendler_id = ?");
+    SQLite::Statement query(db,
+                            "SELECT name, strasse, plz, ort, ortsteil, land FROM lieferadressen "
+                            "WHERE id = ? AND haendler_id = ?");
     query.bind(1, static_cast<int64_t>(id));
     query.bind(2, static_cast<int64_t>(dealer.id));
     if (!query.executeStep())

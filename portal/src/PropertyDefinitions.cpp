@@ -1,11 +1,11 @@
 #include "PropertyDefinitions.h"
 
+#include "Fields.h"
+
 #include <QString>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
 #include <sstream>
-
-#include "Fields.h"
 
 namespace portal {
 namespace {
@@ -43,11 +43,14 @@ bool PropertyDefinition::offers(const std::string &value) const
 
 std::vector<PropertyDefinition> loadProperties(SQLite::Database &db, long long articleId)
 {
-    SQLite::Statement query(db, "SELECT name, typ, werte FROM eigenschaften WHERE artikel_id = ? ORDER BY position");
+    SQLite::Statement query(
+        db, "SELECT name, typ, werte FROM eigenschaften WHERE artikel_id = ? ORDER BY position");
     query.bind(1, static_cast<int64_t>(articleId));
     std::vector<PropertyDefinition> properties;
     while (query.executeStep()) {
-        PropertyDefinition property { query.getColumn(0).getString(), query.getColumn(1).getString(), {} };
+        PropertyDefinition property { query.getColumn(0).getString(),
+                                      query.getColumn(1).getString(),
+                                      {} };
         std::istringstream values(query.getColumn(2).getString());
         for (std::string value; std::getline(values, value, ';');) {
             if (!value.empty())

@@ -1,11 +1,11 @@
 #include "Routes.h"
 
+#include "Fields.h"
+#include "XmlAnswer.h"
+
 #include <QString>
 #include <cctype>
 #include <iostream>
-
-#include "Fields.h"
-#include "XmlAnswer.h"
 
 namespace portal {
 namespace {
@@ -49,7 +49,8 @@ std::string decodeFormText(const std::string &text)
         const char c = text[i];
         if (c == '+') {
             decoded += ' ';
-        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+        } else if (c == '%' && i + 2 < text.size()
+                   && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
                    && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -74,7 +75,8 @@ RequestFields::Params parseFormBody(const std::string &body)
         if (!pair.empty()) {
             const size_t equals = pair.find('=');
             params.emplace(decodeFormText(pair.substr(0, equals)),
-                           equals == std::string::npos ? std::string() : decodeFormText(pair.substr(equals + 1)));
+                           equals == std::string::npos ? std::string()
+                                                       : decodeFormText(pair.substr(equals + 1)));
         }
         start = end + 1;
     }
@@ -87,8 +89,8 @@ long long RequestFields::id(const char *name) const
     const auto id = parseId(value);
     if (!id) {
         throw Refusal(value.empty() ? "Das Feld \"" + std::string(name) + "\" fehlt."
-                                    : "Das Feld \"" + std::string(name) + "\" enthält keine gültige Nummer: \""
-                              + value + "\".");
+                                    : "Das Feld \"" + std::string(name)
+                              + "\" enthält keine gültige Nummer: \"" + value + "\".");
     }
     return *id;
 }
@@ -128,8 +130,8 @@ std::string Routes::pathPattern(const std::string &path)
     return pattern;
 }
 
-std::string Routes::answerXml(const XmlHandler &handler, const httplib::Request &request, const Dealer &dealer,
-                              const RequestFields &fields)
+std::string Routes::answerXml(const XmlHandler &handler, const httplib::Request &request,
+                              const Dealer &dealer, const RequestFields &fields)
 {
     try {
         return m_database.locked([&](SQLite::Database &db) { return handler(fields, dealer, db); });
@@ -137,20 +139,23 @@ std::string Routes::answerXml(const XmlHandler &handler, const httplib::Request 
         return XmlAnswer::error(refusal.what());
     } catch (const std::exception &error) {
         std::cerr << request.path << ": " << error.what() << std::endl;
-        return XmlAnswer::error("Interner Fehler des Portals. Bitte versuchen Sie es später erneut.");
+        return XmlAnswer::error(
+            "Interner Fehler des Portals. Bitte versuchen Sie es später erneut.");
     }
 }
 
 httplib::Server::Handler Routes::wrapRaw(RawHandler handler)
 {
-    return [this, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
+    return [this, handler = std::move(handler)](const httplib::Request &request,
+                                                httplib::Response &response) {
         const auto dealer = m_authenticator.authenticate(request);
         if (!dealer) {
             refuseLogin(response);
             return;
         }
         try {
-            m_database.locked([&](SQLite::Database &db) { handler(request, response, *dealer, db); });
+            m_database.locked(
+                [&](SQLite::Database &db) { handler(request, response, *dealer, db); });
         } catch (const std::exception &error) {
             std::cerr << request.path << ": " << error.what() << std::endl;
             response.status = 500;
@@ -161,38 +166,42 @@ httplib::Server::Handler Routes::wrapRaw(RawHandler handler)
 
 void Routes::getXml(const std::string &path, XmlHandler handler)
 {
-    m_server.Get(pathPattern(path), [this, handler = std::move(handler)](const httplib::Request &request,
-                                                                         httplib::Response &response) {
-        const auto dealer = m_authenticator.authenticate(request);
-        if (!dealer)
-            return refuseLogin(response);
-        const std::string body = answerXml(handler, request, *dealer, RequestFields(request.params));
-        response.set_content(body, body.empty() ? kText : kXmlType);
-    });
+    m_server.Get(pathPattern(path),
+                 [this, handler = std::move(handler)](const httplib::Request &request,
+                                                      httplib::Response &response) {
+                     const auto dealer = m_authenticator.authenticate(request);
+                     if (!dealer)
+                         return refuseLogin(response);
+                     const std::string body
+                         = answerXml(handler, request, *dealer, RequestFields(request.params));
+                     response.set_content(body, body.empty() ? kText : kXmlType);
+                 });
 }
 
 // Form bodies are read here rather than by the server library, whose limit for them is far
 // below what a project of 999 positions sends.
 void Routes::postXml(const std::string &path, XmlHandler handler)
 {
-    m_server.Post(pathPattern(path), [this, handler = std::move(handler)](const httplib::Request &request,
-                                                                          httplib::Response &response,
-                                                                          const httplib::ContentReader &reader) {
-        const auto dealer = m_authenticator.authenticate(request);
-        if (!dealer)
-            return refuseLogin(response);
-        std::string body;
-        const bool complete = reader([&](const char *data, size_t length) {
-            body.append(data, length);
-            return body.size() <= kMaxFormBody;
-        });
-        if (!complete) {
-            response.status = 413;
-            return response.set_content("Anfrage zu groß", kText);
-        }
-        const std::string answer = answerXml(handler, request, *dealer, RequestFields(parseFormBody(body)));
-        response.set_content(answer, answer.empty() ? kText : kXmlType);
-    });
+    m_server.Post(pathPattern(path),
+                  [this, handler = std::move(handler)](const httplib::Request &request,
+                                                       httplib::Response &response,
+                                                       const httplib::ContentReader &reader) {
+                      const auto dealer = m_authenticator.authenticate(request);
+                      if (!dealer)
+                          return refuseLogin(response);
+                      std::string body;
+                      const bool complete = reader([&](const char *data, size_t length) {
+                          body.append(data, length);
+                          return body.size() <= kMaxFormBody;
+                      });
+                      if (!complete) {
+                          response.status = 413;
+                          return response.set_content("Anfrage zu groß", kText);
+                      }
+                      const std::string answer = answerXml(handler, request, *dealer,
+                                                           RequestFields(parseFormBody(body)));
+                      response.set_content(answer, answer.empty() ? kText : kXmlType);
+                  });
 }
 
 void Routes::get(const std::string &pattern, RawHandler handler)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Authenticator.h"
+#include "PortalDatabase.h"
+
 #include <functional>
 #include <httplib.h>
 #include <map>
 #include <string>
-
-#include "Authenticator.h"
-#include "PortalDatabase.h"
 
 namespace portal {
 
@@ -40,9 +40,10 @@ RequestFields::Params parseFormBody(const std::string &body);
 class Routes
 {
 public:
-    using XmlHandler = std::function<std::string(const RequestFields &, const Dealer &, SQLite::Database &)>;
-    using RawHandler = std::function<void(const httplib::Request &, httplib::Response &, const Dealer &,
-                                          SQLite::Database &)>;
+    using XmlHandler
+        = std::function<std::string(const RequestFields &, const Dealer &, SQLite::Database &)>;
+    using RawHandler = std::function<void(const httplib::Request &, httplib::Response &,
+                                          const Dealer &, SQLite::Database &)>;
 
     Routes(httplib::Server &server, PortalDatabase &database, Authenticator &authenticator);
 
@@ -55,8 +56,8 @@ public:
     static std::string pathPattern(const std::string &path);
 
 private:
-    std::string answerXml(const XmlHandler &handler, const httplib::Request &request, const Dealer &dealer,
-                          const RequestFields &fields);
+    std::string answerXml(const XmlHandler &handler, const httplib::Request &request,
+                          const Dealer &dealer, const RequestFields &fields);
     httplib::Server::Handler wrapRaw(RawHandler handler);
 
     httplib::Server &m_server;

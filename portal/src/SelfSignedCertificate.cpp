@@ -14,11 +14,9 @@
 namespace portal {
 namespace {
 
-template<auto Free>
-struct Deleter
+template<auto Free> struct Deleter
 {
-    template<typename T>
-    void operator()(T *p) const { Free(p); }
+    template<typename T> void operator()(T *p) const { Free(p); }
 };
 using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
 using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
@@ -58,7 +56,8 @@ FilePtr openPrivate(const std::string &path)
 
 } // namespace
 
-CertificateFiles ensureSelfSignedCertificate(const std::string &folder, const std::string &commonName)
+CertificateFiles ensureSelfSignedCertificate(const std::string &folder,
+                                             const std::string &commonName)
 {
     CertificateFiles files { folder + "/portal-cert.pem", folder + "/portal-key.pem" };
     if (std::filesystem::exists(files.certificatePath) && std::filesystem::exists(files.keyPath))
@@ -76,7 +75,8 @@ CertificateFiles ensureSelfSignedCertificate(const std::string &folder, const st
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME *name = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>(commonName.c_str()), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>(commonName.c_str()), -1, -1,
+                               0);
     X509_set_issuer_name(certificate.get(), name);
     addExtension(certificate.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1");
     addExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
@@ -85,7 +85,8 @@ CertificateFiles ensureSelfSignedCertificate(const std::string &folder, const st
 
     {
         FilePtr keyFile = openPrivate(files.keyPath);
-        check(PEM_write_PrivateKey(keyFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+        check(PEM_write_PrivateKey(keyFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr)
+                  == 1,
               "Schlüssel schreiben");
     }
     FilePtr certificateFile(std::fopen(files.certificatePath.c_str(), "w"));

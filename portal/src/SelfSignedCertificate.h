@@ -13,7 +13,8 @@ struct CertificateFiles
 };
 
 // Creates both files unless they exist already; throws std::runtime_error on failure.
-CertificateFiles ensureSelfSignedCertificate(const std::string &folder, const std::string &commonName);
+CertificateFiles ensureSelfSignedCertificate(const std::string &folder,
+                                             const std::string &commonName);
 
 // "AB:CD:..." SHA-256 fingerprint of the DER form of a PEM certificate file.
 std::string certificateFingerprint(const std::string &certificatePath);

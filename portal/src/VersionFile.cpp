@@ -8,8 +8,9 @@ std::string versionFile(SQLite::Database &db)
 {
     const std::string eol = "\r\n";
     SQLite::Statement version(db, "SELECT wert FROM einstellungen WHERE schluessel = 'Version'");
-    std::string text = "[Einstellungen]" + eol + "Version=" + (version.executeStep() ? version.getColumn(0).getString() : "1")
-        + eol + eol + "[BUECHER]" + eol;
+    std::string text = "[Einstellungen]" + eol
+        + "Version=" + (version.executeStep() ? version.getColumn(0).getString() : "1") + eol + eol
+        + "[BUECHER]" + eol;
 
     SQLite::Statement series(db, "SELECT code, titel FROM serien ORDER BY position");
     for (int n = 1; series.executeStep(); ++n) {
@@ -18,8 +19,10 @@ std::string versionFile(SQLite::Database &db)
         text += "BUCH" + number + "TITEL=" + series.getColumn(1).getString() + eol;
     }
 
-    SQLite::Statement documents(db, "SELECT d.art, d.serie, d.nummer, d.version, d.url, d.bild FROM dokumente d "
-                                    "JOIN serien s ON s.code = d.serie ORDER BY s.position, d.art, d.nummer");
+    SQLite::Statement documents(
+        db,
+        "SELECT d.art, d.serie, d.nummer, d.version, d.url, d.bild FROM dokumente d "
+        "JOIN serien s ON s.code = d.serie ORDER BY s.position, d.art, d.nummer");
     while (documents.executeStep()) {
         text += eol + "[" + documents.getColumn(0).getString() + documents.getColumn(1).getString()
             + documents.getColumn(2).getString() + "]" + eol;

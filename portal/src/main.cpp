@@ -1,11 +1,3 @@
-#include <QGuiApplication>
-#include <csignal>
-#include <filesystem>
-#include <iostream>
-#include <pthread.h>
-#include <string>
-#include <thread>
-
 #include "Authenticator.h"
 #include "DemoData.h"
 #include "DemoFiles.h"
@@ -13,6 +5,14 @@
 #include "PortalDatabase.h"
 #include "Routes.h"
 #include "SelfSignedCertificate.h"
+
+#include <QGuiApplication>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -25,7 +25,8 @@ struct Options
 
 [[noreturn]] void usage(const std::string &problem)
 {
-    std::cerr << problem << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443]\n";
+    std::cerr << problem
+              << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443]\n";
     std::exit(2);
 }
 
@@ -81,9 +82,11 @@ int main(int argc, char *argv[])
 
     try {
         std::filesystem::create_directories(options.data);
-        std::filesystem::permissions(options.data, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        std::filesystem::permissions(options.data, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         const std::string files = options.data + "/files";
-        const portal::CertificateFiles certificate = portal::ensureSelfSignedCertificate(options.data, "Quendra Demo-Portal");
+        const portal::CertificateFiles certificate
+            = portal::ensureSelfSignedCertificate(options.data, "Quendra Demo-Portal");
 
         portal::PortalDatabase database(options.data + "/portal.db");
         if (database.isNew()) {
@@ -115,7 +118,8 @@ int main(int argc, char *argv[])
         stopper.detach();
 
         std::cout << "Portal: https://" << options.host << ":" << port << "/" << std::endl;
-        std::cout << "Zertifikat SHA-256: " << portal::certificateFingerprint(certificate.certificatePath) << std::endl;
+        std::cout << "Zertifikat SHA-256: "
+                  << portal::certificateFingerprint(certificate.certificatePath) << std::endl;
         server.listen_after_bind();
         std::cout << "Portal beendet." << std::endl;
     } catch (const std::exception &error) {

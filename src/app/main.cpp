@@ -1,7 +1,3 @@
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
-
 #include "CredentialStore.h"
 #include "QtPrompts.h"
 #include "RetryDialog.h"
@@ -11,6 +7,10 @@
 #include "TLoginForm.h"
 #include "TMainForm.h"
 #include "TrustedCertificates.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {

@@ -35,12 +35,14 @@ Answer::Answer(const QString &text, QString source)
     const pugi::xml_parse_result result = m_document.load_buffer(
         utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
-        throw AnswerError(QStringLiteral("Die Antwort von %1 ist kein gültiges XML (%2 an Stelle %3).")
-                              .arg(m_source, QString::fromUtf8(result.description()))
-                              .arg(result.offset));
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 ist kein gültiges XML (%2 an Stelle %3).")
+                .arg(m_source, QString::fromUtf8(result.description()))
+                .arg(result.offset));
     }
     if (!m_document.document_element())
-        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält kein Wurzelelement.").arg(m_source));
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält kein Wurzelelement.").arg(m_source));
 }
 
 int Answer::recordCount() const
@@ -57,10 +59,11 @@ AnswerRecord Answer::record(int index) const
 {
     const pugi::xml_node node = childElement(m_document.document_element(), index);
     if (!node) {
-        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält keinen Datensatz %2 (sie hat %3).")
-                              .arg(m_source)
-                              .arg(index)
-                              .arg(recordCount()));
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält keinen Datensatz %2 (sie hat %3).")
+                .arg(m_source)
+                .arg(index)
+                .arg(recordCount()));
     }
     return AnswerRecord(*this, index, node);
 }
@@ -81,10 +84,11 @@ QString AnswerRecord::field(const QString &name) const
 {
     const pugi::xml_node element = m_node.child(name.toUtf8().constData());
     if (!element) {
-        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element \"%3\".")
-                              .arg(m_answer.source())
-                              .arg(m_index)
-                              .arg(name));
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element \"%3\".")
+                .arg(m_answer.source())
+                .arg(m_index)
+                .arg(name));
     }
     return elementText(element);
 }
@@ -95,11 +99,11 @@ int AnswerRecord::integerField(const QString &name) const
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok) {
-        throw AnswerError(
-            QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 bei \"%3\" keine ganze Zahl, sondern \"%4\".")
-                .arg(m_answer.source())
-                .arg(m_index)
-                .arg(name, text));
+        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 bei \"%3\" "
+                                         "keine ganze Zahl, sondern \"%4\".")
+                              .arg(m_answer.source())
+                              .arg(m_index)
+                              .arg(name, text));
     }
     return value;
 }

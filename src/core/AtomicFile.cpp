@@ -1,12 +1,13 @@
 #include "AtomicFile.h"
 
-#include <QSaveFile>
-
 #include "Errors.h"
+
+#include <QSaveFile>
 
 void saveFileAtomically(const QString &file, const QByteArray &bytes)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2").arg(file, out.errorString()));
+        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
+                            .arg(file, out.errorString()));
 }

@@ -1,10 +1,10 @@
 #include "CheckAnswer.h"
 
-#include <algorithm>
-#include <pugixml.hpp>
-
 #include "Answer.h"
 #include "Prompts.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
 
 namespace {
 

@@ -27,7 +27,8 @@ bool KeychainCredentialStore::isAvailable()
         QKeychain::ReadPasswordJob probe(kService);
         probe.setKey(QStringLiteral("Verfügbarkeit"));
         runJob(probe);
-        m_available = probe.error() == QKeychain::NoError || probe.error() == QKeychain::EntryNotFound;
+        m_available
+            = probe.error() == QKeychain::NoError || probe.error() == QKeychain::EntryNotFound;
     }
     return *m_available;
 }

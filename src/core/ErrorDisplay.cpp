@@ -1,9 +1,9 @@
 #include "ErrorDisplay.h"
 
-#include <QString>
-
 #include "Errors.h"
 #include "Prompts.h"
+
+#include <QString>
 
 namespace {
 

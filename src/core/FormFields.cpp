@@ -49,7 +49,8 @@ QByteArray formEncode(const QString &text)
     for (const char c : text.toUtf8()) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-            || (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' || byte == '_';
+            || (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.'
+            || byte == '_';
         if (plain) {
             encoded.append(c);
         } else if (byte == ' ') {

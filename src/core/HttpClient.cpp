@@ -1,5 +1,12 @@
 #include "HttpClient.h"
 
+#include "DownloadProgress.h"
+#include "Errors.h"
+#include "RequestActivity.h"
+#include "RetryNotice.h"
+#include "TrustedCertificates.h"
+#include "Windows1252.h"
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
@@ -8,16 +15,10 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 
-#include "DownloadProgress.h"
-#include "Errors.h"
-#include "RequestActivity.h"
-#include "RetryNotice.h"
-#include "TrustedCertificates.h"
-#include "Windows1252.h"
-
 namespace {
 
-const QByteArray kAccept = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+const QByteArray kAccept
+    = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
 bool isLoopback(const QString &host)
@@ -112,7 +113,8 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
     HttpAttempt attempt;
     bool cancelled = false;
 
-    const QString hostKey = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
+    const QString hostKey
+        = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
     connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError> &errors) {
         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
         if (m_trusted.isTrusted(hostKey, peer)) {
@@ -160,12 +162,14 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
         attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     } else if (!attempt.fingerprint.isEmpty()) {
         attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
-        attempt.errorText = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
-                                           "(SHA-256-Fingerabdruck %2).")
-                                .arg(attempt.hostKey, attempt.fingerprint);
+        attempt.errorText
+            = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
+                             "(SHA-256-Fingerabdruck %2).")
+                  .arg(attempt.hostKey, attempt.fingerprint);
     } else {
         attempt.outcome = HttpAttempt::Outcome::Failed;
-        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2").arg(address, statusText(reply));
+        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
+                                .arg(address, statusText(reply));
     }
     reply->deleteLater();
     return attempt;
@@ -204,13 +208,15 @@ void throwAttemptError(const HttpAttempt &attempt)
 
 QString decodeBody(const QByteArray &body, const QString &contentType)
 {
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression charsetPattern(
+        QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString charset = charsetPattern.match(contentType).captured(1).toLower();
     if (charset == u"windows-1252" || charset == u"cp1252")
         return decodeWindows1252(body);
     if (!charset.isEmpty()) {
-        if (const auto encoding = QStringConverter::encodingForName(charset.toLatin1().constData())) {
+        if (const auto encoding
+            = QStringConverter::encodingForName(charset.toLatin1().constData())) {
             QStringDecoder decoder(*encoding);
             return decoder.decode(body);
         }

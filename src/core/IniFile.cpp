@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
-#include <QFile>
-
 #include "AtomicFile.h"
 #include "Windows1252.h"
+
+#include <QFile>
 
 namespace {
 
@@ -59,7 +59,8 @@ void IniFile::reload()
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString text = decodeUtf8OrWindows1252(file.readAll());
-    m_lineEnding = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    m_lineEnding
+        = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_lines = text.split(m_lineEnding);
     if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
         m_lines.removeLast();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "Settings.h"
 
 // A settings file with the semantics of Windows INI files: sections and keys compare without
 // regard to case, a missing key or file reads as the default, and every write reaches the disk at
@@ -16,7 +16,8 @@ public:
 
     const QString &path() const { return m_path; }
 
-    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue) const;
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;

@@ -9,8 +9,9 @@ constexpr int kMaxLength = 200;
 
 bool isReservedDeviceName(const QString &name)
 {
-    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reserved(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     return reserved.match(name).hasMatch();
 }
 
@@ -21,8 +22,8 @@ QString plainFileName(const QString &name)
     QString plain;
     plain.reserve(name.size());
     for (const QChar c : name) {
-        const bool forbidden = c.unicode() < 32 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?'
-            || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c.unicode() == 127;
+        const bool forbidden = c.unicode() < 32 || c == u'/' || c == u'\\' || c == u':' || c == u'*'
+            || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c.unicode() == 127;
         plain.append(forbidden ? QChar(u'_') : c);
     }
     plain.truncate(kMaxLength);

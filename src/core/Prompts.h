@@ -16,7 +16,8 @@ public:
     virtual bool question(const QString &caption, const QString &text) = 0;
     // The file-save dialog; empty when the dealer cancelled.
     virtual QString saveFileName(const QString &caption, const QString &startPath,
-                                 const QString &filter) = 0;
+                                 const QString &filter)
+        = 0;
     // Opens a local file with the program the desktop associates with it.
     virtual bool openWithSystem(const QString &filePath) = 0;
     // The error window for answers of the portal that report an error.

@@ -1,12 +1,12 @@
 #include "QtPrompts.h"
 
+#include "TFehlermeldungForm.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
-
-#include "TFehlermeldungForm.h"
 
 QtPrompts::QtPrompts(TFehlermeldungForm &errorWindow, QWidget *parent)
     : m_errorWindow(errorWindow)
@@ -22,12 +22,14 @@ void QtPrompts::message(const QString &caption, const QString &text)
 
 bool QtPrompts::question(const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtPrompts::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
+QString QtPrompts::saveFileName(const QString &caption, const QString &startPath,
+                                const QString &filter)
 {
     return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
 }

@@ -15,7 +15,8 @@ public:
 
     void message(const QString &caption, const QString &text) override;
     bool question(const QString &caption, const QString &text) override;
-    QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &startPath,
+                         const QString &filter) override;
     bool openWithSystem(const QString &filePath) override;
     void answerError(const QString &text) override;
 

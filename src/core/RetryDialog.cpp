@@ -16,10 +16,11 @@ RetryDialog::RetryDialog(QWidget *parent)
     m_reason->setMinimumWidth(360);
 
     auto *buttons = new QDialogButtonBox(m_window);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel
+        = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     auto *layout = new QVBoxLayout(m_window);
-    layout->addWidget(new QLabel(QStringLiteral("Der Server antwortet nicht. Die Anfrage wird wiederholt."),
-                                 m_window));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Der Server antwortet nicht. Die Anfrage wird wiederholt."), m_window));
     layout->addWidget(m_reason);
     layout->addWidget(buttons);
 

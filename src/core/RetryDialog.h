@@ -1,9 +1,9 @@
 #pragma once
 
+#include "RetryNotice.h"
+
 #include <QDialog>
 #include <QPointer>
-
-#include "RetryNotice.h"
 
 class QLabel;
 

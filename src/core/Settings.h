@@ -53,7 +53,8 @@ inline const TextSetting Webroot { Einstellungen, QStringLiteral("Webroot"), def
 inline const TextSetting Benutzer { Einstellungen, QStringLiteral("Benutzer"), QString() };
 inline const BoolSetting AutoLogin { Einstellungen, QStringLiteral("AutoLogin"), false };
 // Defaults to the stored customer number; TDatenModul::clerkName() applies that.
-inline const TextSetting Sachbearbeiter { Einstellungen, QStringLiteral("Sachbearbeiter"), QString() };
+inline const TextSetting Sachbearbeiter { Einstellungen, QStringLiteral("Sachbearbeiter"),
+                                          QString() };
 inline const IntSetting StandardLieferart { Einstellungen, QStringLiteral("StandardLieferart"), 0 };
 inline const TextSetting ProxyServer { Einstellungen, QStringLiteral("ProxyServer"), QString() };
 inline const IntSetting ProxyPort { Einstellungen, QStringLiteral("ProxyPort"), 0 };
@@ -86,15 +87,21 @@ inline TextSetting trustedCertificate(const QString &hostKey)
 namespace DesignSettings {
 
 // The net amount gets 80 pixels: 50 cut off the leading digits in the sans-serif fonts used here.
-inline const ColumnWidthSettings Projekte { QStringLiteral("Projekte"), { 80, 200, 200, 200, 80 }, 6 };
-inline const ColumnWidthSettings ProjekteAdressen {
-    QStringLiteral("ProjekteAdressen"), { 200, 200, 50, 50, 50 }, 5
-};
-inline const ColumnWidthSettings ProjektePositionen {
-    QStringLiteral("ProjektePositionen"), { 80, 80, 80, 80, 80, 80, 80, 80, 80 }, 9
-};
+inline const ColumnWidthSettings Projekte { QStringLiteral("Projekte"),
+                                            { 80, 200, 200, 200, 80 },
+                                            6 };
+inline const ColumnWidthSettings ProjekteAdressen { QStringLiteral("ProjekteAdressen"),
+                                                    { 200, 200, 50, 50, 50 },
+                                                    5 };
+inline const ColumnWidthSettings ProjektePositionen { QStringLiteral("ProjektePositionen"),
+                                                      { 80, 80, 80, 80, 80, 80, 80, 80, 80 },
+                                                      9 };
 inline const ColumnWidthSettings Artikel { QStringLiteral("Artikel"), { 80, 500 }, 2 };
-inline const ColumnWidthSettings ArtikelAnlagen { QStringLiteral("ArtikelAnlagen"), { 80, 200, 200 }, 0 };
-inline const ColumnWidthSettings ArtikelBilder { QStringLiteral("ArtikelBilder"), { 80, 200, 200 }, 0 };
+inline const ColumnWidthSettings ArtikelAnlagen { QStringLiteral("ArtikelAnlagen"),
+                                                  { 80, 200, 200 },
+                                                  0 };
+inline const ColumnWidthSettings ArtikelBilder { QStringLiteral("ArtikelBilder"),
+                                                 { 80, 200, 200 },
+                                                 0 };
 
 } // namespace DesignSettings

@@ -70,7 +70,8 @@ QString StringGrid::cell(int column, int row) const
 
 void StringGrid::setCell(int column, int row, const QString &text)
 {
-    if (row < 0 || row >= gridRowCount() || column < 0 || column >= m_columns || m_rows[row][column] == text)
+    if (row < 0 || row >= gridRowCount() || column < 0 || column >= m_columns
+        || m_rows[row][column] == text)
         return;
     m_rows[row][column] = text;
     if (row < m_fixedRows) {

@@ -1,11 +1,11 @@
 #include "TDatenModul.h"
 
+#include "Prompts.h"
+#include "Settings.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QSysInfo>
-
-#include "Prompts.h"
-#include "Settings.h"
 
 namespace {
 
@@ -34,15 +34,17 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
     ProgramDir = programDirectory();
     QDir().mkpath(ProgramDir);
     m_userIni = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaro.ini"));
-    m_designIni = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaroDesign.ini"));
+    m_designIni
+        = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaroDesign.ini"));
     Webroot = UserSettings::defaultWebroot();
     ComputerName = computerName();
 
     CacheDir = ProgramDir + QStringLiteral("Cache");
     const bool cacheCreated = createFolder(
         CacheDir,
-        QStringLiteral("Das Zwischenspeicher-Verzeichnis konnte nicht erstellt werden. Bitte prüfen "
-                       "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."),
+        QStringLiteral(
+            "Das Zwischenspeicher-Verzeichnis konnte nicht erstellt werden. Bitte prüfen "
+            "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."),
         prompts);
     VorlagenDir = ProgramDir + QStringLiteral("Vorlagen");
     const bool vorlagenCreated = createFolder(
@@ -69,6 +71,7 @@ IniFile &TDatenModul::openSoftwareIni()
 
 QString TDatenModul::clerkName() const
 {
-    return m_userIni->readString(UserSettings::Sachbearbeiter.section, UserSettings::Sachbearbeiter.key,
+    return m_userIni->readString(UserSettings::Sachbearbeiter.section,
+                                 UserSettings::Sachbearbeiter.key,
                                  m_userIni->read(UserSettings::Benutzer));
 }

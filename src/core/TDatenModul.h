@@ -1,9 +1,9 @@
 #pragma once
 
+#include "IniFile.h"
+
 #include <QString>
 #include <memory>
-
-#include "IniFile.h"
 
 class Prompts;
 
@@ -15,7 +15,8 @@ public:
     // created: the dealer has been told, and the program must end.
     bool DataModuleCreate(Prompts &prompts);
 
-    // The folder of settings and data, ending with "/": $QUENDRA_HOME, else the per-user data folder.
+    // The folder of settings and data, ending with "/": $QUENDRA_HOME, else the per-user data
+    // folder.
     static QString programDirectory();
 
     IniFile &UserIni() { return *m_userIni; }

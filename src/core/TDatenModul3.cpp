@@ -1,11 +1,11 @@
 #include "TDatenModul3.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "FormFields.h"
 #include "RequestActivity.h"
 #include "RetryNotice.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 TDatenModul3::TDatenModul3(TrustedCertificates &trusted, RetryNotice &retryNotice, QObject *parent)
     : QObject(parent)
@@ -56,8 +56,9 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt(RetryNotice *)> 
             break;
         }
         ++failures;
-        const QString reason = result.errorText + QStringLiteral("\nDie Verbindung wird erneut versucht (Versuch %1).")
-                                                      .arg(failures + 1);
+        const QString reason = result.errorText
+            + QStringLiteral("\nDie Verbindung wird erneut versucht (Versuch %1).")
+                  .arg(failures + 1);
         if (failures == 2)
             m_retryNotice.begin(reason);
         else if (failures > 2)

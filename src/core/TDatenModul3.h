@@ -1,10 +1,10 @@
 #pragma once
 
+#include "HttpClient.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
-
-#include "HttpClient.h"
 
 class FormFields;
 class RetryNotice;

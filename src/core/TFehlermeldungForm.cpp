@@ -5,7 +5,8 @@
 #include <QVBoxLayout>
 
 TFehlermeldungForm::TFehlermeldungForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint)
     , FehlermeldungMemo(new QPlainTextEdit(this))
     , OKButton(new QPushButton(QStringLiteral("OK"), this))

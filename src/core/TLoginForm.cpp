@@ -1,13 +1,5 @@
 #include "TLoginForm.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
 #include "CredentialStore.h"
 #include "ErrorDisplay.h"
 #include "Errors.h"
@@ -16,6 +8,14 @@
 #include "TDatenModul.h"
 #include "TDatenModul3.h"
 #include "TrustedCertificates.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -32,9 +32,12 @@ QGroupBox *groupWith(const QString &title, QLineEdit *edit, QWidget *parent)
 
 } // namespace
 
-TLoginForm::TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, TrustedCertificates &trusted,
-                       CredentialStore &credentials, Prompts &prompts, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+TLoginForm::TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
+                       TrustedCertificates &trusted, CredentialStore &credentials, Prompts &prompts,
+                       QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
     , BenutzerEdit(new QLineEdit(this))
     , PasswortEdit(new QLineEdit(this))
     , LoginButton(new QPushButton(QStringLiteral("&OK"), this))
@@ -150,10 +153,11 @@ bool TLoginForm::askToTrust(const QString &hostKey, const QString &fingerprint)
 {
     return m_prompts.question(
         QStringLiteral("Zertifikat"),
-        QStringLiteral("Das Zertifikat des Servers %1 ist von keiner bekannten Stelle bestätigt.\n\n"
-                       "SHA-256-Fingerabdruck:\n%2\n\n"
-                       "Vergleichen Sie den Fingerabdruck mit dem, den Ihnen Ihr Großhändler genannt hat. "
-                       "Möchten Sie diesem Zertifikat vertrauen?")
+        QStringLiteral(
+            "Das Zertifikat des Servers %1 ist von keiner bekannten Stelle bestätigt.\n\n"
+            "SHA-256-Fingerabdruck:\n%2\n\n"
+            "Vergleichen Sie den Fingerabdruck mit dem, den Ihnen Ihr Großhändler genannt hat. "
+            "Möchten Sie diesem Zertifikat vertrauen?")
             .arg(hostKey, fingerprint));
 }
 
@@ -181,12 +185,15 @@ void TLoginForm::storePassword()
 {
     if (PasswortEdit->text().isEmpty())
         return;
-    if (m_credentials.isAvailable() && m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text()))
+    if (m_credentials.isAvailable()
+        && m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text()))
         return;
     if (m_toldStoreMissing)
         return;
     m_toldStoreMissing = true;
-    m_prompts.message(QStringLiteral("Passwort"),
-                      QStringLiteral("Das Passwort kann nicht gespeichert werden, da auf diesem Rechner kein "
-                                     "Schlüsselbund verfügbar ist. Bitte geben Sie es beim nächsten Start erneut ein."));
+    m_prompts.message(
+        QStringLiteral("Passwort"),
+        QStringLiteral(
+            "Das Passwort kann nicht gespeichert werden, da auf diesem Rechner kein "
+            "Schlüsselbund verfügbar ist. Bitte geben Sie es beim nächsten Start erneut ein."));
 }

@@ -1,10 +1,10 @@
 #include "TextHelpers.h"
 
+#include "Errors.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
-
-#include "Errors.h"
 
 namespace {
 
@@ -107,8 +107,9 @@ QString DateToServer(const QString &text)
 double RoundDigits(double value, int digits)
 {
     if (digits < -20 || digits > 20)
-        throw QuendraError(QStringLiteral("RoundDigits: Stellenzahl %1 liegt außerhalb von -20 bis 20.")
-                               .arg(digits));
+        throw QuendraError(
+            QStringLiteral("RoundDigits: Stellenzahl %1 liegt außerhalb von -20 bis 20.")
+                .arg(digits));
     // long double carries the 64-bit mantissa; nearbyintl rounds ties to even in the default mode.
     const long double scaled = static_cast<long double>(value) * std::pow(10.0L, -digits);
     return static_cast<double>(std::nearbyint(scaled) * std::pow(10.0L, digits));

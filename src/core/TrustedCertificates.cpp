@@ -1,16 +1,17 @@
 #include "TrustedCertificates.h"
 
-#include <QCryptographicHash>
-
 #include "IniFile.h"
 #include "Settings.h"
+
+#include <QCryptographicHash>
 
 TrustedCertificates::TrustedCertificates(IniFile &settings)
     : m_settings(settings)
 {
 }
 
-bool TrustedCertificates::isTrusted(const QString &hostKey, const QSslCertificate &certificate) const
+bool TrustedCertificates::isTrusted(const QString &hostKey,
+                                    const QSslCertificate &certificate) const
 {
     const QString pinned = m_settings.read(UserSettings::trustedCertificate(hostKey));
     return !certificate.isNull() && !pinned.isEmpty()

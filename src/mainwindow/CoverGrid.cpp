@@ -15,7 +15,8 @@ public:
     {
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const int slot = index.column() + CoverGrid::kColumns * index.row();
         if (slot < m_grid.pictures().size() && !m_grid.pictures()[slot].isNull())

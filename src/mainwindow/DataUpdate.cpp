@@ -1,8 +1,5 @@
 #include "DataUpdate.h"
 
-#include <QFile>
-#include <QImage>
-
 #include "AtomicFile.h"
 #include "Errors.h"
 #include "IniFile.h"
@@ -11,9 +8,13 @@
 #include "TDatenModul3.h"
 #include "VersionFile.h"
 
+#include <QFile>
+#include <QImage>
+
 namespace {
 
-const QString kNewsPath = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
+const QString kNewsPath
+    = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
 
 } // namespace
 
@@ -46,7 +47,8 @@ DataUpdate::Result DataUpdate::run()
 
 void DataUpdate::fetchVersionFile()
 {
-    const QString text = m_datenModul3.GetWithRetry(m_datenModul.Webroot + QStringLiteral("update/tellaro.ini"));
+    const QString text
+        = m_datenModul3.GetWithRetry(m_datenModul.Webroot + QStringLiteral("update/tellaro.ini"));
     saveFileAtomically(m_datenModul.softwareIniPath(), text.toUtf8());
     m_datenModul.openSoftwareIni();
 }
@@ -58,19 +60,25 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
         const QString code = versionFile.seriesCode(n);
         if (code.isEmpty())
             continue;
-        const bool enabled = m_datenModul.UserIni().read(UserSettings::seriesEnabled(VersionFile::seriesName(code)));
+        const bool enabled = m_datenModul.UserIni().read(
+            UserSettings::seriesEnabled(VersionFile::seriesName(code)));
         for (int k = 1; k <= VersionFile::kMaxDocuments; ++k) {
             // The cached PDF goes too, so that the next opening fetches the current one.
-            QFile::remove(m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg")));
-            QFile::remove(m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".pdf")));
+            QFile::remove(m_datenModul.CacheDir + u'/'
+                          + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg")));
+            QFile::remove(m_datenModul.CacheDir + u'/'
+                          + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".pdf")));
             const QString path = versionFile.document(kind, code, k).bild;
             if (path.isEmpty() || !enabled)
                 break;
-            const QString file = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg"));
+            const QString file = m_datenModul.CacheDir + u'/'
+                + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg"));
             try {
-                const QByteArray bytes = m_datenModul3.DownloadClient().getBytes(m_datenModul.Webroot + path);
+                const QByteArray bytes
+                    = m_datenModul3.DownloadClient().getBytes(m_datenModul.Webroot + path);
                 if (QImage::fromData(bytes, "JPEG").isNull())
-                    throw RequestError(QStringLiteral("Das Titelbild %1 ist kein gültiges JPEG-Bild.").arg(path));
+                    throw RequestError(
+                        QStringLiteral("Das Titelbild %1 ist kein gültiges JPEG-Bild.").arg(path));
                 saveFileAtomically(file, bytes);
             } catch (const QuendraError &error) {
                 result.failures.append(error.message());
@@ -82,10 +90,10 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
 void DataUpdate::fetchTemplate(const QString &name, Result &result)
 {
     try {
-        const QByteArray bytes = m_datenModul3.MainClient().getBytes(m_datenModul.Webroot + QStringLiteral("/update/") + name);
+        const QByteArray bytes = m_datenModul3.MainClient().getBytes(
+            m_datenModul.Webroot + QStringLiteral("/update/") + name);
         saveFileAtomically(m_datenModul.VorlagenDir + u'/' + name, bytes);
     } catch (const QuendraError &error) {
         result.failures.append(error.message());
     }
 }
-

@@ -1,13 +1,13 @@
 #include "DocumentLibrary.h"
 
-#include <QFile>
-
 #include "AtomicFile.h"
 #include "Errors.h"
 #include "HttpClient.h"
 #include "IniFile.h"
 #include "Prompts.h"
 #include "TDatenModul.h"
+
+#include <QFile>
 
 namespace {
 
@@ -27,12 +27,14 @@ QList<QImage> DocumentLibrary::loadCovers(const DocumentKind &kind, const QStrin
 {
     QList<QImage> covers;
     for (int k = 1; k <= VersionFile::kMaxDocuments; ++k) {
-        const QString file = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
+        const QString file = m_datenModul.CacheDir + u'/'
+            + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
         if (!QFile::exists(file))
             break;
         QImage cover;
         if (!cover.load(file, "JPEG"))
-            throw QuendraError(QStringLiteral("Das Titelbild \"%1\" ist kein gültiges JPEG-Bild.").arg(file));
+            throw QuendraError(
+                QStringLiteral("Das Titelbild \"%1\" ist kein gültiges JPEG-Bild.").arg(file));
         covers.append(cover);
     }
     return covers;
@@ -44,9 +46,12 @@ void DocumentLibrary::openDocument(const DocumentKind &kind, const QString &seri
     if (!softwareIni)
         return;
     const LibraryDocument document = VersionFile(*softwareIni).document(kind, seriesCode, k);
-    const QString pdf = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".pdf"));
-    const QString cover = m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
-    IniFile localVersion(m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".ini")));
+    const QString pdf = m_datenModul.CacheDir + u'/'
+        + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".pdf"));
+    const QString cover = m_datenModul.CacheDir + u'/'
+        + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".jpg"));
+    IniFile localVersion(m_datenModul.CacheDir + u'/'
+                         + VersionFile::cacheFileName(kind, seriesCode, k, QStringLiteral(".ini")));
 
     if (document.version == localVersion.readInteger(kGeneral, kVersion, 1)) {
         if (QFile::exists(pdf)) {

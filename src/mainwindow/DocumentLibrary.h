@@ -1,10 +1,10 @@
 #pragma once
 
+#include "VersionFile.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
-
-#include "VersionFile.h"
 
 class HttpClient;
 class Prompts;

@@ -12,7 +12,8 @@ class ProjectRowDelegate : public QStyledItemDelegate
 public:
     ProjectRowDelegate(StringGrid &grid, QObject *parent);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
     // Blue x 65536 + green x 256 + red.
     static QColor fromWindowsColour(int value);

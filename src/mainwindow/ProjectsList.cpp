@@ -1,7 +1,5 @@
 #include "ProjectsList.h"
 
-#include <QUrl>
-
 #include "Answer.h"
 #include "Codes.h"
 #include "FormFields.h"
@@ -10,11 +8,14 @@
 #include "TDatenModul3.h"
 #include "TextHelpers.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString kPath = QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php");
-const QStringList kHeaders { QStringLiteral("Dokument"), QStringLiteral("Datum"), QStringLiteral("Kundenanschrift"),
-                             QStringLiteral("Komission"), QStringLiteral("Netto"), QStringLiteral("Sachb."),
+const QStringList kHeaders { QStringLiteral("Dokument"),        QStringLiteral("Datum"),
+                             QStringLiteral("Kundenanschrift"), QStringLiteral("Komission"),
+                             QStringLiteral("Netto"),           QStringLiteral("Sachb."),
                              QStringLiteral("Lieferart") };
 
 QString colourCell(const QString &text)
@@ -49,7 +50,8 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
     if (FirstRow == LoadedFirstRow && !force)
         return;
 
-    const FormFields fields { { QStringLiteral("limit"), QStringLiteral("%1,%2").arg(FirstRow - 1).arg(count) },
+    const FormFields fields { { QStringLiteral("limit"),
+                                QStringLiteral("%1,%2").arg(FirstRow - 1).arg(count) },
                               { QStringLiteral("order1"), ProjectOrder1 },
                               { QStringLiteral("order2"), ProjectOrder2 } };
     const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPath).toEncoded());

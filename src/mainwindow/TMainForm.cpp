@@ -1,5 +1,23 @@
 #include "TMainForm.h"
 
+#include "AtomicFile.h"
+#include "Codes.h"
+#include "CoverGrid.h"
+#include "DataUpdate.h"
+#include "DocumentLibrary.h"
+#include "ErrorDisplay.h"
+#include "FormFields.h"
+#include "IniFile.h"
+#include "ProjectRowDelegate.h"
+#include "ProjectsList.h"
+#include "Prompts.h"
+#include "RequestActivity.h"
+#include "Settings.h"
+#include "StringGrid.h"
+#include "TDatenModul.h"
+#include "TDatenModul3.h"
+#include "TLoginForm.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,28 +39,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "AtomicFile.h"
-#include "Codes.h"
-#include "CoverGrid.h"
-#include "DataUpdate.h"
-#include "DocumentLibrary.h"
-#include "ErrorDisplay.h"
-#include "FormFields.h"
-#include "IniFile.h"
-#include "ProjectRowDelegate.h"
-#include "ProjectsList.h"
-#include "Prompts.h"
-#include "RequestActivity.h"
-#include "Settings.h"
-#include "StringGrid.h"
-#include "TDatenModul.h"
-#include "TDatenModul3.h"
-#include "TLoginForm.h"
-
 namespace {
 
 const QString kCaption = QStringLiteral("Quendra - Tellaro - V1.02");
-const QString kNewsPath = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
+const QString kNewsPath
+    = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
 const QString kProjekte = QStringLiteral("/programm/funktionen_xml/projekte/");
 
 QFont tahoma(int points)
@@ -64,7 +65,8 @@ QPlainTextEdit *textPage(QWidget *parent)
 
 } // namespace
 
-TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts, TLoginForm &loginForm)
+TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                     TLoginForm &loginForm)
     : PageControl1(new QTabWidget(this))
     , DownloadProgressBar(new QProgressBar(this))
     , LoginTimer(new QTimer(this))
@@ -84,8 +86,10 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
     PageControl1->setDocumentMode(true);
     PageControl1->setUsesScrollButtons(false);
     PageControl1->addTab(createNewsTab(), QStringLiteral("Neuigkeiten"));
-    PageControl1->addTab(createCoverTab(kKatalog, HerstellerComboBox2, KatalogDrawGrid), QStringLiteral("Kataloge"));
-    PageControl1->addTab(createCoverTab(kProspekt, HerstellerComboBox, ProspektDrawGrid), QStringLiteral("Prospekte"));
+    PageControl1->addTab(createCoverTab(kKatalog, HerstellerComboBox2, KatalogDrawGrid),
+                         QStringLiteral("Kataloge"));
+    PageControl1->addTab(createCoverTab(kProspekt, HerstellerComboBox, ProspektDrawGrid),
+                         QStringLiteral("Prospekte"));
     PageControl1->addTab(new QWidget(this), QStringLiteral("Artikel"));
     PageControl1->addTab(createProjectsTab(), QStringLiteral("Projekte"));
     PageControl1->addTab(createSettingsTab(), QStringLiteral("Einstellungen"));
@@ -110,10 +114,13 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
         timer->setSingleShot(true);
     // A timer that fires while a request is under way waits for it to end.
     const auto whenIdle = [this](void (TMainForm::*handler)()) {
-        return [this, handler] { RequestActivity::instance().runWhenIdle(this, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] {
+            RequestActivity::instance().runWhenIdle(this, [this, handler] { (this->*handler)(); });
+        };
     };
     connect(LoginTimer, &QTimer::timeout, this, whenIdle(&TMainForm::LoginTimerTimer));
-    connect(UpdateTimerProjekte, &QTimer::timeout, this, whenIdle(&TMainForm::UpdateTimerProjekteTimer));
+    connect(UpdateTimerProjekte, &QTimer::timeout, this,
+            whenIdle(&TMainForm::UpdateTimerProjekteTimer));
     connect(UpdateTimer1, &QTimer::timeout, this, whenIdle(&TMainForm::UpdateTimer1Timer));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     m_datenModul3.DownloadClient().setProgress(this);
@@ -152,7 +159,8 @@ QWidget *TMainForm::createCoverTab(const DocumentKind &kind, QComboBox *&comboBo
     if (catalogues)
         connect(comboBox, &QComboBox::activated, this, &TMainForm::HerstellerComboBox2Change);
     else
-        connect(comboBox, &QComboBox::activated, this, [this] { guarded([this] { HerstellerComboBoxChange(); }); });
+        connect(comboBox, &QComboBox::activated, this,
+                [this] { guarded([this] { HerstellerComboBoxChange(); }); });
     connect(grid, &QTableWidget::cellClicked, this, &TMainForm::coverSelected);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this, &kind](int row, int column) {
         coverSelected(row, column);
@@ -178,14 +186,16 @@ QWidget *TMainForm::createProjectsTab()
 
     ProjekteStringGrid = new QTableView(page);
     ProjekteStringGrid->setModel(m_projectsGrid.get());
-    ProjekteStringGrid->setItemDelegate(new ProjectRowDelegate(*m_projectsGrid, ProjekteStringGrid));
+    ProjekteStringGrid->setItemDelegate(
+        new ProjectRowDelegate(*m_projectsGrid, ProjekteStringGrid));
     ProjekteStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ProjekteStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ProjekteStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ProjekteStringGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     ProjekteStringGrid->verticalHeader()->hide();
     ProjekteStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ProjekteStringGrid->verticalHeader()->setDefaultSectionSize(qMax(16, fontMetrics().height() + 4));
+    ProjekteStringGrid->verticalHeader()->setDefaultSectionSize(
+        qMax(16, fontMetrics().height() + 4));
     ProjekteStringGrid->horizontalHeader()->setDefaultSectionSize(128);
     ProjekteStringGrid->horizontalHeader()->setHighlightSections(false);
     ProjekteStringGrid->viewport()->installEventFilter(this);
@@ -199,8 +209,10 @@ QWidget *TMainForm::createProjectsTab()
                 if (current.isValid())
                     m_projectsList->SelectedRow = m_projectsGrid->gridRow(current.row());
             });
-    connect(ResetBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { ResetBitBtnClick(); }); });
-    connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { ProjekteLoeschenBitBtnClick(); }); });
+    connect(ResetBitBtn, &QPushButton::clicked, this,
+            [this] { guarded([this] { ResetBitBtnClick(); }); });
+    connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,
+            [this] { guarded([this] { ProjekteLoeschenBitBtnClick(); }); });
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 8, 8, 0);
@@ -218,7 +230,8 @@ QWidget *TMainForm::createSettingsTab()
     BuchCheckListBox = new QListWidget(page);
     UpdateButton = new QPushButton(QStringLiteral("Daten Update"), page);
     DeleteCacheButton = new QPushButton(QStringLiteral("Cache Verzeichnis leeren"), page);
-    ProjekteFreigebenButton = new QPushButton(QStringLiteral("Projekte \"Bearbeiter\" freigeben"), page);
+    ProjekteFreigebenButton
+        = new QPushButton(QStringLiteral("Projekte \"Bearbeiter\" freigeben"), page);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Sachb. :"), page), 0, 0);
@@ -236,11 +249,16 @@ QWidget *TMainForm::createSettingsTab()
 
     SachbearbeiterEdit->installEventFilter(this);
     BuchCheckListBox->installEventFilter(this);
-    connect(LieferartComboBox, &QComboBox::currentIndexChanged, this, &TMainForm::LieferartComboBoxChange);
-    connect(BuchCheckListBox, &QListWidget::itemChanged, this, &TMainForm::BuchCheckListBoxClickCheck);
-    connect(UpdateButton, &QPushButton::clicked, this, [this] { guarded([this] { UpdateButtonClick(); }); });
-    connect(DeleteCacheButton, &QPushButton::clicked, this, [this] { guarded([this] { DeleteCacheButtonClick(); }); });
-    connect(ProjekteFreigebenButton, &QPushButton::clicked, this, [this] { guarded([this] { ProjekteFreigebenButtonClick(); }); });
+    connect(LieferartComboBox, &QComboBox::currentIndexChanged, this,
+            &TMainForm::LieferartComboBoxChange);
+    connect(BuchCheckListBox, &QListWidget::itemChanged, this,
+            &TMainForm::BuchCheckListBoxClickCheck);
+    connect(UpdateButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { UpdateButtonClick(); }); });
+    connect(DeleteCacheButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { DeleteCacheButtonClick(); }); });
+    connect(ProjekteFreigebenButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { ProjekteFreigebenButtonClick(); }); });
     return page;
 }
 
@@ -299,17 +317,20 @@ void TMainForm::startSequence()
     IniFile &settings = m_datenModul.UserIni();
     m_fillingSettings = true;
     SachbearbeiterEdit->setText(m_datenModul.clerkName());
-    LieferartComboBox->setCurrentIndex(qBound(0, settings.read(UserSettings::StandardLieferart), int(kDeliveryTypes.size()) - 1));
+    LieferartComboBox->setCurrentIndex(
+        qBound(0, settings.read(UserSettings::StandardLieferart), int(kDeliveryTypes.size()) - 1));
     m_fillingSettings = false;
 
     m_projectsList->FirstPaintPending = true;
     UpdateTimerProjekte->start();
     restoreProjectColumnWidths();
-    m_datenModul3.MainClient().setProxy(settings.read(UserSettings::ProxyServer), settings.read(UserSettings::ProxyPort));
+    m_datenModul3.MainClient().setProxy(settings.read(UserSettings::ProxyServer),
+                                        settings.read(UserSettings::ProxyPort));
 
     bool needsUpdate = false;
     if (QFile::exists(m_datenModul.softwareIniPath())) {
-        const QString text = m_datenModul3.GetWithRetry(m_datenModul.Webroot + QStringLiteral("update/tellaro.ini"));
+        const QString text = m_datenModul3.GetWithRetry(m_datenModul.Webroot
+                                                        + QStringLiteral("update/tellaro.ini"));
         saveFileAtomically(m_datenModul.softwareIniPath(), text.toUtf8());
         const VersionFile versionFile(m_datenModul.openSoftwareIni());
         fillSeriesCheckList(versionFile);
@@ -320,7 +341,8 @@ void TMainForm::startSequence()
             ProspektDrawGrid->setRowCount(settings.read(UserSettings::ProspektReihen));
             fillManufacturerLists(versionFile);
         }
-        NeuigkeitenMemo->setPlainText(m_datenModul3.MainClient().getText(m_datenModul.Webroot + kNewsPath));
+        NeuigkeitenMemo->setPlainText(
+            m_datenModul3.MainClient().getText(m_datenModul.Webroot + kNewsPath));
         CurrentSeries = QStringLiteral("_");
         HerstellerComboBoxChange();
     } else {
@@ -341,7 +363,9 @@ void TMainForm::fillSeriesCheckList(const VersionFile &versionFile)
         const QString name = VersionFile::seriesName(code);
         auto *item = new QListWidgetItem(name, BuchCheckListBox);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(m_datenModul.UserIni().read(UserSettings::seriesEnabled(name)) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(m_datenModul.UserIni().read(UserSettings::seriesEnabled(name))
+                                ? Qt::Checked
+                                : Qt::Unchecked);
     }
     m_fillingSettings = false;
 }
@@ -354,7 +378,8 @@ void TMainForm::fillManufacturerLists(const VersionFile &versionFile)
         const QString title = versionFile.seriesTitle(n);
         if (title.isEmpty())
             break;
-        if (m_datenModul.UserIni().read(UserSettings::seriesEnabled(VersionFile::seriesName(versionFile.seriesCode(n))))) {
+        if (m_datenModul.UserIni().read(
+                UserSettings::seriesEnabled(VersionFile::seriesName(versionFile.seriesCode(n))))) {
             HerstellerComboBox->addItem(title);
             HerstellerComboBox2->addItem(title);
         }
@@ -407,7 +432,8 @@ void TMainForm::LoadProjectsPage(bool force)
 
 int TMainForm::visibleProjectRows() const
 {
-    return ProjekteStringGrid->height() / ProjekteStringGrid->verticalHeader()->defaultSectionSize();
+    return ProjekteStringGrid->height()
+        / ProjekteStringGrid->verticalHeader()->defaultSectionSize();
 }
 
 void TMainForm::UpdateTimerProjekteTimer()
@@ -428,10 +454,13 @@ void TMainForm::ProjekteLoeschenBitBtnClick()
     const int row = m_projectsList->SelectedRow;
     if (row < 1)
         return;
-    const QString caption = QStringLiteral("Projekt : ") + m_projectsGrid->cell(4, row) + u' ' + m_projectsGrid->cell(5, row);
-    if (m_prompts.question(caption, QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
-        m_datenModul3.PostWithRetry(m_datenModul.Webroot + kProjekte + QStringLiteral("projekte_loeschen.php"),
-                                    { { QStringLiteral("id"), m_projectsGrid->cell(ProjectsList::ColumnId, row) } });
+    const QString caption = QStringLiteral("Projekt : ") + m_projectsGrid->cell(4, row) + u' '
+        + m_projectsGrid->cell(5, row);
+    if (m_prompts.question(caption,
+                           QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
+        m_datenModul3.PostWithRetry(
+            m_datenModul.Webroot + kProjekte + QStringLiteral("projekte_loeschen.php"),
+            { { QStringLiteral("id"), m_projectsGrid->cell(ProjectsList::ColumnId, row) } });
     }
     LoadProjectsPage(true);
 }
@@ -440,10 +469,12 @@ void TMainForm::ProjekteFreigebenButtonClick()
 {
     ProjekteFreigebenButton->setEnabled(false);
     const auto enable = qScopeGuard([this] { ProjekteFreigebenButton->setEnabled(true); });
-    if (!m_prompts.question(QString(), QStringLiteral("Möchten Sie alle Ihre Projekte den Bearbeiter freigeben ?")))
+    if (!m_prompts.question(
+            QString(), QStringLiteral("Möchten Sie alle Ihre Projekte den Bearbeiter freigeben ?")))
         return;
     pause(1000);
-    m_datenModul3.GetWithRetry(m_datenModul.Webroot + kProjekte + QStringLiteral("projekte_freigeben.php"));
+    m_datenModul3.GetWithRetry(m_datenModul.Webroot + kProjekte
+                               + QStringLiteral("projekte_freigeben.php"));
     pause(1000);
 }
 
@@ -454,7 +485,8 @@ void TMainForm::restoreProjectColumnWidths()
     for (int number = 1; number <= widths.writtenColumns; ++number) {
         const IntSetting setting = widths.column(number);
         const int column = ProjectsList::kFirstVisibleColumn + number - 1;
-        if (number <= widths.defaults.size() || m_datenModul.DesignIni().hasKey(setting.section, setting.key))
+        if (number <= widths.defaults.size()
+            || m_datenModul.DesignIni().hasKey(setting.section, setting.key))
             ProjekteStringGrid->setColumnWidth(column, m_datenModul.DesignIni().read(setting));
     }
 }
@@ -463,8 +495,9 @@ void TMainForm::saveProjectColumnWidths()
 {
     const ColumnWidthSettings &widths = DesignSettings::Projekte;
     for (int number = 1; number <= widths.writtenColumns; ++number)
-        m_datenModul.DesignIni().write(widths.column(number),
-                                       ProjekteStringGrid->columnWidth(ProjectsList::kFirstVisibleColumn + number - 1));
+        m_datenModul.DesignIni().write(
+            widths.column(number),
+            ProjekteStringGrid->columnWidth(ProjectsList::kFirstVisibleColumn + number - 1));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -475,10 +508,12 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Paint && m_projectsList->FirstPaintPending) {
+    if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Paint
+        && m_projectsList->FirstPaintPending) {
         m_projectsList->FirstPaintPending = false;
         QTimer::singleShot(0, this, [this] { guarded([this] { LoadProjectsPage(false); }); });
-    } else if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Resize && m_projectsList->LoadedFirstRow >= 0
+    } else if (watched == ProjekteStringGrid->viewport() && event->type() == QEvent::Resize
+               && m_projectsList->LoadedFirstRow >= 0
                && visibleProjectRows() > m_projectsList->LoadedRowCount) {
         // The grid grew (or was first laid out on its tab): fill the rows that came into view.
         QTimer::singleShot(0, this, [this] { guarded([this] { LoadProjectsPage(true); }); });
@@ -494,14 +529,17 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::SachbearbeiterEditExit()
 {
-    guarded([this] { m_datenModul.UserIni().write(UserSettings::Sachbearbeiter, SachbearbeiterEdit->text()); });
+    guarded([this] {
+        m_datenModul.UserIni().write(UserSettings::Sachbearbeiter, SachbearbeiterEdit->text());
+    });
 }
 
 void TMainForm::LieferartComboBoxChange(int index)
 {
     if (m_fillingSettings || index < 0)
         return;
-    guarded([this, index] { m_datenModul.UserIni().write(UserSettings::StandardLieferart, index); });
+    guarded(
+        [this, index] { m_datenModul.UserIni().write(UserSettings::StandardLieferart, index); });
 }
 
 void TMainForm::BuchCheckListBoxClickCheck(QListWidgetItem *)
@@ -511,29 +549,37 @@ void TMainForm::BuchCheckListBoxClickCheck(QListWidgetItem *)
     guarded([this] {
         for (int i = 0; i < BuchCheckListBox->count(); ++i) {
             const QListWidgetItem *entry = BuchCheckListBox->item(i);
-            m_datenModul.UserIni().write(UserSettings::seriesEnabled(entry->text()), entry->checkState() == Qt::Checked);
+            m_datenModul.UserIni().write(UserSettings::seriesEnabled(entry->text()),
+                                         entry->checkState() == Qt::Checked);
         }
     });
 }
 
 void TMainForm::BuchCheckListBoxExit()
 {
-    m_prompts.message(QStringLiteral("Update"),
-                      QStringLiteral("Das Software muß erst aktualisiert werden, bevor die Änderungen übernommen werden !"));
+    m_prompts.message(
+        QStringLiteral("Update"),
+        QStringLiteral(
+            "Das Software muß erst aktualisiert werden, bevor die Änderungen übernommen werden !"));
 }
 
 void TMainForm::DeleteCacheButtonClick()
 {
     DeleteCacheButton->setEnabled(false);
-    if (!m_prompts.question(QString(), QStringLiteral("Möchten Sie das Cache Verzeichnis löschen ? Alle heruntergeladenen "
-                                                      "Daten werden gelöscht."))) {
+    if (!m_prompts.question(
+            QString(),
+            QStringLiteral("Möchten Sie das Cache Verzeichnis löschen ? Alle heruntergeladenen "
+                           "Daten werden gelöscht."))) {
         DeleteCacheButton->setEnabled(true);
         return;
     }
     const QDir cache(m_datenModul.CacheDir);
     for (const QString &file : cache.entryList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(cache.filePath(file)); // a file still open elsewhere stays
-    m_prompts.message(QString(), QStringLiteral("Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden"));
+    m_prompts.message(
+        QString(),
+        QStringLiteral(
+            "Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden"));
     close();
 }
 
@@ -541,9 +587,11 @@ void TMainForm::DeleteCacheButtonClick()
 
 void TMainForm::UpdateButtonClick()
 {
-    if (!m_prompts.question(QStringLiteral("Update"),
-                            QStringLiteral("Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
-                                           "aus dem Internet herunterladen ?")))
+    if (!m_prompts.question(
+            QStringLiteral("Update"),
+            QStringLiteral(
+                "Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
+                "aus dem Internet herunterladen ?")))
         return;
     UpdateButton->setEnabled(false);
     const auto enable = qScopeGuard([this] {
@@ -559,12 +607,14 @@ void TMainForm::UpdateButtonClick()
     HerstellerComboBoxChange();
 
     if (result.failures.isEmpty()) {
-        m_prompts.message(QStringLiteral("Update"), QStringLiteral("Das Software wurde erfolgreich aktualisiert !"));
-    } else {
         m_prompts.message(QStringLiteral("Update"),
-                          QStringLiteral("Die Aktualisierung ist unvollständig. Nicht geladen werden konnte:\n\n")
-                              + result.failures.join(u'\n')
-                              + QStringLiteral("\n\nDie Aktualisierung wird beim nächsten Start wiederholt."));
+                          QStringLiteral("Das Software wurde erfolgreich aktualisiert !"));
+    } else {
+        m_prompts.message(
+            QStringLiteral("Update"),
+            QStringLiteral("Die Aktualisierung ist unvollständig. Nicht geladen werden konnte:\n\n")
+                + result.failures.join(u'\n')
+                + QStringLiteral("\n\nDie Aktualisierung wird beim nächsten Start wiederholt."));
     }
 }
 
@@ -602,7 +652,8 @@ void TMainForm::HerstellerComboBoxChange()
 
 void TMainForm::loadCovers(const QString &code)
 {
-    for (const auto &[kind, grid] : { std::pair { &kProspekt, ProspektDrawGrid }, std::pair { &kKatalog, KatalogDrawGrid } }) {
+    for (const auto &[kind, grid] :
+         { std::pair { &kProspekt, ProspektDrawGrid }, std::pair { &kKatalog, KatalogDrawGrid } }) {
         grid->setPictures({});
         QList<QImage> covers = m_documents->loadCovers(*kind, code);
         if (covers.size() < VersionFile::kMaxDocuments)
@@ -619,7 +670,10 @@ void TMainForm::coverSelected(int row, int column)
 
 void TMainForm::openCover(const DocumentKind &kind)
 {
-    guarded([&] { m_documents->openDocument(kind, CurrentSeries, SelectedCoverCol + CoverGrid::kColumns * SelectedCoverRow + 1); });
+    guarded([&] {
+        m_documents->openDocument(kind, CurrentSeries,
+                                  SelectedCoverCol + CoverGrid::kColumns * SelectedCoverRow + 1);
+    });
 }
 
 // --- Download progress ----------------------------------------------------------------------
@@ -627,7 +681,8 @@ void TMainForm::openCover(const DocumentKind &kind)
 void TMainForm::downloadBegins(qint64 expectedBytes)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    DownloadProgressBar->setRange(0, int(qMin<qint64>(expectedBytes, std::numeric_limits<int>::max())));
+    DownloadProgressBar->setRange(
+        0, int(qMin<qint64>(expectedBytes, std::numeric_limits<int>::max())));
     DownloadProgressBar->setValue(0);
 }
 

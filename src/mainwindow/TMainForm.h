@@ -1,12 +1,12 @@
 #pragma once
 
+#include "DownloadProgress.h"
+#include "VersionFile.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-
-#include "DownloadProgress.h"
-#include "VersionFile.h"
 
 class CoverGrid;
 class DocumentLibrary;
@@ -43,7 +43,8 @@ public:
     static constexpr int kTabEinstellungen = 5;
     static constexpr int kTabHilfe = 6;
 
-    TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts, TLoginForm &loginForm);
+    TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+              TLoginForm &loginForm);
     ~TMainForm() override;
 
     QTabWidget *PageControl1;

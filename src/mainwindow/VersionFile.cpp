@@ -29,7 +29,8 @@ QString VersionFile::seriesTitle(int n) const
     return m_ini.readString(kBuecher, QStringLiteral("BUCH%1TITEL").arg(n), QString());
 }
 
-LibraryDocument VersionFile::document(const DocumentKind &kind, const QString &seriesCode, int k) const
+LibraryDocument VersionFile::document(const DocumentKind &kind, const QString &seriesCode,
+                                      int k) const
 {
     const QString section = kind.section + seriesCode + QString::number(k);
     return { m_ini.readInteger(section, QStringLiteral("VERSION"), 1),
@@ -37,7 +38,8 @@ LibraryDocument VersionFile::document(const DocumentKind &kind, const QString &s
              m_ini.readString(section, QStringLiteral("BILD"), QString()) };
 }
 
-QString VersionFile::cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k, const QString &extension)
+QString VersionFile::cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k,
+                                   const QString &extension)
 {
     return plainFileName(kind.filePrefix + seriesCode + QString::number(k) + extension);
 }

@@ -46,7 +46,8 @@ public:
     // The series name, the key of the dealer's switch: the code without its first character.
     static QString seriesName(const QString &code) { return code.mid(1); }
     // The name of a document's file in the cache, reduced to a plain file name.
-    static QString cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k, const QString &extension);
+    static QString cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k,
+                                 const QString &extension);
 
 private:
     const IniFile &m_ini;

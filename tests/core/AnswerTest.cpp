@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "Answer.h"
+
 #include "CheckAnswer.h"
 #include "Errors.h"
 #include "ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,7 +20,8 @@ TEST(Answer, ReadsRecordsByPositionAndFieldsByName)
     EXPECT_EQ(answer.recordCount(), 3);
     EXPECT_EQ(answer.header().integerField(QStringLiteral("Datensaetze")), 2);
     EXPECT_EQ(answer.record(1).integerField(QStringLiteral("ID")), 17);
-    EXPECT_EQ(answer.record(1).field(QStringLiteral("Kommission")), QStringLiteral("M&uuml;ller <br>Haus"));
+    EXPECT_EQ(answer.record(1).field(QStringLiteral("Kommission")),
+              QStringLiteral("M&uuml;ller <br>Haus"));
     EXPECT_EQ(answer.record(2).field(QStringLiteral("Kommission")), QStringLiteral("Stra\u00DFe"));
 }
 
@@ -37,12 +39,15 @@ TEST(Answer, ErrorsNameWhatIsMissing)
     const QString missingRecord = messageOf([&] { answer.record(3); });
     EXPECT_TRUE(missingRecord.contains(QStringLiteral("projekte_anzeigen.php")));
     EXPECT_TRUE(missingRecord.contains(QStringLiteral("Datensatz 3")));
-    const QString missingField = messageOf([&] { answer.record(1).field(QStringLiteral("Netto")); });
+    const QString missingField
+        = messageOf([&] { answer.record(1).field(QStringLiteral("Netto")); });
     EXPECT_TRUE(missingField.contains(QStringLiteral("\"Netto\"")));
-    const QString notInteger = messageOf([&] { answer.record(2).integerField(QStringLiteral("ID")); });
+    const QString notInteger
+        = messageOf([&] { answer.record(2).integerField(QStringLiteral("ID")); });
     EXPECT_TRUE(notInteger.contains(QStringLiteral("ganze Zahl")));
     EXPECT_TRUE(notInteger.contains(QStringLiteral("\"x\"")));
-    EXPECT_THROW(Answer(QStringLiteral("<html><body>Fehler"), QStringLiteral("x.php")), AnswerError);
+    EXPECT_THROW(Answer(QStringLiteral("<html><body>Fehler"), QStringLiteral("x.php")),
+                 AnswerError);
 }
 
 struct CheckCase
@@ -57,17 +62,29 @@ TEST(CheckAnswer, EveryBranch)
 {
     const QString missingFehler = QStringLiteral("<a><k><Datensaetze>0</Datensaetze></k></a>");
     const QString fehlerWithoutText = QStringLiteral("<a><k><Fehler>1</Fehler></k></a>");
-    const QString htmlPage = QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body>");
+    const QString htmlPage
+        = QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body>");
     const QString notInteger = QStringLiteral("<a><k><Fehler>ja</Fehler></k></a>");
     const QString noRecord = QStringLiteral("<a/>");
     const CheckCase cases[] = {
         { "blank", QStringLiteral(" \r\n\t "), true, {} },
-        { "no error", QStringLiteral("<a><k><Fehler>0</Fehler><Fehlermeldung>x</Fehlermeldung></k></a>"), false, {} },
+        { "no error",
+          QStringLiteral("<a><k><Fehler>0</Fehler><Fehlermeldung>x</Fehlermeldung></k></a>"),
+          false,
+          {} },
         { "error with message",
-          QStringLiteral("<a><k><Fehler>1</Fehler><Fehlermeldung>Projekt ist gesperrt</Fehlermeldung></k></a>"),
-          true, { QStringLiteral("Projekt ist gesperrt") } },
-        { "error without message", fehlerWithoutText, true, { QStringLiteral("XML Fehler : ") + fehlerWithoutText } },
-        { "no Fehler element", missingFehler, true, { QStringLiteral("XML Fehler : ") + missingFehler } },
+          QStringLiteral("<a><k><Fehler>1</Fehler><Fehlermeldung>Projekt ist "
+                         "gesperrt</Fehlermeldung></k></a>"),
+          true,
+          { QStringLiteral("Projekt ist gesperrt") } },
+        { "error without message",
+          fehlerWithoutText,
+          true,
+          { QStringLiteral("XML Fehler : ") + fehlerWithoutText } },
+        { "no Fehler element",
+          missingFehler,
+          true,
+          { QStringLiteral("XML Fehler : ") + missingFehler } },
         { "html instead of xml", htmlPage, true, { htmlPage } },
         { "Fehler not an integer", notInteger, true, { notInteger } },
         { "root without records", noRecord, true, { noRecord } },

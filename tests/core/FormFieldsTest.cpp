@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "FormFields.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(FormFields, KeepsOrderAndDropsEmptyValues)
 
 TEST(FormFields, EncodesLikeAnHtmlForm)
 {
-    EXPECT_EQ(formEncode(QStringLiteral("Gr\u00E4fin M\u00FCller")), QByteArray("Gr%C3%A4fin+M%C3%BCller"));
+    EXPECT_EQ(formEncode(QStringLiteral("Gr\u00E4fin M\u00FCller")),
+              QByteArray("Gr%C3%A4fin+M%C3%BCller"));
     EXPECT_EQ(formEncode(QStringLiteral("*-._~")), QByteArray("*-._%7E"));
     EXPECT_EQ(formEncode(QStringLiteral("a&b=c+d%")), QByteArray("a%26b%3Dc%2Bd%25"));
     EXPECT_EQ(formEncode(QStringLiteral("\u20AC/\r\n")), QByteArray("%E2%82%AC%2F%0D%0A"));

@@ -1,9 +1,10 @@
+#include "IniFile.h"
+
+#include "Errors.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "Errors.h"
-#include "IniFile.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ protected:
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndFirstWriteCreatesIt)
 {
     IniFile ini(path);
-    EXPECT_EQ(ini.readString(QStringLiteral("Einstellungen"), QStringLiteral("Benutzer"), QStringLiteral("x")),
+    EXPECT_EQ(ini.readString(QStringLiteral("Einstellungen"), QStringLiteral("Benutzer"),
+                             QStringLiteral("x")),
               QStringLiteral("x"));
     EXPECT_EQ(ini.read(UserSettings::KatalogReihen), 10);
     EXPECT_TRUE(ini.read(UserSettings::BaumAnsicht));
@@ -71,32 +73,39 @@ TEST_F(IniFileTest, IntegerAndBooleanRules)
 
 TEST_F(IniFileTest, WriteKeepsCommentsOrderAndOtherSections)
 {
-    const QByteArray original = "; von Hand gepflegt\r\n[Einstellungen]\r\nWebroot=https://portal.example/\r\n"
-                                "Benutzer=K1\r\n\r\n[Buecher]\r\nRAL=0\r\n";
+    const QByteArray original
+        = "; von Hand gepflegt\r\n[Einstellungen]\r\nWebroot=https://portal.example/\r\n"
+          "Benutzer=K1\r\n\r\n[Buecher]\r\nRAL=0\r\n";
     writeAll(path, original);
     IniFile ini(path);
     ini.write(UserSettings::Version, 7);
     ini.write(UserSettings::seriesEnabled(QStringLiteral("NEU")), true);
-    ini.write(UserSettings::trustedCertificate(QStringLiteral("127.0.0.1:8443")), QStringLiteral("AB:CD"));
-    EXPECT_EQ(readAll(path),
-              QByteArray("; von Hand gepflegt\r\n[Einstellungen]\r\nWebroot=https://portal.example/\r\n"
-                         "Benutzer=K1\r\nVersion=7\r\n\r\n[Buecher]\r\nRAL=0\r\nNEU=1\r\n\r\n"
-                         "[Zertifikate]\r\n127.0.0.1:8443=AB:CD\r\n"));
-    EXPECT_EQ(ini.keys(QStringLiteral("buecher")), (QStringList { QStringLiteral("RAL"), QStringLiteral("NEU") }));
+    ini.write(UserSettings::trustedCertificate(QStringLiteral("127.0.0.1:8443")),
+              QStringLiteral("AB:CD"));
+    EXPECT_EQ(
+        readAll(path),
+        QByteArray("; von Hand gepflegt\r\n[Einstellungen]\r\nWebroot=https://portal.example/\r\n"
+                   "Benutzer=K1\r\nVersion=7\r\n\r\n[Buecher]\r\nRAL=0\r\nNEU=1\r\n\r\n"
+                   "[Zertifikate]\r\n127.0.0.1:8443=AB:CD\r\n"));
+    EXPECT_EQ(ini.keys(QStringLiteral("buecher")),
+              (QStringList { QStringLiteral("RAL"), QStringLiteral("NEU") }));
 }
 
 TEST_F(IniFileTest, Windows1252FileReadsUmlautsAndSurvivesAWrite)
 {
     // "Müller" and "Olsbrück" as an older Windows installation wrote them, with a euro sign.
-    writeAll(path, "[Einstellungen]\r\nSachbearbeiter=M\xFCller\r\nNotiz=Abholung in Olsbr\xFC" "ck \x80\r\n");
+    writeAll(path,
+             "[Einstellungen]\r\nSachbearbeiter=M\xFCller\r\nNotiz=Abholung in Olsbr\xFC"
+             "ck \x80\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.read(UserSettings::Sachbearbeiter), QStringLiteral("M\u00FCller"));
     ini.write(UserSettings::StandardLieferart, 2);
 
     const IniFile reread(path);
     EXPECT_EQ(reread.read(UserSettings::Sachbearbeiter), QStringLiteral("M\u00FCller"));
-    EXPECT_EQ(reread.readString(QStringLiteral("Einstellungen"), QStringLiteral("Notiz"), QString()),
-              QStringLiteral("Abholung in Olsbr\u00FCck \u20AC"));
+    EXPECT_EQ(
+        reread.readString(QStringLiteral("Einstellungen"), QStringLiteral("Notiz"), QString()),
+        QStringLiteral("Abholung in Olsbr\u00FCck \u20AC"));
     EXPECT_EQ(reread.read(UserSettings::StandardLieferart), 2);
     EXPECT_TRUE(readAll(path).contains("Sachbearbeiter=M\xC3\xBCller"));
 }

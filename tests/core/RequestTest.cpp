@@ -1,8 +1,3 @@
-#include <QTemporaryDir>
-#include <atomic>
-#include <gtest/gtest.h>
-#include <mutex>
-
 #include "DownloadProgress.h"
 #include "ErrorDisplay.h"
 #include "Errors.h"
@@ -13,6 +8,11 @@
 #include "TDatenModul3.h"
 #include "TestHttpsServer.h"
 #include "TrustedCertificates.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -33,7 +33,10 @@ protected:
     }
 
     void trustServer() { trusted.trust(hostKey(), qs(server.fingerprint())); }
-    QString hostKey() const { return TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()); }
+    QString hostKey() const
+    {
+        return TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port());
+    }
     QString url(const char *path) const { return qs(server.baseUrl()) + QString::fromLatin1(path); }
 
     QTemporaryDir folder;
@@ -49,13 +52,16 @@ TEST_F(RequestTest, PostSendsTheExactFormBodyHeadersAndPreemptiveCredentials)
 {
     std::mutex mutex;
     httplib::Request seen;
-    server.server().Post(R"(/+programm/echo\.php)", [&](const httplib::Request &request, httplib::Response &response) {
-        ++hits;
-        std::lock_guard lock(mutex);
-        seen = request;
-        response.set_content("<a><k><Fehler>0</Fehler><Name>M\xC3\xBCller \xE2\x82\xAC</Name></k></a>",
-                             "text/xml; charset=UTF-8");
-    });
+    server.server().Post(
+        R"(/+programm/echo\.php)",
+        [&](const httplib::Request &request, httplib::Response &response) {
+            ++hits;
+            std::lock_guard lock(mutex);
+            seen = request;
+            response.set_content(
+                "<a><k><Fehler>0</Fehler><Name>M\xC3\xBCller \xE2\x82\xAC</Name></k></a>",
+                "text/xml; charset=UTF-8");
+        });
     server.start();
     trustServer();
 
@@ -71,13 +77,15 @@ TEST_F(RequestTest, PostSendsTheExactFormBodyHeadersAndPreemptiveCredentials)
     // stack sends the leading "//" of the path as one "/", which reaches the same endpoint.
     const QString answer = modul.PostWithRetry(url("/programm/echo.php"), fields);
 
-    EXPECT_EQ(answer, QStringLiteral("<a><k><Fehler>0</Fehler><Name>M\u00FCller \u20AC</Name></k></a>"));
+    EXPECT_EQ(answer,
+              QStringLiteral("<a><k><Fehler>0</Fehler><Name>M\u00FCller \u20AC</Name></k></a>"));
     EXPECT_EQ(hits, 1); // no challenge round trip: the credentials went with the first request
     std::lock_guard lock(mutex);
     EXPECT_EQ(seen.path, "/programm/echo.php");
     EXPECT_EQ(seen.body, "text=Gr%C3%A4+fin&zeichen=*-._%7E&amp=%26&gleich=%3D&plus=%2B");
     EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(seen.get_header_value("Accept"), "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(seen.get_header_value("Accept"),
+              "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     EXPECT_EQ(seen.get_header_value("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_EQ(seen.get_header_value("Authorization"),
               "Basic " + QByteArray("K10001:geheim \xC3\xA4").toBase64().toStdString());
@@ -87,10 +95,14 @@ TEST_F(RequestTest, PostSendsTheExactFormBodyHeadersAndPreemptiveCredentials)
 TEST_F(RequestTest, AnswersAreDecodedByTheirDeclaredCharset)
 {
     server.server().Get("/latin1.php", [](const httplib::Request &, httplib::Response &response) {
-        response.set_content("Olsbr\xFC" "ck", "text/plain; charset=ISO-8859-1");
+        response.set_content("Olsbr\xFC"
+                             "ck",
+                             "text/plain; charset=ISO-8859-1");
     });
     server.server().Get("/plain.php", [](const httplib::Request &, httplib::Response &response) {
-        response.set_content("Olsbr\xC3\xBC" "ck \xE2\x82\xAC", "text/plain");
+        response.set_content("Olsbr\xC3\xBC"
+                             "ck \xE2\x82\xAC",
+                             "text/plain");
     });
     server.start();
     trustServer();
@@ -131,23 +143,27 @@ TEST_F(RequestTest, CancellingTheRetryAbandonsTheActionWithAMessage)
     ScriptedPrompts prompts;
     bool finished = false;
     runGuarded(prompts, [&] {
-        modul.PostWithRetry(url("down.php"), FormFields { { QStringLiteral("id"), QStringLiteral("1") } });
+        modul.PostWithRetry(url("down.php"),
+                            FormFields { { QStringLiteral("id"), QStringLiteral("1") } });
         finished = true;
     });
     EXPECT_FALSE(finished);
     EXPECT_EQ(hits, 2);
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text,
-              QStringLiteral("Die Verbindung zum Server wurde abgebrochen. Die Aktion wurde nicht ausgeführt."));
+    EXPECT_EQ(
+        prompts.messages[0].text,
+        QStringLiteral(
+            "Die Verbindung zum Server wurde abgebrochen. Die Aktion wurde nicht ausgeführt."));
     EXPECT_EQ(notice.timesHidden, 1);
 }
 
 TEST_F(RequestTest, UntrustedCertificateIsRefusedAndAPinnedOneAccepted)
 {
-    server.server().Get("/test_zugriff.php", [&](const httplib::Request &, httplib::Response &response) {
-        ++hits;
-        response.set_content("OK", "text/plain");
-    });
+    server.server().Get("/test_zugriff.php",
+                        [&](const httplib::Request &, httplib::Response &response) {
+                            ++hits;
+                            response.set_content("OK", "text/plain");
+                        });
     server.start();
 
     try {
@@ -167,17 +183,19 @@ TEST_F(RequestTest, UntrustedCertificateIsRefusedAndAPinnedOneAccepted)
 
     trustServer();
     EXPECT_EQ(modul.MainClient().getText(url("test_zugriff.php")), QStringLiteral("OK"));
-    EXPECT_EQ(IniFile(settings.path()).read(UserSettings::trustedCertificate(hostKey())), qs(server.fingerprint()));
+    EXPECT_EQ(IniFile(settings.path()).read(UserSettings::trustedCertificate(hostKey())),
+              qs(server.fingerprint()));
 }
 
 TEST_F(RequestTest, SingleRequestsReportTheirFailure)
 {
-    server.server().Get("/secret.php", [](const httplib::Request &request, httplib::Response &response) {
-        if (request.get_header_value("Authorization").empty())
-            response.status = 401;
-        else
-            response.set_content("geheim", "text/plain");
-    });
+    server.server().Get("/secret.php",
+                        [](const httplib::Request &request, httplib::Response &response) {
+                            if (request.get_header_value("Authorization").empty())
+                                response.status = 401;
+                            else
+                                response.set_content("geheim", "text/plain");
+                        });
     server.start();
     trustServer();
 
@@ -185,14 +203,16 @@ TEST_F(RequestTest, SingleRequestsReportTheirFailure)
         modul.MainClient().getText(url("secret.php"));
         FAIL() << "a 401 answer counted as success";
     } catch (const RequestError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("401"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("401")))
+            << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(QStringLiteral("secret.php")));
     }
     EXPECT_THROW(modul.MainClient().getText(url("fehlt.php")), RequestError);
 
     // Credentials never travel unencrypted to another machine.
     modul.setCredentials(QStringLiteral("K1"), QStringLiteral("pw"));
-    EXPECT_THROW(modul.MainClient().getText(QStringLiteral("http://portal.example/x.php")), RequestError);
+    EXPECT_THROW(modul.MainClient().getText(QStringLiteral("http://portal.example/x.php")),
+                 RequestError);
     EXPECT_EQ(modul.MainClient().getText(url("secret.php")), QStringLiteral("geheim"));
 }
 

@@ -1,10 +1,11 @@
+#include "TDatenModul.h"
+
+#include "ScriptedPrompts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "ScriptedPrompts.h"
-#include "TDatenModul.h"
 
 namespace {
 
@@ -51,11 +52,13 @@ TEST_F(TDatenModulTest, FoldersThatCannotBeCreatedAreReportedAndEndTheProgram)
     ASSERT_EQ(prompts.messages.size(), 2);
     EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Fehler"));
     EXPECT_EQ(prompts.messages[0].text,
-              QStringLiteral("Das Zwischenspeicher-Verzeichnis konnte nicht erstellt werden. Bitte prüfen "
-                             "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."));
-    EXPECT_EQ(prompts.messages[1].text,
-              QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "
-                             "Sie Schreibrechte auf diesem Laufwerk haben."));
+              QStringLiteral(
+                  "Das Zwischenspeicher-Verzeichnis konnte nicht erstellt werden. Bitte prüfen "
+                  "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."));
+    EXPECT_EQ(
+        prompts.messages[1].text,
+        QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "
+                       "Sie Schreibrechte auf diesem Laufwerk haben."));
 }
 
 TEST_F(TDatenModulTest, ClerkDefaultsToTheCustomerNumber)

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "TextHelpers.h"
 
 #include "Errors.h"
-#include "TextHelpers.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,10 +43,12 @@ TEST(EntityCodecs, DecodeEntitiesFollowsItsStepOrder)
 
 TEST(EntityCodecs, EncodeThenDecodeGivesTheTextBack)
 {
-    const QString typed = QStringLiteral("Markise \"Ultra\" & <Sonder> 1.299 \u20AC\r\nMa\u00DF 'B'");
+    const QString typed
+        = QStringLiteral("Markise \"Ultra\" & <Sonder> 1.299 \u20AC\r\nMa\u00DF 'B'");
     const QString encoded = EncodeEntities(typed);
     EXPECT_EQ(encoded,
-              QStringLiteral("Markise &quot;Ultra&quot; &amp; &lt;Sonder&gt; 1.299 &euro;&lt;br&gt;Ma\u00DF &apos;B&apos;"));
+              QStringLiteral("Markise &quot;Ultra&quot; &amp; &lt;Sonder&gt; 1.299 "
+                             "&euro;&lt;br&gt;Ma\u00DF &apos;B&apos;"));
     EXPECT_FALSE(encoded.contains(u'\n'));
     EXPECT_EQ(DecodeEntities(encoded), typed);
 }
@@ -67,25 +70,31 @@ TEST(NumberHelpers, FormatNumberTextDotIgnoresTheDesktopLocale)
     // The program passes its own number locale; an English desktop locale must change nothing.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QLocale german = numberLocale();
-    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1,5"), german), QStringLiteral("1.50"));
+    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1,5"), german),
+              QStringLiteral("1.50"));
     EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.0000"), QStringLiteral("1234,56789"), german),
               QStringLiteral("1234.5679"));
-    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("abc"), german), QStringLiteral("0"));
+    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("abc"), german),
+              QStringLiteral("0"));
     // Grouping is refused, as a dealer's "1.500" is no number in a cell.
-    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1.500,5"), german), QStringLiteral("0"));
+    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1.500,5"), german),
+              QStringLiteral("0"));
     EXPECT_EQ(FormatNumber(QStringLiteral("0.00"), 1234.5, german), QStringLiteral("1234,50"));
 
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1.5"), english), QStringLiteral("1.50"));
+    EXPECT_EQ(FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("1.5"), english),
+              QStringLiteral("1.50"));
     QLocale::setDefault(QLocale::system());
 }
 
 TEST(NumberHelpers, FormatNumberTextFallsBackForNonNumbers)
 {
     const QLocale german = numberLocale();
-    EXPECT_EQ(FormatNumberText(QStringLiteral("0.00"), QStringLiteral("2"), QStringLiteral("1"), german),
-              QStringLiteral("2,00"));
-    EXPECT_EQ(FormatNumberText(QStringLiteral("0.00"), QStringLiteral("zwei"), QStringLiteral("1"), german),
+    EXPECT_EQ(
+        FormatNumberText(QStringLiteral("0.00"), QStringLiteral("2"), QStringLiteral("1"), german),
+        QStringLiteral("2,00"));
+    EXPECT_EQ(FormatNumberText(QStringLiteral("0.00"), QStringLiteral("zwei"), QStringLiteral("1"),
+                               german),
               QStringLiteral("1"));
     EXPECT_EQ(FormatNumberText(QStringLiteral("0.00"), QString(), QStringLiteral("100"), german),
               QStringLiteral("100"));

@@ -1,11 +1,3 @@
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <gtest/gtest.h>
-
 #include "ErrorDisplay.h"
 #include "FormFields.h"
 #include "IniFile.h"
@@ -18,6 +10,14 @@
 #include "TFehlermeldungForm.h"
 #include "TestHttpsServer.h"
 #include "TrustedCertificates.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST(TFehlermeldungForm, ShowsTheTextModallyUntilOk)
     pressWhenVisible(&form, QStringLiteral("OK"));
     prompts.answerError(QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.FehlermeldungMemo->toPlainText(), QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
+    EXPECT_EQ(form.FehlermeldungMemo->toPlainText(),
+              QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
 }
 
 TEST(RetryDialog, AbbrechenInTheWindowAbandonsTheRequest)
@@ -81,7 +82,8 @@ TEST(RetryDialog, AbbrechenInTheWindowAbandonsTheRequest)
     EXPECT_GE(hits, 2);
     EXPECT_FALSE(dialog.window().isVisible());
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
 }
 
 TEST(RequestActivity, TimerWorkWaitsUntilTheRequestIsOver)
@@ -104,9 +106,11 @@ TEST(RequestActivity, TimerWorkWaitsUntilTheRequestIsOver)
     QObject context;
     QTimer::singleShot(50, &context, [&] {
         EXPECT_TRUE(RequestActivity::instance().isBusy());
-        RequestActivity::instance().runWhenIdle(&context, [&] { order.append(QStringLiteral("timer")); });
+        RequestActivity::instance().runWhenIdle(&context,
+                                                [&] { order.append(QStringLiteral("timer")); });
     });
-    order.append(modul.GetWithRetry(QString::fromStdString(server.baseUrl()) + QStringLiteral("slow.php")));
+    order.append(
+        modul.GetWithRetry(QString::fromStdString(server.baseUrl()) + QStringLiteral("slow.php")));
     EXPECT_FALSE(RequestActivity::instance().isBusy());
     QCoreApplication::processEvents();
     EXPECT_EQ(order, (QStringList { QStringLiteral("fertig"), QStringLiteral("timer") }));

@@ -1,22 +1,7 @@
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <gtest/gtest.h>
-
 #include "CoverGrid.h"
 #include "FakeCredentialStore.h"
 #include "PortalSession.h"
+#include "ProgramRun.h"
 #include "ProjectsList.h"
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
@@ -27,13 +12,29 @@
 #include "TLoginForm.h"
 #include "TMainForm.h"
 #include "TrustedCertificates.h"
-#include "ProgramRun.h"
 #include "UiWait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
 
 namespace {
 
-const QString kUpdateQuestion = QStringLiteral("Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
-                                               "aus dem Internet herunterladen ?");
+const QString kUpdateQuestion = QStringLiteral(
+    "Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
+    "aus dem Internet herunterladen ?");
 const QString kUpdateDone = QStringLiteral("Das Software wurde erfolgreich aktualisiert !");
 
 QStringList items(const QComboBox *combo)
@@ -52,9 +53,13 @@ protected:
 
     bool saidMessage(const QString &text) const
     {
-        return std::any_of(prompts.messages.begin(), prompts.messages.end(), [&](const auto &m) { return m.text == text; });
+        return std::any_of(prompts.messages.begin(), prompts.messages.end(),
+                           [&](const auto &m) { return m.text == text; });
     }
-    QString cacheFile(const QString &name) const { return home.filePath(QStringLiteral("Cache/") + name); }
+    QString cacheFile(const QString &name) const
+    {
+        return home.filePath(QStringLiteral("Cache/") + name);
+    }
 
     // First start in an empty folder, with the update it brings.
     std::unique_ptr<ProgramRun> firstStart()
@@ -77,25 +82,32 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
     auto run = std::make_unique<ProgramRun>(home.path(), prompts, credentials);
     run->start(kDealer1, kPassword1);
     TMainForm &form = *run->mainForm;
-    ASSERT_TRUE(waitUntil([&] { return form.LoginOk && run->datenModul.SoftwareIni() == nullptr && form.UpdateTimer1->isActive(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return form.LoginOk && run->datenModul.SoftwareIni() == nullptr
+            && form.UpdateTimer1->isActive();
+    }));
     // Without a version file the lists stay empty and the update waits for its timer.
     EXPECT_EQ(form.HerstellerComboBox->count(), 0);
     EXPECT_EQ(form.BuchCheckListBox->count(), 0);
     EXPECT_TRUE(form.NeuigkeitenMemo->toPlainText().isEmpty());
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quendra - Tellaro - V1.02 - Server : ") + sharedPortal().webroot());
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Quendra - Tellaro - V1.02 - Server : ") + sharedPortal().webroot());
 
     ASSERT_TRUE(waitUntil([&] { return saidMessage(kUpdateDone); }, 120000));
     EXPECT_EQ(prompts.questions.first().text, kUpdateQuestion);
-    const QStringList titles { QStringLiteral("Rolltec Rollladensysteme"), QStringLiteral("Solaris Sonnenschutz"),
+    const QStringList titles { QStringLiteral("Rolltec Rollladensysteme"),
+                               QStringLiteral("Solaris Sonnenschutz"),
                                QStringLiteral("Netzflex Insektenschutz") };
     EXPECT_EQ(items(form.HerstellerComboBox), titles);
     EXPECT_EQ(items(form.HerstellerComboBox2), titles);
-    for (const char *file : { "Katalog_ROLLTEC1.jpg", "Katalog_NETZFLEX3.jpg", "Prospekt_SOLARIS4.jpg", "software.ini" })
+    for (const char *file : { "Katalog_ROLLTEC1.jpg", "Katalog_NETZFLEX3.jpg",
+                              "Prospekt_SOLARIS4.jpg", "software.ini" })
         EXPECT_TRUE(QFile::exists(cacheFile(QString::fromLatin1(file)))) << file;
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/angebot.fr3"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
     EXPECT_EQ(run->datenModul.UserIni().read(UserSettings::Version), 1);
-    EXPECT_TRUE(form.NeuigkeitenMemo->toPlainText().contains(QStringLiteral("Neue Tuchkollektion 2027")));
+    EXPECT_TRUE(
+        form.NeuigkeitenMemo->toPlainText().contains(QStringLiteral("Neue Tuchkollektion 2027")));
     EXPECT_EQ(form.PageControl1->currentIndex(), TMainForm::kTabNeuigkeiten);
     EXPECT_EQ(form.CurrentSeries, QStringLiteral("_ROLLTEC"));
     EXPECT_EQ(form.KatalogDrawGrid->pictures().size(), 3);
@@ -104,7 +116,8 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
     EXPECT_TRUE(form.UpdateButton->isEnabled());
     // The password went to the credential store, not to the settings file.
     EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
-    EXPECT_FALSE(run->datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
+    EXPECT_FALSE(
+        run->datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
 
     run->mainForm->close();
     run.reset();
@@ -113,7 +126,8 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
 
     ProgramRun second(home.path(), prompts, credentials);
     second.start(kDealer1, kPassword1);
-    ASSERT_TRUE(waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
     EXPECT_EQ(second.loginForm->PasswortEdit->text(), kPassword1); // proposed from the store
     EXPECT_FALSE(second.mainForm->UpdateTimer1->isActive());
     EXPECT_EQ(second.mainForm->BuchCheckListBox->count(), 3);
@@ -133,12 +147,15 @@ TEST_F(MainWindowTest, ASeriesSwitchedOffLeavesBothListsAfterTheNextUpdate)
     QListWidgetItem *solaris = second.mainForm->BuchCheckListBox->item(1);
     ASSERT_EQ(solaris->text(), QStringLiteral("SOLARIS"));
     solaris->setCheckState(Qt::Unchecked);
-    EXPECT_FALSE(second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("SOLARIS"))));
-    EXPECT_TRUE(second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("ROLLTEC"))));
+    EXPECT_FALSE(
+        second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("SOLARIS"))));
+    EXPECT_TRUE(
+        second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("ROLLTEC"))));
 
     prompts.answers = { true };
     second.mainForm->UpdateButton->click();
-    const QStringList remaining { QStringLiteral("Rolltec Rollladensysteme"), QStringLiteral("Netzflex Insektenschutz") };
+    const QStringList remaining { QStringLiteral("Rolltec Rollladensysteme"),
+                                  QStringLiteral("Netzflex Insektenschutz") };
     EXPECT_EQ(items(second.mainForm->HerstellerComboBox), remaining);
     EXPECT_EQ(items(second.mainForm->HerstellerComboBox2), remaining);
     EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("Katalog_SOLARIS1.jpg"))));
@@ -176,19 +193,26 @@ TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
     EXPECT_EQ(prompts.opened.size(), 2);
 
     {
-        SQLite::Database portalDb((sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(), SQLite::OPEN_READWRITE);
-        portalDb.exec("UPDATE dokumente SET version = 2 WHERE serie = '_SOLARIS' AND art = 'KATALOG' AND nummer = 2");
+        SQLite::Database portalDb(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        portalDb.exec("UPDATE dokumente SET version = 2 WHERE serie = '_SOLARIS' AND art = "
+                      "'KATALOG' AND nummer = 2");
     }
     run->mainForm->close();
-    ProgramRun second(home.path(), prompts, credentials); // the start fetches the version file again
+    ProgramRun second(home.path(), prompts,
+                      credentials); // the start fetches the version file again
     second.start(kDealer1, kPassword1);
-    ASSERT_TRUE(waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
     second.mainForm->HerstellerComboBox2->setCurrentIndex(1);
     Q_EMIT second.mainForm->HerstellerComboBox2->activated(1);
     Q_EMIT second.mainForm->KatalogDrawGrid->cellDoubleClicked(0, 1);
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_FALSE(cached.readAll().endsWith("MARKER"));
-    EXPECT_EQ(IniFile(cacheFile(QStringLiteral("Katalog_SOLARIS2.ini"))).readInteger(QStringLiteral("GENERAL"), QStringLiteral("VERSION"), 0), 2);
+    EXPECT_EQ(IniFile(cacheFile(QStringLiteral("Katalog_SOLARIS2.ini")))
+                  .readInteger(QStringLiteral("GENERAL"), QStringLiteral("VERSION"), 0),
+              2);
 }
 
 TEST_F(MainWindowTest, AWrongPasswordKeepsTheDialogOpen)
@@ -208,7 +232,8 @@ TEST_F(MainWindowTest, AWrongPasswordKeepsTheDialogOpen)
     run.start(kDealer1, QStringLiteral("falsch"));
     ASSERT_TRUE(waitUntil([&] { return !closer->isActive() && !run.mainForm->isVisible(); }));
     EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("401"))) << prompts.messages.first().text.toStdString();
+    EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("401")))
+        << prompts.messages.first().text.toStdString();
     EXPECT_FALSE(run.mainForm->LoginOk);
     EXPECT_EQ(run.datenModul.UserIni().read(UserSettings::Benutzer), kDealer1);
     EXPECT_EQ(credentials.passwords.value(kDealer1), QStringLiteral("falsch"));
@@ -222,9 +247,11 @@ TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
     run.start(kDealer1, kPassword1);
     ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages.first().text.startsWith(QStringLiteral("Das Passwort kann nicht gespeichert werden")));
+    EXPECT_TRUE(prompts.messages.first().text.startsWith(
+        QStringLiteral("Das Passwort kann nicht gespeichert werden")));
     EXPECT_TRUE(credentials.passwords.isEmpty());
-    EXPECT_FALSE(run.datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
+    EXPECT_FALSE(
+        run.datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
 }
 
 TEST_F(MainWindowTest, TheProjectsListShowsTheVisibleWindowInThePortalsColours)
@@ -275,7 +302,8 @@ TEST_F(MainWindowTest, EmptyingTheCacheRemovesTheFilesAndEndsTheProgram)
     run->mainForm->DeleteCacheButton->click();
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Cache"))).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(cacheFile(QStringLiteral("Unterordner"))).exists());
-    EXPECT_TRUE(saidMessage(QStringLiteral("Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden")));
+    EXPECT_TRUE(saidMessage(QStringLiteral(
+        "Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden")));
     EXPECT_FALSE(run->mainForm->isVisible());
 }
 

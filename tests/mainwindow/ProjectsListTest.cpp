@@ -1,14 +1,15 @@
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "ProjectsList.h"
 
 #include "Codes.h"
 #include "IniFile.h"
 #include "PortalSession.h"
-#include "ProjectsList.h"
 #include "ScriptedPrompts.h"
 #include "StringGrid.h"
 #include "TDatenModul.h"
 #include "VersionFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_F(ProjectsListTest, RowsCarryDecodedTextsAndColours)
     list.LoadProjectsPage(true, 0, 30);
     int submitted = 0;
     for (int row = 1; row < grid.gridRowCount(); ++row) {
-        EXPECT_EQ(grid.cell(6, row), QStringLiteral("Sonnenschutz Özdemir & Söhne Bahnhofstraße 88  50667 Köln"));
+        EXPECT_EQ(grid.cell(6, row),
+                  QStringLiteral("Sonnenschutz Özdemir & Söhne Bahnhofstraße 88  50667 Köln"));
         EXPECT_TRUE(kDeliveryTypes.contains(grid.cell(10, row)));
         submitted += grid.cell(3, row) == QString::number(220 * 65536 + 245 * 256 + 220);
     }
@@ -86,19 +88,23 @@ TEST(VersionFileTest, TitlesStopAtTheFirstGapAndDefaultsApply)
     const QString path = folder.filePath(QStringLiteral("software.ini"));
     IniFile ini(path);
     for (int n = 1; n <= 5; ++n) {
-        ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1").arg(n), QStringLiteral("_S%1").arg(n));
+        ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1").arg(n),
+                        QStringLiteral("_S%1").arg(n));
         if (n <= 3)
-            ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1TITEL").arg(n), QStringLiteral("Reihe %1").arg(n));
+            ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1TITEL").arg(n),
+                            QStringLiteral("Reihe %1").arg(n));
     }
-    ini.writeString(QStringLiteral("KATALOG_S11"), QStringLiteral("VERSION"), QStringLiteral("zwei"));
+    ini.writeString(QStringLiteral("KATALOG_S11"), QStringLiteral("VERSION"),
+                    QStringLiteral("zwei"));
     const VersionFile versionFile(ini);
     EXPECT_EQ(versionFile.serverVersion(), 1); // no [Einstellungen]
     EXPECT_EQ(versionFile.seriesCode(5), QStringLiteral("_S5"));
     EXPECT_EQ(versionFile.seriesTitle(4), QString());
     EXPECT_EQ(VersionFile::seriesName(QStringLiteral("_S5")), QStringLiteral("S5"));
     EXPECT_EQ(versionFile.document(kKatalog, QStringLiteral("_S1"), 1).version, 1);
-    EXPECT_EQ(VersionFile::cacheFileName(kKatalog, QStringLiteral("_S1/../x"), 2, QStringLiteral(".pdf")),
-              QStringLiteral("Katalog_S1_.._x2.pdf"));
+    EXPECT_EQ(
+        VersionFile::cacheFileName(kKatalog, QStringLiteral("_S1/../x"), 2, QStringLiteral(".pdf")),
+        QStringLiteral("Katalog_S1_.._x2.pdf"));
 }
 
 } // namespace

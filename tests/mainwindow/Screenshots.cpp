@@ -1,19 +1,20 @@
 // Starts the demo portal, runs a first start of the program against it (login, data update)
 // and saves a picture of the main window on each tab into the folder given as argument.
 
+#include "FakeCredentialStore.h"
+#include "ProgramRun.h"
+#include "UiWait.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <iostream>
 
-#include "FakeCredentialStore.h"
-#include "ProgramRun.h"
-#include "UiWait.h"
-
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc != 2) {
@@ -29,13 +30,19 @@ int main(int argc, char *argv[])
     FakeCredentialStore credentials;
     int status = 0;
     {
-        // The first start fetches the data; the second shows everything the way a dealer sees it daily.
+        // The first start fetches the data; the second shows everything the way a dealer sees it
+        // daily.
         ProgramRun first(home.path(), prompts, credentials);
         first.start(kDealer1, kPassword1);
-        const bool updated = waitUntil([&] {
-            return std::any_of(prompts.messages.begin(), prompts.messages.end(),
-                                [](const auto &m) { return m.text == QStringLiteral("Das Software wurde erfolgreich aktualisiert !"); });
-        }, 120000);
+        const bool updated = waitUntil(
+            [&] {
+                return std::any_of(
+                    prompts.messages.begin(), prompts.messages.end(), [](const auto &m) {
+                        return m.text
+                            == QStringLiteral("Das Software wurde erfolgreich aktualisiert !");
+                    });
+            },
+            120000);
         first.mainForm->close();
         if (!updated) {
             std::cerr << "Die Datenaktualisierung ist nicht fertig geworden.\n";
@@ -48,9 +55,12 @@ int main(int argc, char *argv[])
         run.start(kDealer1, kPassword1);
         waitUntil([&] { return !run.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); });
         const std::pair<int, const char *> tabs[] = {
-            { TMainForm::kTabNeuigkeiten, "1-neuigkeiten" }, { TMainForm::kTabKataloge, "2-kataloge" },
-            { TMainForm::kTabProspekte, "3-prospekte" }, { TMainForm::kTabProjekte, "4-projekte" },
-            { TMainForm::kTabEinstellungen, "5-einstellungen" }, { TMainForm::kTabHilfe, "6-hilfe" },
+            { TMainForm::kTabNeuigkeiten, "1-neuigkeiten" },
+            { TMainForm::kTabKataloge, "2-kataloge" },
+            { TMainForm::kTabProspekte, "3-prospekte" },
+            { TMainForm::kTabProjekte, "4-projekte" },
+            { TMainForm::kTabEinstellungen, "5-einstellungen" },
+            { TMainForm::kTabHilfe, "6-hilfe" },
         };
         for (const auto &[tab, name] : tabs) {
             run.mainForm->PageControl1->setCurrentIndex(tab);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "Errors.h"
 #include "PortalSession.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,18 +25,23 @@ class PortalTest : public ::testing::Test
 protected:
     PortalSession dealer { sharedPortal(), kDealer1, kPassword1 };
 
-    Answer articles(const FormFields &fields) { return dealer.postAnswer(kArtikel + QStringLiteral("artikel_anzeigen.php"), fields); }
+    Answer articles(const FormFields &fields)
+    {
+        return dealer.postAnswer(kArtikel + QStringLiteral("artikel_anzeigen.php"), fields);
+    }
     QString fehlermeldung(const QString &answer) const
     {
         const Answer parsed(answer, QStringLiteral("Antwort"));
-        EXPECT_EQ(parsed.header().integerField(QStringLiteral("Fehler")), 1) << answer.toStdString();
+        EXPECT_EQ(parsed.header().integerField(QStringLiteral("Fehler")), 1)
+            << answer.toStdString();
         return parsed.header().field(QStringLiteral("Fehlermeldung"));
     }
 };
 
 TEST_F(PortalTest, AuthenticationIsCheckedOnEveryPath)
 {
-    EXPECT_EQ(dealer.modul().MainClient().getText(dealer.url(QStringLiteral("/programm/funktionen_html/test_zugriff.php"))),
+    EXPECT_EQ(dealer.modul().MainClient().getText(
+                  dealer.url(QStringLiteral("/programm/funktionen_html/test_zugriff.php"))),
               QStringLiteral("OK"));
 
     PortalSession wrong(sharedPortal(), kDealer1, QStringLiteral("falsch"));
@@ -44,49 +49,61 @@ TEST_F(PortalTest, AuthenticationIsCheckedOnEveryPath)
     PortalSession anonymous(sharedPortal(), QString(), QString());
     anonymous.modul().MainClient().setCredentials(QString(), QString());
     for (PortalSession *session : { &wrong, &unknown }) {
-        for (const char *path : { "/programm/funktionen_html/test_zugriff.php", "update/tellaro.ini",
-                                  "/update/kataloge/ROLLTEC-katalog1.pdf", "/anlagen/produktbilder/rohrmotor.jpg" }) {
+        for (const char *path :
+             { "/programm/funktionen_html/test_zugriff.php", "update/tellaro.ini",
+               "/update/kataloge/ROLLTEC-katalog1.pdf", "/anlagen/produktbilder/rohrmotor.jpg" }) {
             const HttpAttempt attempt = session->singleGet(QString::fromLatin1(path));
             EXPECT_FALSE(attempt.succeeded()) << path;
-            EXPECT_TRUE(attempt.errorText.contains(QStringLiteral("401"))) << attempt.errorText.toStdString();
+            EXPECT_TRUE(attempt.errorText.contains(QStringLiteral("401")))
+                << attempt.errorText.toStdString();
         }
     }
-    EXPECT_THROW(wrong.post(kArtikel + QStringLiteral("artikel_anzeigen.php"), {}), ActionCancelled);
+    EXPECT_THROW(wrong.post(kArtikel + QStringLiteral("artikel_anzeigen.php"), {}),
+                 ActionCancelled);
 }
 
 TEST_F(PortalTest, VersionFileDocumentsAndPicturesAreServed)
 {
     const QString versionFile = dealer.get(QStringLiteral("update/tellaro.ini"));
-    EXPECT_TRUE(versionFile.contains(QStringLiteral("[BUECHER]\r\nBUCH1=_ROLLTEC\r\nBUCH1TITEL=Rolltec Rollladensysteme")));
-    EXPECT_TRUE(versionFile.contains(QStringLiteral("[PROSPEKT_NETZFLEX4]\r\nVERSION=1\r\nURL=update/prospekte/NETZFLEX-prospekt4.pdf")));
+    EXPECT_TRUE(versionFile.contains(
+        QStringLiteral("[BUECHER]\r\nBUCH1=_ROLLTEC\r\nBUCH1TITEL=Rolltec Rollladensysteme")));
+    EXPECT_TRUE(versionFile.contains(QStringLiteral(
+        "[PROSPEKT_NETZFLEX4]\r\nVERSION=1\r\nURL=update/prospekte/NETZFLEX-prospekt4.pdf")));
 
-    const QByteArray pdf = dealer.modul().MainClient().getBytes(dealer.url(QStringLiteral("update/kataloge/SOLARIS-katalog2.pdf")));
+    const QByteArray pdf = dealer.modul().MainClient().getBytes(
+        dealer.url(QStringLiteral("update/kataloge/SOLARIS-katalog2.pdf")));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
-    const QByteArray cover = dealer.modul().MainClient().getBytes(dealer.url(QStringLiteral("update/kataloge/SOLARIS-katalog2.jpg")));
+    const QByteArray cover = dealer.modul().MainClient().getBytes(
+        dealer.url(QStringLiteral("update/kataloge/SOLARIS-katalog2.jpg")));
     EXPECT_TRUE(cover.startsWith("\xFF\xD8"));
 
-    const Answer pictures = dealer.postAnswer(kArtikel + QStringLiteral("artikel_bilder_anzeigen.php"),
-                                              { { QStringLiteral("id"), QStringLiteral("1") }, { QStringLiteral("benutzer"), kDealer1 } });
+    const Answer pictures
+        = dealer.postAnswer(kArtikel + QStringLiteral("artikel_bilder_anzeigen.php"),
+                            { { QStringLiteral("id"), QStringLiteral("1") },
+                              { QStringLiteral("benutzer"), kDealer1 } });
     ASSERT_GE(pictures.recordCount(), 2);
     const QString name = pictures.record(1).field(QStringLiteral("ID")) + u'_'
         + pictures.record(1).field(QStringLiteral("OriginalDateiname"));
     EXPECT_EQ(pictures.record(1).field(QStringLiteral("Vorschau")), QStringLiteral("1"));
-    const QByteArray thumb = dealer.modul().MainClient().getBytes(
-        dealer.url(QStringLiteral("/anlagen/produktbilder/") + name + QStringLiteral("_thumb.jpg")));
+    const QByteArray thumb = dealer.modul().MainClient().getBytes(dealer.url(
+        QStringLiteral("/anlagen/produktbilder/") + name + QStringLiteral("_thumb.jpg")));
     EXPECT_TRUE(thumb.startsWith("\xFF\xD8"));
 
-    const Answer attachments = dealer.postAnswer(kArtikel + QStringLiteral("artikel_anlagen_anzeigen.php"),
-                                                 { { QStringLiteral("id"), QStringLiteral("1") } });
+    const Answer attachments
+        = dealer.postAnswer(kArtikel + QStringLiteral("artikel_anlagen_anzeigen.php"),
+                            { { QStringLiteral("id"), QStringLiteral("1") } });
     ASSERT_GE(attachments.recordCount(), 3);
     // "Montageanleitung" has a blank in its file name; the client sends it percent-encoded.
     const QString manual = attachments.record(2).field(QStringLiteral("ID")) + u'_'
         + attachments.record(2).field(QStringLiteral("OriginalDateiname"));
     EXPECT_TRUE(manual.contains(u' '));
     const QUrl url(dealer.url(QStringLiteral("/anlagen/artikel/")) + manual);
-    EXPECT_TRUE(dealer.modul().MainClient().getBytes(url.toString(QUrl::FullyEncoded)).startsWith("%PDF"));
+    EXPECT_TRUE(
+        dealer.modul().MainClient().getBytes(url.toString(QUrl::FullyEncoded)).startsWith("%PDF"));
 
-    for (const char *escape : { "/update/%2E%2E/portal.db", "/anlagen/..%2Fportal.db", "/update/kataloge/%5C..%5Cportal.db",
-                                "/anlagen/produktbilder/fehlt.jpg" }) {
+    for (const char *escape :
+         { "/update/%2E%2E/portal.db", "/anlagen/..%2Fportal.db",
+           "/update/kataloge/%5C..%5Cportal.db", "/anlagen/produktbilder/fehlt.jpg" }) {
         const HttpAttempt attempt = dealer.singleGet(QString::fromLatin1(escape));
         EXPECT_FALSE(attempt.succeeded()) << escape;
         EXPECT_FALSE(attempt.body.contains("SQLite")) << escape;
@@ -96,15 +113,21 @@ TEST_F(PortalTest, VersionFileDocumentsAndPicturesAreServed)
 TEST_F(PortalTest, SearchUsesPercentAsTheOnlyWildcardAndIgnoresCase)
 {
     const auto search = [&](const char *field, const QString &term) {
-        return articles({ { QStringLiteral("benutzer"), kDealer1 }, { QStringLiteral("feld"), QString::fromLatin1(field) },
-                          { QStringLiteral("begriff"), term }, { QStringLiteral("limit"), QStringLiteral("0,100") },
-                          { QStringLiteral("order1"), QStringLiteral("Artikelnummer") }, { QStringLiteral("order2"), QStringLiteral("ASC") } });
+        return articles({ { QStringLiteral("benutzer"), kDealer1 },
+                          { QStringLiteral("feld"), QString::fromLatin1(field) },
+                          { QStringLiteral("begriff"), term },
+                          { QStringLiteral("limit"), QStringLiteral("0,100") },
+                          { QStringLiteral("order1"), QStringLiteral("Artikelnummer") },
+                          { QStringLiteral("order2"), QStringLiteral("ASC") } });
     };
     const Answer motors = search("Artikelnummer", QStringLiteral("rm-60%"));
     EXPECT_EQ(filteredCount(motors), 14);
-    EXPECT_EQ(column(motors, QStringLiteral("Artikelnummer")).first(), QStringLiteral("RM-60-06-F"));
-    EXPECT_EQ(filteredCount(search("Artikelnummer", QStringLiteral("RM_60%"))), 0); // "_" is no wildcard
-    EXPECT_EQ(filteredCount(search("Artikelnummer", QStringLiteral("RM-60-10-F"))), 1); // no implicit wildcards
+    EXPECT_EQ(column(motors, QStringLiteral("Artikelnummer")).first(),
+              QStringLiteral("RM-60-06-F"));
+    EXPECT_EQ(filteredCount(search("Artikelnummer", QStringLiteral("RM_60%"))),
+              0); // "_" is no wildcard
+    EXPECT_EQ(filteredCount(search("Artikelnummer", QStringLiteral("RM-60-10-F"))),
+              1); // no implicit wildcards
     EXPECT_EQ(filteredCount(search("Beschreibung", QStringLiteral("%FÜHRUNGSSCHIENE%"))), 12);
     EXPECT_EQ(filteredCount(search("Artikelnummer/Beschreibung", QStringLiteral("%funk%"))),
               filteredCount(search("Beschreibung", QStringLiteral("%funk%"))));
@@ -120,17 +143,24 @@ TEST_F(PortalTest, SearchUsesPercentAsTheOnlyWildcardAndIgnoresCase)
 
 TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
 {
-    const Answer top = Answer(dealer.get(kArtikel + QStringLiteral("artikel_verzeichnis_anzeigen.php?neueoberlistenid=0")),
-                              QStringLiteral("Verzeichnis"));
+    const Answer top = Answer(
+        dealer.get(kArtikel
+                   + QStringLiteral("artikel_verzeichnis_anzeigen.php?neueoberlistenid=0")),
+        QStringLiteral("Verzeichnis"));
     const QStringList names = column(top, QStringLiteral("Verzeichnis"));
     ASSERT_GE(names.size(), 8);
-    EXPECT_EQ(names.mid(0, 4), (QStringList { QStringLiteral("[HAUPTVERZEICHNIS]"), QStringLiteral("[ALLE ANZEIGEN]"),
-                                              QStringLiteral("[FAVORITEN]"), QStringLiteral("Rollläden") }));
+    EXPECT_EQ(
+        names.mid(0, 4),
+        (QStringList { QStringLiteral("[HAUPTVERZEICHNIS]"), QStringLiteral("[ALLE ANZEIGEN]"),
+                       QStringLiteral("[FAVORITEN]"), QStringLiteral("Rollläden") }));
 
     // Down to "Antriebe und Steuerungen" > "Rohrmotoren" > "Funkmotoren".
     const auto childList = [&](const QString &listId) {
-        return Answer(dealer.get(kArtikel + QStringLiteral("artikel_verzeichnis_anzeigen.php?neueoberlistenid=") + listId),
-                      QStringLiteral("Verzeichnis"));
+        return Answer(
+            dealer.get(kArtikel
+                       + QStringLiteral("artikel_verzeichnis_anzeigen.php?neueoberlistenid=")
+                       + listId),
+            QStringLiteral("Verzeichnis"));
     };
     const auto find = [](const Answer &list, const QString &name) {
         for (int i = 1; i < list.recordCount(); ++i) {
@@ -147,19 +177,24 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
     const QString radio = find(childList(motorsList), QStringLiteral("Funkmotoren"));
     ASSERT_FALSE(radio.isEmpty());
 
-    const QString directoryFilter = QStringLiteral(
-        "(WebshopVerzeichnisID LIKE '%1') OR (WebshopVerzeichnisID2 LIKE '%1' AND WebshopVerzeichnisID2 != 0) OR "
-        "(WebshopVerzeichnisID3 LIKE '%1' AND WebshopVerzeichnisID3 != 0)").arg(radio);
-    const Answer inDirectory = articles({ { QStringLiteral("feld"), QStringLiteral("WebshopVerzeichnisID") },
-                                          { QStringLiteral("begriff"), radio }, { QStringLiteral("limit"), QStringLiteral("0,50") },
-                                          { QStringLiteral("benutzerfilter"), directoryFilter } });
+    const QString directoryFilter
+        = QStringLiteral("(WebshopVerzeichnisID LIKE '%1') OR (WebshopVerzeichnisID2 LIKE '%1' AND "
+                         "WebshopVerzeichnisID2 != 0) OR "
+                         "(WebshopVerzeichnisID3 LIKE '%1' AND WebshopVerzeichnisID3 != 0)")
+              .arg(radio);
+    const Answer inDirectory
+        = articles({ { QStringLiteral("feld"), QStringLiteral("WebshopVerzeichnisID") },
+                     { QStringLiteral("begriff"), radio },
+                     { QStringLiteral("limit"), QStringLiteral("0,50") },
+                     { QStringLiteral("benutzerfilter"), directoryFilter } });
     EXPECT_EQ(filteredCount(inDirectory), 17);
     for (const QString &number : column(inDirectory, QStringLiteral("Artikelnummer")))
         EXPECT_TRUE(number.endsWith(QStringLiteral("-F"))) << number.toStdString();
 
     // Accessories of a radio motor, listed with the id filter.
-    const Answer accessories = dealer.postAnswer(kArtikel + QStringLiteral("artikel_zubehoer_anzeigen.php"),
-                                                 { { QStringLiteral("id"), inDirectory.record(1).field(QStringLiteral("ID")) } });
+    const Answer accessories = dealer.postAnswer(
+        kArtikel + QStringLiteral("artikel_zubehoer_anzeigen.php"),
+        { { QStringLiteral("id"), inDirectory.record(1).field(QStringLiteral("ID")) } });
     QString idFilter;
     for (int i = 1; i < accessories.recordCount(); ++i)
         idFilter += (i == 1 ? QStringLiteral(" (ID = ") : QStringLiteral(" OR ID = "))
@@ -171,18 +206,25 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
 
     // Anything but those two forms is refused, whatever it would do as SQL.
     for (const QString &tampered :
-         { QStringLiteral("(WebshopVerzeichnisID LIKE '1') OR 1=1"), QStringLiteral(" (ID = 1) OR 1=1"),
-           directoryFilter + QStringLiteral("; DROP TABLE artikel"), QString(directoryFilter).replace(QStringLiteral("ID2 LIKE '"), QStringLiteral("ID2 LIKE '9")),
+         { QStringLiteral("(WebshopVerzeichnisID LIKE '1') OR 1=1"),
+           QStringLiteral(" (ID = 1) OR 1=1"),
+           directoryFilter + QStringLiteral("; DROP TABLE artikel"),
+           QString(directoryFilter)
+               .replace(QStringLiteral("ID2 LIKE '"), QStringLiteral("ID2 LIKE '9")),
            QStringLiteral(" (ID = 1 OR artikelnummer LIKE '%')") }) {
         const QString answer = dealer.post(kArtikel + QStringLiteral("artikel_anzeigen.php"),
                                            { { QStringLiteral("benutzerfilter"), tampered } });
-        EXPECT_EQ(fehlermeldung(answer), QStringLiteral("Der Artikelfilter ist nicht zulässig.")) << tampered.toStdString();
+        EXPECT_EQ(fehlermeldung(answer), QStringLiteral("Der Artikelfilter ist nicht zulässig."))
+            << tampered.toStdString();
     }
-    for (const auto &[order1, order2] : { std::pair { QStringLiteral("Artikelnummer; DROP TABLE artikel"), QStringLiteral("ASC") },
-                                          std::pair { QStringLiteral("Artikelnummer"), QStringLiteral("ASC, (SELECT 1)") } }) {
-        const QString answer = dealer.post(kArtikel + QStringLiteral("artikel_anzeigen.php"),
-                                           { { QStringLiteral("order1"), order1 }, { QStringLiteral("order2"), order2 } });
-        EXPECT_EQ(fehlermeldung(answer), QStringLiteral("Die Sortierung der Artikelliste ist nicht zulässig."));
+    for (const auto &[order1, order2] :
+         { std::pair { QStringLiteral("Artikelnummer; DROP TABLE artikel"), QStringLiteral("ASC") },
+           std::pair { QStringLiteral("Artikelnummer"), QStringLiteral("ASC, (SELECT 1)") } }) {
+        const QString answer = dealer.post(
+            kArtikel + QStringLiteral("artikel_anzeigen.php"),
+            { { QStringLiteral("order1"), order1 }, { QStringLiteral("order2"), order2 } });
+        EXPECT_EQ(fehlermeldung(answer),
+                  QStringLiteral("Die Sortierung der Artikelliste ist nicht zulässig."));
     }
     EXPECT_EQ(filteredCount(articles({})), 312); // nothing was dropped
 }
@@ -190,30 +232,44 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
 TEST_F(PortalTest, ArticleDetailAndFavouritesArePerDealer)
 {
     const QString detailPath = kArtikel + QStringLiteral("artikel_anzeigen_detail.php");
-    const FormFields article { { QStringLiteral("id"), QStringLiteral("3") }, { QStringLiteral("benutzer"), kDealer1 } };
+    const FormFields article { { QStringLiteral("id"), QStringLiteral("3") },
+                               { QStringLiteral("benutzer"), kDealer1 } };
     const Answer detail = dealer.postAnswer(detailPath, article);
     EXPECT_EQ(detail.header().field(QStringLiteral("Artikelnummer")), QStringLiteral("RP-39-PU"));
     EXPECT_EQ(detail.header().field(QStringLiteral("Preisart")), QStringLiteral("3"));
-    EXPECT_EQ(detail.header().field(QStringLiteral("ListenCode")),
-              QStringLiteral("1,&quot;Farbe&quot;,&quot;FESTE LISTE&quot;,&quot;weiß;grau;silber;braun;anthrazit;Holzdekor Eiche&quot;,,"
-                             "&lt;br&gt;2,&quot;Endleiste&quot;,&quot;FESTE LISTE&quot;,&quot;Standard;Alu-Endleiste mit Gummidichtung&quot;,,"));
+    EXPECT_EQ(
+        detail.header().field(QStringLiteral("ListenCode")),
+        QStringLiteral("1,&quot;Farbe&quot;,&quot;FESTE "
+                       "LISTE&quot;,&quot;weiß;grau;silber;braun;anthrazit;Holzdekor Eiche&quot;,,"
+                       "&lt;br&gt;2,&quot;Endleiste&quot;,&quot;FESTE "
+                       "LISTE&quot;,&quot;Standard;Alu-Endleiste mit Gummidichtung&quot;,,"));
     EXPECT_EQ(detail.header().field(QStringLiteral("Favorit")), QStringLiteral("0"));
 
-    dealer.post(kArtikel + QStringLiteral("artikel_favoriten_hinzufuegen.php"), { { QStringLiteral("artikelid"), QStringLiteral("3") } });
-    EXPECT_EQ(dealer.postAnswer(detailPath, article).header().field(QStringLiteral("Favorit")), QStringLiteral("1"));
+    dealer.post(kArtikel + QStringLiteral("artikel_favoriten_hinzufuegen.php"),
+                { { QStringLiteral("artikelid"), QStringLiteral("3") } });
+    EXPECT_EQ(dealer.postAnswer(detailPath, article).header().field(QStringLiteral("Favorit")),
+              QStringLiteral("1"));
     const Answer favourites = articles({ { QStringLiteral("feld"), QStringLiteral("Favoriten") } });
-    EXPECT_EQ(column(favourites, QStringLiteral("Artikelnummer")), QStringList { QStringLiteral("RP-39-PU") });
+    EXPECT_EQ(column(favourites, QStringLiteral("Artikelnummer")),
+              QStringList { QStringLiteral("RP-39-PU") });
 
     PortalSession other(sharedPortal(), kDealer2, kPassword2);
-    EXPECT_EQ(filteredCount(other.postAnswer(kArtikel + QStringLiteral("artikel_anzeigen.php"),
-                                             { { QStringLiteral("feld"), QStringLiteral("Favoriten") } })), 0);
+    EXPECT_EQ(filteredCount(
+                  other.postAnswer(kArtikel + QStringLiteral("artikel_anzeigen.php"),
+                                   { { QStringLiteral("feld"), QStringLiteral("Favoriten") } })),
+              0);
 
-    dealer.post(kArtikel + QStringLiteral("artikel_favoriten_loeschen.php"), { { QStringLiteral("artikelid"), QStringLiteral("3") } });
-    EXPECT_EQ(filteredCount(articles({ { QStringLiteral("feld"), QStringLiteral("Favoriten") } })), 0);
+    dealer.post(kArtikel + QStringLiteral("artikel_favoriten_loeschen.php"),
+                { { QStringLiteral("artikelid"), QStringLiteral("3") } });
+    EXPECT_EQ(filteredCount(articles({ { QStringLiteral("feld"), QStringLiteral("Favoriten") } })),
+              0);
 
-    EXPECT_EQ(fehlermeldung(dealer.post(detailPath, { { QStringLiteral("id"), QStringLiteral("3 OR 1=1") } })),
+    EXPECT_EQ(fehlermeldung(dealer.post(detailPath,
+                                        { { QStringLiteral("id"), QStringLiteral("3 OR 1=1") } })),
               QStringLiteral("Das Feld \"id\" enthält keine gültige Nummer: \"3 OR 1=1\"."));
-    EXPECT_EQ(fehlermeldung(dealer.post(detailPath, { { QStringLiteral("id"), QStringLiteral("3") }, { QStringLiteral("benutzer"), kDealer2 } })),
+    EXPECT_EQ(fehlermeldung(dealer.post(detailPath,
+                                        { { QStringLiteral("id"), QStringLiteral("3") },
+                                          { QStringLiteral("benutzer"), kDealer2 } })),
               QStringLiteral("Die Kundennummer der Anfrage gehört nicht zur Anmeldung."));
 }
 

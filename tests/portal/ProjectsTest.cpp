@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "PortalSession.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,9 +16,10 @@ protected:
 
     Answer list(PortalSession &session, const QString &limit)
     {
-        return session.postAnswer(path("projekte_anzeigen.php"), { { QStringLiteral("limit"), limit },
-                                                                   { QStringLiteral("order1"), QStringLiteral("Datum DESC") },
-                                                                   { QStringLiteral("order2"), QStringLiteral(",ID DESC") } });
+        return session.postAnswer(path("projekte_anzeigen.php"),
+                                  { { QStringLiteral("limit"), limit },
+                                    { QStringLiteral("order1"), QStringLiteral("Datum DESC") },
+                                    { QStringLiteral("order2"), QStringLiteral(",ID DESC") } });
     }
     // The dealer's projects by commission, from the whole list.
     QString projectId(PortalSession &session, const QString &commission)
@@ -30,27 +31,35 @@ protected:
         }
         return QString();
     }
-    Answer header(PortalSession &session, const QString &id, const QString &workstation, const QString &user = kDealer1)
+    Answer header(PortalSession &session, const QString &id, const QString &workstation,
+                  const QString &user = kDealer1)
     {
-        return session.postAnswer(path("projekte_anzeigen_detail.php"), { { QStringLiteral("id"), id },
-                                                                          { QStringLiteral("benutzer"), user },
-                                                                          { QStringLiteral("bearbeiter"), workstation } });
+        return session.postAnswer(path("projekte_anzeigen_detail.php"),
+                                  { { QStringLiteral("id"), id },
+                                    { QStringLiteral("benutzer"), user },
+                                    { QStringLiteral("bearbeiter"), workstation } });
     }
     Answer positions(PortalSession &session, const QString &id)
     {
-        return Answer(session.get(path("projekte_positionen_anzeigen.php?id=") + id), QStringLiteral("Positionen"));
+        return Answer(session.get(path("projekte_positionen_anzeigen.php?id=") + id),
+                      QStringLiteral("Positionen"));
     }
     QString createProject(const QString &type, const QString &commission)
     {
-        const Answer created = dealer.postAnswer(path("projekte_erstellen.php"),
-                                                 { { QStringLiteral("benutzer"), kDealer1 }, { QStringLiteral("dokumentenbezeichnung"), type },
-                                                   { QStringLiteral("komission"), commission },
-                                                   { QStringLiteral("sachbearbeiter"), QStringLiteral("Frau Jäger") },
-                                                   { QStringLiteral("lieferart"), QStringLiteral("2") } });
+        const Answer created = dealer.postAnswer(
+            path("projekte_erstellen.php"),
+            { { QStringLiteral("benutzer"), kDealer1 },
+              { QStringLiteral("dokumentenbezeichnung"), type },
+              { QStringLiteral("komission"), commission },
+              { QStringLiteral("sachbearbeiter"), QStringLiteral("Frau Jäger") },
+              { QStringLiteral("lieferart"), QStringLiteral("2") } });
         EXPECT_EQ(created.header().field(QStringLiteral("Erstellt")), QStringLiteral("1"));
         return created.header().field(QStringLiteral("ErstelltID"));
     }
-    static int fehler(const QString &answer) { return Answer(answer, QStringLiteral("x")).header().integerField(QStringLiteral("Fehler")); }
+    static int fehler(const QString &answer)
+    {
+        return Answer(answer, QStringLiteral("x")).header().integerField(QStringLiteral("Fehler"));
+    }
 };
 
 TEST_F(ProjectsTest, ListIsPagedSortedAndColouredPerDealer)
@@ -68,28 +77,40 @@ TEST_F(ProjectsTest, ListIsPagedSortedAndColouredPerDealer)
         dates.append(date.mid(6, 4) + date.mid(3, 2) + date.mid(0, 2));
         const QString designation = all.record(i).field(QStringLiteral("Dokumentenbezeichnung"));
         const QString background = all.record(i).field(QStringLiteral("FarbeHintergrund"));
-        EXPECT_TRUE(designation == QStringLiteral("Angebot") || designation == QStringLiteral("Bestellung"));
-        if (all.record(i).field(QStringLiteral("Komission")) == QStringLiteral("Büro Dr. Weiß & Partner"))
-            EXPECT_EQ(background, QString::number(220 * 65536 + 245 * 256 + 220)); // the submitted order
+        EXPECT_TRUE(designation == QStringLiteral("Angebot")
+                    || designation == QStringLiteral("Bestellung"));
+        if (all.record(i).field(QStringLiteral("Komission"))
+            == QStringLiteral("Büro Dr. Weiß & Partner"))
+            EXPECT_EQ(background,
+                      QString::number(220 * 65536 + 245 * 256 + 220)); // the submitted order
         else if (designation == QStringLiteral("Angebot"))
             EXPECT_EQ(background, QStringLiteral("16777215"));
         else
             EXPECT_EQ(background, QString::number(205 * 65536 + 250 * 256 + 255));
-        EXPECT_TRUE(all.record(i).field(QStringLiteral("BetragNetto")).endsWith(QStringLiteral(" &euro;")));
+        EXPECT_TRUE(
+            all.record(i).field(QStringLiteral("BetragNetto")).endsWith(QStringLiteral(" &euro;")));
     }
     QStringList sorted = dates;
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
     EXPECT_EQ(dates, sorted);
 
-    EXPECT_EQ(list(other, QStringLiteral("0,30")).header().integerField(QStringLiteral("DatensaetzeGefiltert")), 12);
+    EXPECT_EQ(list(other, QStringLiteral("0,30"))
+                  .header()
+                  .integerField(QStringLiteral("DatensaetzeGefiltert")),
+              12);
     EXPECT_NE(list(other, QStringLiteral("0,1")).record(1).field(QStringLiteral("ID")),
               list(dealer, QStringLiteral("0,1")).record(1).field(QStringLiteral("ID")));
 
-    for (const QString &limit : { QStringLiteral("a,b"), QStringLiteral("0"), QStringLiteral("0,5; DROP TABLE projekte"),
-                                  QStringLiteral("-1,5"), QStringLiteral("0,0") })
-        EXPECT_EQ(fehler(dealer.post(path("projekte_anzeigen.php"), { { QStringLiteral("limit"), limit } })), 1) << limit.toStdString();
+    for (const QString &limit :
+         { QStringLiteral("a,b"), QStringLiteral("0"), QStringLiteral("0,5; DROP TABLE projekte"),
+           QStringLiteral("-1,5"), QStringLiteral("0,0") })
+        EXPECT_EQ(fehler(dealer.post(path("projekte_anzeigen.php"),
+                                     { { QStringLiteral("limit"), limit } })),
+                  1)
+            << limit.toStdString();
     EXPECT_EQ(fehler(dealer.post(path("projekte_anzeigen.php"),
-                                 { { QStringLiteral("order1"), QStringLiteral("(SELECT kundennummer FROM haendler)") } })),
+                                 { { QStringLiteral("order1"),
+                                     QStringLiteral("(SELECT kundennummer FROM haendler)") } })),
               1);
     EXPECT_EQ(list(dealer, QStringLiteral("0,30")).recordCount(), 13);
 }
@@ -99,14 +120,19 @@ TEST_F(ProjectsTest, ADealerCannotTouchAnotherDealersProject)
     const QString foreign = projectId(dealer, QStringLiteral("Praxis Öztürk"));
     ASSERT_FALSE(foreign.isEmpty());
     const QString refused = QStringLiteral("Das Projekt %1 ist nicht vorhanden.").arg(foreign);
-    const FormFields byId { { QStringLiteral("id"), foreign }, { QStringLiteral("bearbeiter"), QStringLiteral("K10002@PC") } };
-    for (const char *endpoint : { "projekte_anzeigen_detail.php", "projekte_speichern.php", "projekte_positionen_speichern.php",
-                                  "projekte_loeschen.php", "projekte_bearbeiter_loeschen.php", "projekte_abschliessen_bestellung.php" }) {
+    const FormFields byId { { QStringLiteral("id"), foreign },
+                            { QStringLiteral("bearbeiter"), QStringLiteral("K10002@PC") } };
+    for (const char *endpoint :
+         { "projekte_anzeigen_detail.php", "projekte_speichern.php",
+           "projekte_positionen_speichern.php", "projekte_loeschen.php",
+           "projekte_bearbeiter_loeschen.php", "projekte_abschliessen_bestellung.php" }) {
         const Answer answer(other.post(path(endpoint), byId), QString::fromLatin1(endpoint));
         EXPECT_EQ(answer.header().field(QStringLiteral("Fehlermeldung")), refused) << endpoint;
     }
-    EXPECT_EQ(Answer(other.get(path("projekte_positionen_anzeigen.php?id=") + foreign), QStringLiteral("x"))
-                  .header().field(QStringLiteral("Fehlermeldung")),
+    EXPECT_EQ(Answer(other.get(path("projekte_positionen_anzeigen.php?id=") + foreign),
+                     QStringLiteral("x"))
+                  .header()
+                  .field(QStringLiteral("Fehlermeldung")),
               refused);
     other.get(path("projekte_freigeben.php"));
 
@@ -114,35 +140,56 @@ TEST_F(ProjectsTest, ADealerCannotTouchAnotherDealersProject)
     const Answer mine = header(dealer, foreign, QStringLiteral("K10001@PRUEF"));
     EXPECT_EQ(mine.header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PRUEF"));
     EXPECT_EQ(positions(dealer, foreign).recordCount(), 1 + 12);
-    dealer.post(path("projekte_bearbeiter_loeschen.php"), { { QStringLiteral("id"), foreign },
-                                                            { QStringLiteral("bearbeiter"), QStringLiteral("K10001@PRUEF") } });
+    dealer.post(path("projekte_bearbeiter_loeschen.php"),
+                { { QStringLiteral("id"), foreign },
+                  { QStringLiteral("bearbeiter"), QStringLiteral("K10001@PRUEF") } });
 }
 
 TEST_F(ProjectsTest, TheLockBelongsToOneWorkstation)
 {
     const QString id = projectId(dealer, QStringLiteral("Fam. Bäumer Terrasse"));
-    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC1")).header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PC1"));
-    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC2")).header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PC1"));
+    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC1"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
+              QStringLiteral("K10001@PC1"));
+    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC2"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
+              QStringLiteral("K10001@PC1"));
 
     const auto release = [&](const QString &workstation) {
         dealer.post(path("projekte_bearbeiter_loeschen.php"),
-                    { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), kDealer1 }, { QStringLiteral("bearbeiter"), workstation } });
+                    { { QStringLiteral("id"), id },
+                      { QStringLiteral("benutzer"), kDealer1 },
+                      { QStringLiteral("bearbeiter"), workstation } });
     };
     release(QStringLiteral("K10001@PC2")); // not the holder: nothing happens
-    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC3")).header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PC1"));
+    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC3"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
+              QStringLiteral("K10001@PC1"));
     release(QStringLiteral("k10001@pc1")); // the holder, in other case
-    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC2")).header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PC2"));
+    EXPECT_EQ(header(dealer, id, QStringLiteral("K10001@PC2"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
+              QStringLiteral("K10001@PC2"));
 
     // Saving needs the lock; the demo project locked by another workstation stays locked.
-    const FormFields save { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), QStringLiteral("K10001@PC1") },
+    const FormFields save { { QStringLiteral("id"), id },
+                            { QStringLiteral("bearbeiter"), QStringLiteral("K10001@PC1") },
                             { QStringLiteral("komission"), QStringLiteral("geändert") } };
     EXPECT_EQ(fehler(dealer.post(path("projekte_speichern.php"), save)), 1);
     const QString locked = projectId(dealer, QStringLiteral("Kita Sonnenschein"));
-    EXPECT_EQ(header(dealer, locked, QStringLiteral("K10001@PC1")).header().field(QStringLiteral("Bearbeiter")),
+    EXPECT_EQ(header(dealer, locked, QStringLiteral("K10001@PC1"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
               QStringLiteral("K10001@WERKSTATT-PC"));
 
     dealer.get(path("projekte_freigeben.php"));
-    EXPECT_EQ(header(dealer, locked, QStringLiteral("K10001@PC1")).header().field(QStringLiteral("Bearbeiter")), QStringLiteral("K10001@PC1"));
+    EXPECT_EQ(header(dealer, locked, QStringLiteral("K10001@PC1"))
+                  .header()
+                  .field(QStringLiteral("Bearbeiter")),
+              QStringLiteral("K10001@PC1"));
     dealer.get(path("projekte_freigeben.php"));
 }
 
@@ -154,22 +201,32 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
 
     struct Row
     {
-        QString typ, format, textoriginal, massartikel, eigenschaften, artikelid, werte, lager, nummer, matchcode, text;
+        QString typ, format, textoriginal, massartikel, eigenschaften, artikelid, werte, lager,
+            nummer, matchcode, text;
         QString menge, massx, massy, betrag;
     };
     std::vector<Row> rows;
-    FormFields fields { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), kDealer1 },
+    FormFields fields { { QStringLiteral("id"), id },
+                        { QStringLiteral("benutzer"), kDealer1 },
                         { QStringLiteral("bearbeiter"), workstation } };
     for (int n = 1; n <= 999; ++n) {
         const bool isText = n % 10 == 0;
-        Row row { isText ? QStringLiteral("0") : QString::number(1 + n % 4), QString::number(n % 3),
-                  QStringLiteral("Original %1 &amp; mehr").arg(n), QStringLiteral("0"),
-                  isText ? QString() : QStringLiteral("1,&quot;Farbe&quot;,&quot;FESTE LISTE&quot;,&quot;weiß;grau&quot;,,"),
+        Row row { isText ? QStringLiteral("0") : QString::number(1 + n % 4),
+                  QString::number(n % 3),
+                  QStringLiteral("Original %1 &amp; mehr").arg(n),
+                  QStringLiteral("0"),
+                  isText ? QString()
+                         : QStringLiteral(
+                             "1,&quot;Farbe&quot;,&quot;FESTE LISTE&quot;,&quot;weiß;grau&quot;,,"),
                   isText ? QString() : QString::number(n % 250 + 1),
                   isText ? QString() : QStringLiteral("farbe\tgrau\r\nbemerkung\tÄ%1\r\n").arg(n),
-                  QString(), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("M-%1").arg(n),
+                  QString(),
+                  QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
+                  QStringLiteral("M-%1").arg(n),
                   QStringLiteral("Zeile %1 &lt;br&gt;Straße „Süd“ &euro;").arg(n),
-                  QStringLiteral("%1.50").arg(n % 7 + 1), QStringLiteral("%1.00").arg(100 + n), QStringLiteral("%1.25").arg(50 + n % 9),
+                  QStringLiteral("%1.50").arg(n % 7 + 1),
+                  QStringLiteral("%1.00").arg(100 + n),
+                  QStringLiteral("%1.25").arg(50 + n % 9),
                   QStringLiteral("%1.99").arg(n * 3) };
         const QString s = QString::number(n);
         fields.set(QStringLiteral("typ") + s, row.typ);
@@ -199,14 +256,27 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
         const Row &row = rows[size_t(n - 1)];
         const AnswerRecord record = saved.record(n);
         const std::pair<const char *, QString> expected[] = {
-            { "Typ", row.typ }, { "Format", row.format }, { "PosIndex", QString::number(n) }, { "TextOriginal", row.textoriginal },
-            { "MassArtikel", row.massartikel }, { "Eigenschaften", row.eigenschaften }, { "ArtikelID", row.artikelid },
-            { "EigenschaftenWerte", QString(row.werte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) },
-            { "Lagerbuchungen", row.lager }, { "Nummer", row.nummer }, { "Matchcode", row.matchcode }, { "Text", row.text },
-            { "Menge", comma(row.menge) }, { "MassX", comma(row.massx) }, { "MassY", comma(row.massy) }, { "BetragNetto", comma(row.betrag) },
+            { "Typ", row.typ },
+            { "Format", row.format },
+            { "PosIndex", QString::number(n) },
+            { "TextOriginal", row.textoriginal },
+            { "MassArtikel", row.massartikel },
+            { "Eigenschaften", row.eigenschaften },
+            { "ArtikelID", row.artikelid },
+            { "EigenschaftenWerte",
+              QString(row.werte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) },
+            { "Lagerbuchungen", row.lager },
+            { "Nummer", row.nummer },
+            { "Matchcode", row.matchcode },
+            { "Text", row.text },
+            { "Menge", comma(row.menge) },
+            { "MassX", comma(row.massx) },
+            { "MassY", comma(row.massy) },
+            { "BetragNetto", comma(row.betrag) },
         };
         for (const auto &[name, value] : expected) {
-            const QString actual = record.field(QString::fromLatin1(name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const QString actual = record.field(QString::fromLatin1(name))
+                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             ASSERT_EQ(actual, value) << "Position " << n << ", " << name;
         }
     }
@@ -220,9 +290,11 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
     fields.set(QStringLiteral("menge999"), QStringLiteral("viel"));
     EXPECT_EQ(fehler(dealer.post(path("projekte_positionen_speichern.php"), fields)), 1);
     EXPECT_EQ(positions(dealer, id).recordCount(), 1 + 999);
-    EXPECT_EQ(positions(dealer, id).record(999).field(QStringLiteral("Menge")), comma(rows[998].menge));
+    EXPECT_EQ(positions(dealer, id).record(999).field(QStringLiteral("Menge")),
+              comma(rows[998].menge));
 
-    dealer.post(path("projekte_bearbeiter_loeschen.php"), { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), workstation } });
+    dealer.post(path("projekte_bearbeiter_loeschen.php"),
+                { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), workstation } });
     dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), id } });
 }
 
@@ -231,49 +303,73 @@ TEST_F(ProjectsTest, HeaderSaveOrderSubmissionAndDeletionRules)
     const QString id = createProject(QStringLiteral("1"), QStringLiteral("Bestellung Test"));
     const QString workstation = QStringLiteral("K10001@ORDER");
     const Answer opened = header(dealer, id, workstation);
-    EXPECT_EQ(opened.header().field(QStringLiteral("Dokumentenbezeichnung")), QStringLiteral("Bestellung"));
+    EXPECT_EQ(opened.header().field(QStringLiteral("Dokumentenbezeichnung")),
+              QStringLiteral("Bestellung"));
     EXPECT_EQ(opened.header().field(QStringLiteral("Lieferart")), QStringLiteral("2"));
     EXPECT_EQ(opened.header().field(QStringLiteral("Kundenanschrift")),
-              QStringLiteral("Fensterbau Maier GmbH&lt;br&gt;Industriestraße 12&lt;br&gt;&lt;br&gt;72764 Reutlingen"));
+              QStringLiteral("Fensterbau Maier GmbH&lt;br&gt;Industriestraße "
+                             "12&lt;br&gt;&lt;br&gt;72764 Reutlingen"));
 
-    const Answer addresses = dealer.postAnswer(path("projekte_kundenadressen_anzeigen.php"), { { QStringLiteral("benutzer"), kDealer1 } });
+    const Answer addresses = dealer.postAnswer(path("projekte_kundenadressen_anzeigen.php"),
+                                               { { QStringLiteral("benutzer"), kDealer1 } });
     ASSERT_EQ(addresses.recordCount(), 1 + 3);
     const QString addressId = addresses.record(1).field(QStringLiteral("ID"));
-    const Answer address = dealer.postAnswer(path("projekte_kundenadressen_anzeigen_detail.php"), { { QStringLiteral("id"), addressId } });
+    const Answer address = dealer.postAnswer(path("projekte_kundenadressen_anzeigen_detail.php"),
+                                             { { QStringLiteral("id"), addressId } });
     EXPECT_EQ(address.header().field(QStringLiteral("ID")), addressId);
     // Another dealer's address is no address for this one.
-    const Answer otherAddresses = other.postAnswer(path("projekte_kundenadressen_anzeigen.php"), {});
+    const Answer otherAddresses
+        = other.postAnswer(path("projekte_kundenadressen_anzeigen.php"), {});
     EXPECT_EQ(fehler(dealer.post(path("projekte_kundenadressen_anzeigen_detail.php"),
-                                 { { QStringLiteral("id"), otherAddresses.record(1).field(QStringLiteral("ID")) } })), 1);
+                                 { { QStringLiteral("id"),
+                                     otherAddresses.record(1).field(QStringLiteral("ID")) } })),
+              1);
 
-    EXPECT_EQ(fehler(dealer.post(path("projekte_speichern.php"),
-                                 { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), workstation },
-                                   { QStringLiteral("adressid"), addressId }, { QStringLiteral("komission"), QStringLiteral("Müller & Söhne") },
-                                   { QStringLiteral("datum"), QStringLiteral("2026-12-24") }, { QStringLiteral("lieferart"), QStringLiteral("1") },
-                                   { QStringLiteral("adressanschrift"), QStringLiteral("Lager&lt;br&gt;Gewerbepark 4") },
-                                   { QStringLiteral("betragnetto"), QStringLiteral("1234.50") } })),
-              0);
+    EXPECT_EQ(
+        fehler(dealer.post(
+            path("projekte_speichern.php"),
+            { { QStringLiteral("id"), id },
+              { QStringLiteral("bearbeiter"), workstation },
+              { QStringLiteral("adressid"), addressId },
+              { QStringLiteral("komission"), QStringLiteral("Müller & Söhne") },
+              { QStringLiteral("datum"), QStringLiteral("2026-12-24") },
+              { QStringLiteral("lieferart"), QStringLiteral("1") },
+              { QStringLiteral("adressanschrift"), QStringLiteral("Lager&lt;br&gt;Gewerbepark 4") },
+              { QStringLiteral("betragnetto"), QStringLiteral("1234.50") } })),
+        0);
     const Answer saved = header(dealer, id, workstation);
     EXPECT_EQ(saved.header().field(QStringLiteral("Komission")), QStringLiteral("Müller & Söhne"));
     EXPECT_EQ(saved.header().field(QStringLiteral("Datum")), QStringLiteral("24.12.2026"));
     EXPECT_EQ(saved.header().field(QStringLiteral("AdressID")), addressId);
-    EXPECT_EQ(saved.header().field(QStringLiteral("Sachbearbeiter")), QString()); // absent means emptied
+    EXPECT_EQ(saved.header().field(QStringLiteral("Sachbearbeiter")),
+              QString()); // absent means emptied
 
     dealer.post(path("projekte_abschliessen_bestellung.php"), { { QStringLiteral("id"), id } });
     const Answer closed = header(dealer, id, workstation);
     EXPECT_EQ(closed.header().field(QStringLiteral("IstAbgeschlossen")), QStringLiteral("1"));
-    EXPECT_EQ(fehler(dealer.post(path("projekte_speichern.php"), { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), workstation } })), 1);
-    const QString refusal = dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), id } });
-    EXPECT_EQ(Answer(refusal, QStringLiteral("x")).header().field(QStringLiteral("Fehlermeldung")),
-              QStringLiteral("Bestellungen, die abgeschickt worden sind, können nicht gelöscht werden."));
+    EXPECT_EQ(fehler(dealer.post(
+                  path("projekte_speichern.php"),
+                  { { QStringLiteral("id"), id }, { QStringLiteral("bearbeiter"), workstation } })),
+              1);
+    const QString refusal
+        = dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), id } });
+    EXPECT_EQ(
+        Answer(refusal, QStringLiteral("x")).header().field(QStringLiteral("Fehlermeldung")),
+        QStringLiteral("Bestellungen, die abgeschickt worden sind, können nicht gelöscht werden."));
     EXPECT_FALSE(projectId(dealer, QStringLiteral("Müller & Söhne")).isEmpty());
 
     // A quote is deleted, positions and all; a quote cannot be ordered.
     const QString quote = createProject(QStringLiteral("0"), QStringLiteral("Angebot zum Löschen"));
-    EXPECT_EQ(fehler(dealer.post(path("projekte_abschliessen_bestellung.php"), { { QStringLiteral("id"), quote } })), 1);
-    EXPECT_EQ(fehler(dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), quote } })), 0);
+    EXPECT_EQ(fehler(dealer.post(path("projekte_abschliessen_bestellung.php"),
+                                 { { QStringLiteral("id"), quote } })),
+              1);
+    EXPECT_EQ(
+        fehler(dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), quote } })), 0);
     EXPECT_TRUE(projectId(dealer, QStringLiteral("Angebot zum Löschen")).isEmpty());
-    EXPECT_EQ(fehler(dealer.post(path("projekte_erstellen.php"), { { QStringLiteral("dokumentenbezeichnung"), QStringLiteral("7") } })), 1);
+    EXPECT_EQ(
+        fehler(dealer.post(path("projekte_erstellen.php"),
+                           { { QStringLiteral("dokumentenbezeichnung"), QStringLiteral("7") } })),
+        1);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QMap>
-
 #include "CredentialStore.h"
+
+#include <QMap>
 
 // A credential store in memory; `available` false plays a desktop without one.
 class FakeCredentialStore : public CredentialStore

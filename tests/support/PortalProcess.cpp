@@ -1,12 +1,12 @@
 #include "PortalProcess.h"
 
+#include "TrustedCertificates.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <csignal>
 #include <stdexcept>
 #include <sys/prctl.h>
-
-#include "TrustedCertificates.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ PortalProcess::PortalProcess()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test program that dies takes its portal with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(QStringLiteral(QUENDRA_PORTAL_EXECUTABLE),
-                    { QStringLiteral("--data"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0") });
+    m_process.start(
+        QStringLiteral(QUENDRA_PORTAL_EXECUTABLE),
+        { QStringLiteral("--data"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0") });
     if (!m_process.waitForStarted())
         throw std::runtime_error("quendra-portal startet nicht");
 

@@ -22,7 +22,8 @@ void stopSharedPortal()
     portalInstance().reset();
 }
 
-PortalSession::PortalSession(const PortalProcess &portal, const QString &user, const QString &password)
+PortalSession::PortalSession(const PortalProcess &portal, const QString &user,
+                             const QString &password)
     : m_webroot(portal.webroot())
     , m_settings(m_folder.filePath(QStringLiteral("QuendraTellaro.ini")))
     , m_trusted(m_settings)

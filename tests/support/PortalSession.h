@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QTemporaryDir>
-#include <memory>
-
 #include "Answer.h"
 #include "FormFields.h"
 #include "IniFile.h"
@@ -11,6 +7,10 @@
 #include "ScriptedRetryNotice.h"
 #include "TDatenModul3.h"
 #include "TrustedCertificates.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
 
 // The portal started once for a whole test program, on first use, and stopped when the
 // tests are over.

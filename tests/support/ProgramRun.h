@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <memory>
-
 #include "CredentialStore.h"
 #include "PortalSession.h"
 #include "ScriptedPrompts.h"
@@ -15,6 +10,11 @@
 #include "TLoginForm.h"
 #include "TMainForm.h"
 #include "TrustedCertificates.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 // One run of the program against the shared portal, in a settings folder that outlives it, so
 // that a second run is a second start.
@@ -31,7 +31,8 @@ public:
         trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
         notice.cancelWhenShown = true;
         datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
-        loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials, prompts);
+        loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
+                                                 prompts);
         mainForm = std::make_unique<TMainForm>(datenModul, *datenModul3, prompts, *loginForm);
         mainForm->resize(1000, 700);
     }
@@ -60,4 +61,3 @@ public:
     std::unique_ptr<TLoginForm> loginForm;
     std::unique_ptr<TMainForm> mainForm;
 };
-

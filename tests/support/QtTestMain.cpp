@@ -1,7 +1,7 @@
+#include "PortalSession.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
-
-#include "PortalSession.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ public:
 // Windows and network replies need an application object and its event loop.
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new SharedPortalEnvironment);

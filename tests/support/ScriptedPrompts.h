@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Prompts.h"
+
 #include <QList>
 #include <QString>
 #include <deque>
-
-#include "Prompts.h"
 
 // Answers prompts from a script and records what the program said.
 class ScriptedPrompts : public Prompts
@@ -16,7 +16,10 @@ public:
         QString text;
     };
 
-    void message(const QString &caption, const QString &text) override { messages.append({ caption, text }); }
+    void message(const QString &caption, const QString &text) override
+    {
+        messages.append({ caption, text });
+    }
     bool question(const QString &caption, const QString &text) override
     {
         questions.append({ caption, text });
@@ -26,7 +29,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return nextFileName; }
+    QString saveFileName(const QString &, const QString &, const QString &) override
+    {
+        return nextFileName;
+    }
     bool openWithSystem(const QString &filePath) override
     {
         opened.append(filePath);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QStringList>
-
 #include "RetryNotice.h"
+
+#include <QStringList>
 
 // Records the retry notice; presses "Abbrechen" as soon as it is shown when told to.
 class ScriptedRetryNotice : public RetryNotice

@@ -5,7 +5,8 @@
 TestHttpsServer::TestHttpsServer(const std::string &folder)
     : m_files(portal::ensureSelfSignedCertificate(folder, "Quendra Test"))
     , m_fingerprint(portal::certificateFingerprint(m_files.certificatePath))
-    , m_server(std::make_unique<httplib::SSLServer>(m_files.certificatePath.c_str(), m_files.keyPath.c_str()))
+    , m_server(std::make_unique<httplib::SSLServer>(m_files.certificatePath.c_str(),
+                                                    m_files.keyPath.c_str()))
 {
     if (!m_server->is_valid())
         throw std::runtime_error("test server: TLS setup failed");

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "SelfSignedCertificate.h"
+
 #include <httplib.h>
 #include <memory>
 #include <string>
 #include <thread>
-
-#include "SelfSignedCertificate.h"
 
 // A real HTTPS server on a free loopback port, with a self-signed certificate made for the test.
 class TestHttpsServer
