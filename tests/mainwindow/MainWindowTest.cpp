@@ -239,6 +239,48 @@ TEST_F(MainWindowTest, AWrongPasswordKeepsTheDialogOpen)
     EXPECT_EQ(credentials.passwords.value(kDealer1), QStringLiteral("falsch"));
 }
 
+TEST_F(MainWindowTest, AnUntrustedCertificateIsTrustedOnlyWhenTheDealerSaysSo)
+{
+    prompts.answers = { true, false }; // trust it; no update now
+    ProgramRun run(home.path(), prompts, credentials, false);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    ASSERT_GE(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions.first().caption, QStringLiteral("Zertifikat"));
+    EXPECT_TRUE(prompts.questions.first().text.contains(sharedPortal().fingerprint()));
+    EXPECT_EQ(
+        run.datenModul.UserIni().read(UserSettings::trustedCertificate(sharedPortal().hostKey())),
+        sharedPortal().fingerprint());
+}
+
+TEST_F(MainWindowTest, AFailedDownloadDoesNotStopTheUpdateButKeepsTheVersion)
+{
+    const QString cover = sharedPortal().dataFolder()
+        + QStringLiteral("/files/update/prospekte/NETZFLEX-prospekt2.jpg");
+    ASSERT_TRUE(QFile::rename(cover, cover + QStringLiteral(".weg")));
+    prompts.answers = { true };
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    const bool reported = waitUntil(
+        [&] {
+            return std::any_of(prompts.messages.begin(), prompts.messages.end(), [](const auto &m) {
+                return m.text.startsWith(QStringLiteral("Die Aktualisierung ist unvollständig"));
+            });
+        },
+        120000);
+    QFile::rename(cover + QStringLiteral(".weg"), cover);
+    ASSERT_TRUE(reported);
+    const QString report = prompts.messages.last().text;
+    EXPECT_TRUE(report.contains(QStringLiteral("NETZFLEX-prospekt2.jpg"))) << report.toStdString();
+    EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Update"));
+    EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("Prospekt_NETZFLEX3.jpg"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
+    EXPECT_FALSE(run.mainForm->NeuigkeitenMemo->toPlainText().isEmpty());
+    EXPECT_EQ(run.datenModul.UserIni().read(UserSettings::Version),
+              0); // runs again at the next start
+    EXPECT_TRUE(run.mainForm->UpdateButton->isEnabled());
+}
+
 TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
 {
     credentials.available = false;

@@ -21,14 +21,17 @@
 class ProgramRun
 {
 public:
-    ProgramRun(const QString &home, ScriptedPrompts &prompts, CredentialStore &credentials)
+    // trustPortal: the portal's certificate is pinned already, as after an earlier login.
+    ProgramRun(const QString &home, ScriptedPrompts &prompts, CredentialStore &credentials,
+               bool trustPortal = true)
     {
         qputenv("QUENDRA_HOME", home.toUtf8());
         if (!datenModul.DataModuleCreate(prompts))
             throw std::runtime_error("Programmordner kann nicht angelegt werden");
         datenModul.UserIni().write(UserSettings::Webroot, sharedPortal().webroot());
         trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
-        trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
+        if (trustPortal)
+            trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
         notice.cancelWhenShown = true;
         datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
         loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
