@@ -45,11 +45,12 @@ Authenticator::Authenticator(PortalDatabase &database)
         throw std::runtime_error("Zufallszahlen nicht verfügbar");
 }
 
-std::string Authenticator::rememberedKey(const std::string &user, const std::string &password) const
+std::string Authenticator::rememberedKey(const std::string &user, const std::string &password,
+                                         const std::string &storedHash) const
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    const std::string message = user + '\0' + password;
+    const std::string message = user + '\0' + password + '\0' + storedHash;
     HMAC(EVP_sha256(), m_processKey.data(), int(m_processKey.size()),
          reinterpret_cast<const unsigned char *>(message.data()), message.size(), digest, &length);
     return std::string(reinterpret_cast<const char *>(digest), length);
@@ -61,19 +62,14 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
     if (!credentials)
         return std::nullopt;
     const auto &[user, password] = *credentials;
-    const std::string key = rememberedKey(user, password);
-    {
-        std::lock_guard lock(m_mutex);
-        if (const auto found = m_verified.find(key); found != m_verified.end())
-            return found->second;
-    }
 
+    // Read on every request, so that a changed password or discount counts at once.
     Dealer dealer;
     std::string storedHash;
     const bool known = m_database.locked([&](SQLite::Database &db) {
-        SQLite::Statement query(
-            db,
-            "SELECT id, kundennummer, rabatt, passwort_hash FROM haendler WHERE kundennummer = ?");
+        SQLite::Statement query(db,
+                                "SELECT id, kundennummer, rabatt, passwort_hash FROM haendler "
+                                "WHERE kundennummer = ?");
         query.bind(1, user);
         if (!query.executeStep())
             return false;
@@ -82,12 +78,18 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
         storedHash = query.getColumn(3).getString();
         return true;
     });
+    const std::string key = rememberedKey(user, password, storedHash);
+    {
+        std::lock_guard lock(m_mutex);
+        if (known && m_verified.count(key))
+            return dealer;
+    }
     // An unknown dealer costs the same time as a wrong password.
     static const std::string unknownDealerHash = hashPassword(std::string());
     if (!verifyPassword(password, known ? storedHash : unknownDealerHash) || !known)
         return std::nullopt;
     std::lock_guard lock(m_mutex);
-    m_verified[key] = dealer;
+    m_verified.insert(key);
     return dealer;
 }
 

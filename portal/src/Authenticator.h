@@ -4,9 +4,9 @@
 
 #include <SQLiteCpp/Database.h>
 #include <httplib.h>
-#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace portal {
@@ -18,7 +18,7 @@ struct Dealer
     double discountPercent = 0;
 };
 
-// Checks HTTP basic authentication against the salted password hashes. A verified pair is
+// Checks HTTP basic authentication against the salted password hashes. A verified login is
 // remembered (as a keyed hash, never the password) so that the slow hash runs once per login.
 class Authenticator
 {
@@ -28,12 +28,14 @@ public:
     std::optional<Dealer> authenticate(const httplib::Request &request);
 
 private:
-    std::string rememberedKey(const std::string &user, const std::string &password) const;
+    // A keyed hash of the login and the stored hash: a new password makes old entries useless.
+    std::string rememberedKey(const std::string &user, const std::string &password,
+                              const std::string &storedHash) const;
 
     PortalDatabase &m_database;
     std::string m_processKey;
     std::mutex m_mutex;
-    std::map<std::string, Dealer> m_verified;
+    std::set<std::string> m_verified;
 };
 
 } // namespace portal

@@ -200,6 +200,9 @@ std::string deleteProject(const RequestFields &fields, const Dealer &dealer, SQL
     const Project project = ownProject(db, fields.id("id"), dealer);
     if (project.submitted)
         throw Refusal("Bestellungen, die abgeschickt worden sind, können nicht gelöscht werden.");
+    if (!project.lockHolder.empty())
+        throw Refusal("Das Projekt wird gerade von " + project.lockHolder
+                      + " bearbeitet und kann nicht gelöscht werden.");
     SQLite::Transaction transaction(db);
     SQLite::Statement positions(db, "DELETE FROM positionen WHERE projekt_id = ?");
     positions.bind(1, static_cast<int64_t>(project.id));
@@ -426,6 +429,7 @@ std::string submitOrder(const RequestFields &fields, const Dealer &dealer, SQLit
         throw Refusal("Nur Bestellungen können bestellt werden.");
     if (project.closed)
         throw Refusal("Die Bestellung ist bereits abgeschlossen.");
+    checkEditable(project, fields, dealer);
     SQLite::Statement submit(db,
                              "UPDATE projekte SET abgeschlossen = 1, bestellt = 1 WHERE id = ?");
     submit.bind(1, static_cast<int64_t>(project.id));

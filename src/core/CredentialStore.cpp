@@ -51,3 +51,10 @@ bool KeychainCredentialStore::writePassword(const QString &customerNumber, const
     runJob(job);
     return job.error() == QKeychain::NoError;
 }
+
+void KeychainCredentialStore::deletePassword(const QString &customerNumber)
+{
+    QKeychain::DeletePasswordJob job(kService);
+    job.setKey(customerNumber);
+    runJob(job);
+}

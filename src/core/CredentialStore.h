@@ -16,6 +16,7 @@ public:
     virtual std::optional<QString> readPassword(const QString &customerNumber) = 0;
     // Returns false when the store refused it.
     virtual bool writePassword(const QString &customerNumber, const QString &password) = 0;
+    virtual void deletePassword(const QString &customerNumber) = 0;
 };
 
 // The desktop's secret service through QtKeychain, without its insecure fallback.
@@ -25,6 +26,7 @@ public:
     bool isAvailable() override;
     std::optional<QString> readPassword(const QString &customerNumber) override;
     bool writePassword(const QString &customerNumber, const QString &password) override;
+    void deletePassword(const QString &customerNumber) override;
 
 private:
     std::optional<bool> m_available;

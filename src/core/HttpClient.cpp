@@ -39,9 +39,8 @@ QString statusText(QNetworkReply *reply)
 
 } // namespace
 
-HttpClient::HttpClient(QString name, TrustedCertificates &trusted, QObject *parent)
+HttpClient::HttpClient(TrustedCertificates &trusted, QObject *parent)
     : QObject(parent)
-    , m_name(std::move(name))
     , m_trusted(trusted)
 {
     m_manager.setProxy(QNetworkProxy::NoProxy);
@@ -68,7 +67,8 @@ void HttpClient::disconnectFromHost()
 
 QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
 {
-    const QUrl url(urlText, QUrl::StrictMode);
+    // Tolerant: blanks and other characters of server file names are percent-encoded.
+    const QUrl url(urlText, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
         throw RequestError(QStringLiteral("Die Adresse \"%1\" ist ungültig.").arg(urlText));
@@ -138,8 +138,9 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QMetaObject::Connection cancelConnection;
     if (notice) {
-        connect(notice, &RetryNotice::cancelRequested, reply, [&] {
+        cancelConnection = connect(notice, &RetryNotice::cancelRequested, reply, [&] {
             cancelled = true;
             reply->abort();
         });
@@ -171,6 +172,9 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
         attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
                                 .arg(address, statusText(reply));
     }
+    // The handlers above refer to this function's locals: none may run once it returns.
+    disconnect(cancelConnection);
+    reply->disconnect();
     reply->deleteLater();
     return attempt;
 }

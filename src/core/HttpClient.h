@@ -38,7 +38,7 @@ class HttpClient : public QObject
     Q_OBJECT
 
 public:
-    HttpClient(QString name, TrustedCertificates &trusted, QObject *parent = nullptr);
+    explicit HttpClient(TrustedCertificates &trusted, QObject *parent = nullptr);
 
     void setCredentials(const QString &user, const QString &password);
     void setProxy(const QString &host, int port);
@@ -61,7 +61,6 @@ private:
     QNetworkRequest buildRequest(const QString &url) const;
     HttpAttempt perform(QNetworkReply *reply, RetryNotice *notice);
 
-    QString m_name;
     TrustedCertificates &m_trusted;
     QNetworkAccessManager m_manager;
     QByteArray m_authorization;

@@ -147,6 +147,17 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     m_lines = lines;
 }
 
+void IniFile::removeKey(const QString &section, const QString &key)
+{
+    const Location location = locate(section, key);
+    if (location.keyLine < 0)
+        return;
+    QStringList lines = m_lines;
+    lines.removeAt(location.keyLine);
+    save(lines);
+    m_lines = lines;
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));

@@ -26,6 +26,7 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
+    void removeKey(const QString &section, const QString &key);
 
     QString read(const TextSetting &setting) const;
     int read(const IntSetting &setting) const;

@@ -51,6 +51,8 @@ const QString &defaultWebroot();
 
 inline const TextSetting Webroot { Einstellungen, QStringLiteral("Webroot"), defaultWebroot() };
 inline const TextSetting Benutzer { Einstellungen, QStringLiteral("Benutzer"), QString() };
+// Only read to move a password an older installation kept in clear text to the credential store.
+inline const TextSetting LegacyPasswort { Einstellungen, QStringLiteral("Passwort"), QString() };
 inline const BoolSetting AutoLogin { Einstellungen, QStringLiteral("AutoLogin"), false };
 // Defaults to the stored customer number; TDatenModul::clerkName() applies that.
 inline const TextSetting Sachbearbeiter { Einstellungen, QStringLiteral("Sachbearbeiter"),

@@ -1,18 +1,21 @@
 #include "StringGrid.h"
 
-namespace {
-
-quint64 cellKey(int column, int row)
-{
-    return (quint64(quint32(row)) << 32) | quint32(column);
-}
-
-} // namespace
-
 StringGrid::StringGrid(int columnCount, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(columnCount)
 {
+}
+
+StringGrid::Row StringGrid::emptyRow() const
+{
+    Row row { QStringList(), QBitArray(m_columns) };
+    row.cells.resize(m_columns);
+    return row;
+}
+
+bool StringGrid::contains(int column, int row) const
+{
+    return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
 }
 
 void StringGrid::setGridRowCount(int rows)
@@ -21,11 +24,8 @@ void StringGrid::setGridRowCount(int rows)
     if (rows == gridRowCount())
         return;
     beginResetModel();
-    while (gridRowCount() < rows) {
-        QStringList row;
-        row.resize(m_columns);
-        m_rows.append(row);
-    }
+    while (gridRowCount() < rows)
+        m_rows.append(emptyRow());
     while (gridRowCount() > rows)
         m_rows.removeLast();
     m_fixedRows = qMin(m_fixedRows, rows);
@@ -46,9 +46,7 @@ void StringGrid::insertGridRow(int row)
 {
     row = qBound(m_fixedRows, row, gridRowCount());
     beginInsertRows(QModelIndex(), modelRow(row), modelRow(row));
-    QStringList cells;
-    cells.resize(m_columns);
-    m_rows.insert(row, cells);
+    m_rows.insert(row, emptyRow());
     endInsertRows();
 }
 
@@ -63,17 +61,14 @@ void StringGrid::removeGridRow(int row)
 
 QString StringGrid::cell(int column, int row) const
 {
-    if (row < 0 || row >= gridRowCount() || column < 0 || column >= m_columns)
-        return QString();
-    return m_rows[row][column];
+    return contains(column, row) ? m_rows[row].cells[column] : QString();
 }
 
 void StringGrid::setCell(int column, int row, const QString &text)
 {
-    if (row < 0 || row >= gridRowCount() || column < 0 || column >= m_columns
-        || m_rows[row][column] == text)
+    if (!contains(column, row) || m_rows[row].cells[column] == text)
         return;
-    m_rows[row][column] = text;
+    m_rows[row].cells[column] = text;
     if (row < m_fixedRows) {
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     } else {
@@ -84,15 +79,13 @@ void StringGrid::setCell(int column, int row, const QString &text)
 
 bool StringGrid::isReadOnly(int column, int row) const
 {
-    return m_readOnly.contains(cellKey(column, row));
+    return contains(column, row) && m_rows[row].readOnly.testBit(column);
 }
 
 void StringGrid::setReadOnly(int column, int row, bool readOnly)
 {
-    if (readOnly)
-        m_readOnly.insert(cellKey(column, row));
-    else
-        m_readOnly.remove(cellKey(column, row));
+    if (contains(column, row))
+        m_rows[row].readOnly.setBit(column, readOnly);
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBitArray>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 
 // The cells of a text grid, addressed as the grids of this program count them: column, row,
@@ -43,8 +43,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The read-only marks travel with their row when rows are inserted or removed.
+    struct Row
+    {
+        QStringList cells;
+        QBitArray readOnly;
+    };
+    Row emptyRow() const;
+    bool contains(int column, int row) const;
+
     int m_columns;
     int m_fixedRows = 0;
-    QList<QStringList> m_rows;
-    QSet<quint64> m_readOnly;
+    QList<Row> m_rows;
 };

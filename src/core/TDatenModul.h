@@ -34,7 +34,6 @@ public:
     QString VorlagenDir;
     QString Webroot;
     QString Benutzer;
-    QString Passwort;
     QString ComputerName;
 
     // The lock identity of this workstation: customer number "@" computer name.

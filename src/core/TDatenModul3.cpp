@@ -9,8 +9,8 @@
 
 TDatenModul3::TDatenModul3(TrustedCertificates &trusted, RetryNotice &retryNotice, QObject *parent)
     : QObject(parent)
-    , m_mainClient(QStringLiteral("MainClient"), trusted)
-    , m_downloadClient(QStringLiteral("DownloadClient"), trusted)
+    , m_mainClient(trusted)
+    , m_downloadClient(trusted)
     , m_retryNotice(retryNotice)
 {
     m_mainClient.setTimeout(kTimeoutMs);

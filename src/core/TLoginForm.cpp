@@ -3,6 +3,7 @@
 #include "CredentialStore.h"
 #include "ErrorDisplay.h"
 #include "Errors.h"
+#include "PortalPaths.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "TDatenModul.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kAccessTest = QStringLiteral("/programm/funktionen_html/test_zugriff.php");
 
 QGroupBox *groupWith(const QString &title, QLineEdit *edit, QWidget *parent)
 {
@@ -94,6 +93,12 @@ void TLoginForm::FormShow()
     setWindowTitle(QStringLiteral("Login - ") + m_datenModul.Webroot);
     BenutzerEdit->setText(settings.read(UserSettings::Benutzer));
     PasswortEdit->setText(m_credentials.readPassword(BenutzerEdit->text()).value_or(QString()));
+    if (settings.hasKey(UserSettings::LegacyPasswort.section, UserSettings::LegacyPasswort.key)) {
+        // An older installation kept the password in clear text; it moves to the store on close.
+        if (PasswortEdit->text().isEmpty())
+            PasswortEdit->setText(settings.read(UserSettings::LegacyPasswort));
+        settings.removeKey(UserSettings::LegacyPasswort.section, UserSettings::LegacyPasswort.key);
+    }
     if (PasswortEdit->text().isEmpty())
         PasswortEdit->setFocus();
     else
@@ -129,16 +134,15 @@ void TLoginForm::tryLogin()
 {
     m_datenModul3.setCredentials(BenutzerEdit->text(), PasswortEdit->text());
     m_datenModul.Benutzer = BenutzerEdit->text();
-    m_datenModul.Passwort = PasswortEdit->text();
 
     QString answer;
     try {
-        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + kAccessTest);
+        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::AccessTest);
     } catch (const UntrustedCertificateError &error) {
         if (!askToTrust(error.hostKey(), error.fingerprint()))
             return;
         m_trusted.trust(error.hostKey(), error.fingerprint());
-        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + kAccessTest);
+        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::AccessTest);
     }
     if (answer == u"OK") {
         LoginSucceeded = true;
@@ -183,11 +187,18 @@ void TLoginForm::FormClose()
 // The password goes to the desktop's credential store only; without one it is not kept.
 void TLoginForm::storePassword()
 {
-    if (PasswortEdit->text().isEmpty())
+    const bool available = m_credentials.isAvailable();
+    if (PasswortEdit->text().isEmpty()) {
+        if (available)
+            m_credentials.deletePassword(BenutzerEdit->text());
         return;
-    if (m_credentials.isAvailable()
-        && m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text()))
-        return;
+    }
+    if (!available || !m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text()))
+        tellStoreMissing();
+}
+
+void TLoginForm::tellStoreMissing()
+{
     if (m_toldStoreMissing)
         return;
     m_toldStoreMissing = true;

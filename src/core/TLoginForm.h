@@ -46,6 +46,7 @@ private:
     void tryLogin();
     bool askToTrust(const QString &hostKey, const QString &fingerprint);
     void storePassword();
+    void tellStoreMissing();
 
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;

@@ -1,22 +1,16 @@
 #include "DataUpdate.h"
 
 #include "AtomicFile.h"
+#include "DocumentLibrary.h"
 #include "Errors.h"
 #include "IniFile.h"
+#include "PortalPaths.h"
 #include "Settings.h"
 #include "TDatenModul.h"
 #include "TDatenModul3.h"
 #include "VersionFile.h"
 
 #include <QFile>
-#include <QImage>
-
-namespace {
-
-const QString kNewsPath
-    = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
-
-} // namespace
 
 DataUpdate::DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3)
     : m_datenModul(datenModul)
@@ -27,13 +21,13 @@ DataUpdate::DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3)
 DataUpdate::Result DataUpdate::run()
 {
     Result result;
-    fetchVersionFile();
+    refreshVersionFile(m_datenModul, m_datenModul3);
     fetchCovers(kKatalog, result);
     fetchCovers(kProspekt, result);
     fetchTemplate(QStringLiteral("angebot.fr3"), result);
     fetchTemplate(QStringLiteral("bestellung.fr3"), result);
     try {
-        result.news = m_datenModul3.MainClient().getText(m_datenModul.Webroot + kNewsPath);
+        result.news = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::News);
         result.newsLoaded = true;
     } catch (const RequestError &error) {
         result.failures.append(error.message());
@@ -45,12 +39,11 @@ DataUpdate::Result DataUpdate::run()
     return result;
 }
 
-void DataUpdate::fetchVersionFile()
+void DataUpdate::refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3)
 {
-    const QString text
-        = m_datenModul3.GetWithRetry(m_datenModul.Webroot + QStringLiteral("update/tellaro.ini"));
-    saveFileAtomically(m_datenModul.softwareIniPath(), text.toUtf8());
-    m_datenModul.openSoftwareIni();
+    const QString text = datenModul3.GetWithRetry(datenModul.Webroot + PortalPaths::VersionFile);
+    saveFileAtomically(datenModul.softwareIniPath(), text.toUtf8());
+    datenModul.openSoftwareIni();
 }
 
 void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
@@ -74,12 +67,8 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
             const QString file = m_datenModul.CacheDir + u'/'
                 + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg"));
             try {
-                const QByteArray bytes
-                    = m_datenModul3.DownloadClient().getBytes(m_datenModul.Webroot + path);
-                if (QImage::fromData(bytes, "JPEG").isNull())
-                    throw RequestError(
-                        QStringLiteral("Das Titelbild %1 ist kein gültiges JPEG-Bild.").arg(path));
-                saveFileAtomically(file, bytes);
+                saveCover(m_datenModul3.DownloadClient().getBytes(m_datenModul.Webroot + path),
+                          path, file);
             } catch (const QuendraError &error) {
                 result.failures.append(error.message());
             }
@@ -91,7 +80,7 @@ void DataUpdate::fetchTemplate(const QString &name, Result &result)
 {
     try {
         const QByteArray bytes = m_datenModul3.MainClient().getBytes(
-            m_datenModul.Webroot + QStringLiteral("/update/") + name);
+            m_datenModul.Webroot + PortalPaths::Templates + name);
         saveFileAtomically(m_datenModul.VorlagenDir + u'/' + name, bytes);
     } catch (const QuendraError &error) {
         result.failures.append(error.message());

@@ -25,8 +25,10 @@ public:
 
     Result run();
 
+    // Fetches the version file, replaces the local copy and opens it as SoftwareIni.
+    static void refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3);
+
 private:
-    void fetchVersionFile();
     void fetchCovers(const DocumentKind &kind, Result &result);
     void fetchTemplate(const QString &name, Result &result);
 

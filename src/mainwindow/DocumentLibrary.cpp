@@ -16,6 +16,14 @@ const QString kVersion = QStringLiteral("VERSION");
 
 } // namespace
 
+void saveCover(const QByteArray &bytes, const QString &path, const QString &file)
+{
+    if (QImage::fromData(bytes, "JPEG").isNull())
+        throw RequestError(
+            QStringLiteral("Das Titelbild %1 ist kein gültiges JPEG-Bild.").arg(path));
+    saveFileAtomically(file, bytes);
+}
+
 DocumentLibrary::DocumentLibrary(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts)
     : m_datenModul(datenModul)
     , m_mainClient(mainClient)
@@ -61,14 +69,13 @@ void DocumentLibrary::openDocument(const DocumentKind &kind, const QString &seri
         if (document.url.isEmpty())
             return;
     }
-    download(document.url, pdf);
-    download(document.bild, cover);
+    // A document without a path has nothing to fetch; the portal's start page is no PDF.
+    if (!document.url.isEmpty())
+        saveFileAtomically(pdf, m_mainClient.getBytes(m_datenModul.Webroot + document.url));
+    if (!document.bild.isEmpty())
+        saveCover(m_mainClient.getBytes(m_datenModul.Webroot + document.bild), document.bild,
+                  cover);
     localVersion.writeInteger(kGeneral, kVersion, document.version);
     if (QFile::exists(pdf))
         m_prompts.openWithSystem(pdf);
-}
-
-void DocumentLibrary::download(const QString &path, const QString &file)
-{
-    saveFileAtomically(file, m_mainClient.getBytes(m_datenModul.Webroot + path));
 }

@@ -7,8 +7,12 @@
 #include <QString>
 
 class HttpClient;
+class QByteArray;
 class Prompts;
 class TDatenModul;
+
+// Saves a downloaded cover picture; throws RequestError naming the path when it is no JPEG.
+void saveCover(const QByteArray &bytes, const QString &path, const QString &file);
 
 // The catalogues and brochures of the series: covers loaded from the cache, documents opened
 // from the cache or downloaded first when missing or outdated.
@@ -28,8 +32,6 @@ public:
     void openDocument(const DocumentKind &kind, const QString &seriesCode, int k);
 
 private:
-    void download(const QString &path, const QString &file);
-
     TDatenModul &m_datenModul;
     HttpClient &m_mainClient;
     Prompts &m_prompts;

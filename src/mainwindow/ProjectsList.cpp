@@ -3,6 +3,7 @@
 #include "Answer.h"
 #include "Codes.h"
 #include "FormFields.h"
+#include "PortalPaths.h"
 #include "StringGrid.h"
 #include "TDatenModul.h"
 #include "TDatenModul3.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php");
+const QString kPath = PortalPaths::Projects + QStringLiteral("projekte_anzeigen.php");
 const QStringList kHeaders { QStringLiteral("Dokument"),        QStringLiteral("Datum"),
                              QStringLiteral("Kundenanschrift"), QStringLiteral("Komission"),
                              QStringLiteral("Netto"),           QStringLiteral("Sachb."),

@@ -1,6 +1,5 @@
 #include "TMainForm.h"
 
-#include "AtomicFile.h"
 #include "Codes.h"
 #include "CoverGrid.h"
 #include "DataUpdate.h"
@@ -8,6 +7,7 @@
 #include "ErrorDisplay.h"
 #include "FormFields.h"
 #include "IniFile.h"
+#include "PortalPaths.h"
 #include "ProjectRowDelegate.h"
 #include "ProjectsList.h"
 #include "Prompts.h"
@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,9 +43,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Quendra - Tellaro - V1.02");
-const QString kNewsPath
-    = QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php");
-const QString kProjekte = QStringLiteral("/programm/funktionen_xml/projekte/");
 
 QFont tahoma(int points)
 {
@@ -329,10 +327,8 @@ void TMainForm::startSequence()
 
     bool needsUpdate = false;
     if (QFile::exists(m_datenModul.softwareIniPath())) {
-        const QString text = m_datenModul3.GetWithRetry(m_datenModul.Webroot
-                                                        + QStringLiteral("update/tellaro.ini"));
-        saveFileAtomically(m_datenModul.softwareIniPath(), text.toUtf8());
-        const VersionFile versionFile(m_datenModul.openSoftwareIni());
+        DataUpdate::refreshVersionFile(m_datenModul, m_datenModul3);
+        const VersionFile versionFile(*m_datenModul.SoftwareIni());
         fillSeriesCheckList(versionFile);
         if (settings.read(UserSettings::Version) < versionFile.serverVersion()) {
             needsUpdate = true;
@@ -342,7 +338,7 @@ void TMainForm::startSequence()
             fillManufacturerLists(versionFile);
         }
         NeuigkeitenMemo->setPlainText(
-            m_datenModul3.MainClient().getText(m_datenModul.Webroot + kNewsPath));
+            m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::News));
         CurrentSeries = QStringLiteral("_");
         HerstellerComboBoxChange();
     } else {
@@ -427,7 +423,8 @@ void TMainForm::LoadProjectsPage(bool force)
     const int topRow = m_projectsGrid->gridRowCount() == 0
         ? 0
         : ProjekteStringGrid->verticalScrollBar()->value() + m_projectsGrid->fixedRows();
-    m_projectsList->LoadProjectsPage(force, topRow, visibleProjectRows());
+    // A grid lower than one row still asks for one, which the portal accepts.
+    m_projectsList->LoadProjectsPage(force, topRow, qMax(1, visibleProjectRows()));
 }
 
 int TMainForm::visibleProjectRows() const
@@ -459,7 +456,7 @@ void TMainForm::ProjekteLoeschenBitBtnClick()
     if (m_prompts.question(caption,
                            QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
         m_datenModul3.PostWithRetry(
-            m_datenModul.Webroot + kProjekte + QStringLiteral("projekte_loeschen.php"),
+            m_datenModul.Webroot + PortalPaths::Projects + QStringLiteral("projekte_loeschen.php"),
             { { QStringLiteral("id"), m_projectsGrid->cell(ProjectsList::ColumnId, row) } });
     }
     LoadProjectsPage(true);
@@ -473,7 +470,7 @@ void TMainForm::ProjekteFreigebenButtonClick()
             QString(), QStringLiteral("Möchten Sie alle Ihre Projekte den Bearbeiter freigeben ?")))
         return;
     pause(1000);
-    m_datenModul3.GetWithRetry(m_datenModul.Webroot + kProjekte
+    m_datenModul3.GetWithRetry(m_datenModul.Webroot + PortalPaths::Projects
                                + QStringLiteral("projekte_freigeben.php"));
     pause(1000);
 }
@@ -502,7 +499,9 @@ void TMainForm::saveProjectColumnWidths()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    guarded([this] { saveProjectColumnWidths(); });
+    // Without a login the widths were never restored; saving them would lose the dealer's.
+    if (LoginOk)
+        guarded([this] { saveProjectColumnWidths(); });
     QMainWindow::closeEvent(event);
 }
 
@@ -520,7 +519,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == SachbearbeiterEdit) {
         SachbearbeiterEditExit();
     } else if (event->type() == QEvent::FocusOut && watched == BuchCheckListBox) {
-        BuchCheckListBoxExit();
+        // Only when the dealer moves on inside the window, not when another window takes over.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            BuchCheckListBoxExit();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -25,4 +25,8 @@ public:
         passwords.insert(customerNumber, password);
         return true;
     }
+    void deletePassword(const QString &customerNumber) override
+    {
+        passwords.remove(customerNumber);
+    }
 };
