@@ -730,18 +730,18 @@ std::vector<DemoSeries> demoSeries()
 std::vector<std::pair<std::string, std::string>> demoNews()
 {
     return {
-        { "01.12.2026",
+        { "2026-12-01",
           "Neue Tuchkollektion 2027\r\nAb sofort sind die 40 neuen Markisentücher im Portal "
           "bestellbar. "
           "Die Muster erhalten Sie über Ihren Außendienst." },
-        { "15.11.2026",
+        { "2026-11-15",
           "Lieferzeiten zum Jahresende\r\nBestellungen, die bis zum 18.12. eingehen, liefern wir "
           "noch vor "
           "Weihnachten aus. Vom 24.12. bis 06.01. bleibt das Lager in Kettmar geschlossen." },
-        { "03.11.2026",
+        { "2026-11-03",
           "Funkmotoren 868 MHz\r\nAlle Funk-Rohrmotoren sind jetzt auch mit 868 MHz lieferbar "
           "(Aufpreis 12,00 € netto)." },
-        { "20.10.2026",
+        { "2026-10-20",
           "Abholung in Olsbrück\r\nUnsere Abholstation in Olsbrück ist montags bis freitags von 7 "
           "bis 16 Uhr "
           "geöffnet." },

@@ -110,6 +110,6 @@ std::vector<std::pair<std::string, std::string>> demoAccessories(); // article, 
 std::vector<DemoFile> demoArticleFiles();
 const std::vector<DemoDealer> &demoDealers();
 std::vector<DemoSeries> demoSeries();
-std::vector<std::pair<std::string, std::string>> demoNews(); // date, text
+std::vector<std::pair<std::string, std::string>> demoNews(); // date (YYYY-MM-DD), text
 
 } // namespace portal

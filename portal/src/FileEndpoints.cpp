@@ -1,4 +1,5 @@
 #include "Endpoints.h"
+#include "Fields.h"
 #include "Routes.h"
 #include "VersionFile.h"
 
@@ -80,7 +81,7 @@ void registerFileEndpoints(Routes &routes, const std::string &filesFolder)
                        db, "SELECT datum, text FROM neuigkeiten ORDER BY datum DESC, id DESC");
                    std::string text;
                    while (news.executeStep())
-                       text += news.getColumn(0).getString() + "\r\n"
+                       text += isoToGermanDate(news.getColumn(0).getString()) + "\r\n"
                            + news.getColumn(1).getString() + "\r\n\r\n";
                    response.set_content(text, kText);
                });

@@ -1,5 +1,6 @@
 #include "CoverGrid.h"
 #include "FakeCredentialStore.h"
+#include "IniFile.h"
 #include "PortalSession.h"
 #include "ProgramRun.h"
 #include "ProjectsList.h"
@@ -294,6 +295,41 @@ TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
     EXPECT_TRUE(credentials.passwords.isEmpty());
     EXPECT_FALSE(
         run.datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
+}
+
+TEST_F(MainWindowTest, APasswordInTheSettingsMovesToTheStoreAndAnEmptyOneIsForgotten)
+{
+    {
+        IniFile settings(home.filePath(QStringLiteral("QuendraTellaro.ini")));
+        settings.write(UserSettings::Benutzer, kDealer1);
+        settings.write(UserSettings::LegacyPasswort, kPassword1);
+    }
+    prompts.answers = { false };
+    ProgramRun run(home.path(), prompts, credentials);
+    // Checked inside the dialog's own event loop, then logged in with what it proposes.
+    QString proposed;
+    bool settingRemoved = false;
+    auto *inspector = new QTimer(run.loginForm.get());
+    QObject::connect(inspector, &QTimer::timeout, run.loginForm.get(), [&] {
+        if (!run.loginForm->isVisible())
+            return;
+        inspector->stop();
+        proposed = run.loginForm->PasswortEdit->text();
+        settingRemoved = !IniFile(home.filePath(QStringLiteral("QuendraTellaro.ini")))
+                              .hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort"));
+        run.loginForm->LoginButton->click();
+    });
+    inspector->start(20);
+    run.mainForm->show();
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    EXPECT_EQ(proposed, kPassword1);
+    EXPECT_TRUE(settingRemoved);
+    EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
+
+    // Emptied and closed: the store forgets it.
+    run.loginForm->PasswortEdit->clear();
+    run.loginForm->reject();
+    EXPECT_FALSE(credentials.passwords.contains(kDealer1));
 }
 
 TEST_F(MainWindowTest, TheProjectsListShowsTheVisibleWindowInThePortalsColours)

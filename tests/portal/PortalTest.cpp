@@ -229,6 +229,39 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
     EXPECT_EQ(filteredCount(articles({})), 312); // nothing was dropped
 }
 
+TEST_F(PortalTest, TreeNewsAndArticleDataForAPosition)
+{
+    const Answer tree(
+        dealer.get(kArtikel + QStringLiteral("artikel_verzeichnis_anzeigen_baum.php")),
+        QStringLiteral("Baum"));
+    EXPECT_EQ(tree.header().integerField(QStringLiteral("Datensaetze")), 30);
+    int topLevel = 0;
+    for (int i = 1; i < tree.recordCount(); ++i) {
+        EXPECT_NE(tree.record(i).integerField(QStringLiteral("ListenID")), 0);
+        topLevel += tree.record(i).integerField(QStringLiteral("OberlistenID")) == 0;
+    }
+    EXPECT_EQ(topLevel, 5);
+
+    const QString news = dealer.modul().MainClient().getText(
+        dealer.url(QStringLiteral("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php")));
+    EXPECT_TRUE(news.startsWith(QStringLiteral("01.12.2026\r\nNeue Tuchkollektion 2027")));
+
+    const QString detailPath = QStringLiteral(
+        "/programm/funktionen_xml/projekte/projekte_positionen_anzeigen_detail.php");
+    const Answer article
+        = dealer.postAnswer(detailPath, { { QStringLiteral("id"), QStringLiteral("3") } });
+    EXPECT_EQ(article.header().field(QStringLiteral("Fehler")), QStringLiteral("0"));
+    EXPECT_EQ(article.header().field(QStringLiteral("Preisart")), QStringLiteral("3"));
+    EXPECT_EQ(article.header().field(QStringLiteral("Artikelnummer")), QStringLiteral("RP-39-PU"));
+    EXPECT_TRUE(
+        article.header().field(QStringLiteral("Bestellnummer")).startsWith(QStringLiteral("H-")));
+    EXPECT_TRUE(article.header().hasField(QStringLiteral("Eigenproduktion")));
+    EXPECT_FALSE(article.header().field(QStringLiteral("ListenCode")).isEmpty());
+    const Answer missing
+        = dealer.postAnswer(detailPath, { { QStringLiteral("id"), QStringLiteral("99999") } });
+    EXPECT_EQ(missing.header().field(QStringLiteral("Fehler")), QStringLiteral("1"));
+}
+
 TEST_F(PortalTest, ArticleDetailAndFavouritesArePerDealer)
 {
     const QString detailPath = kArtikel + QStringLiteral("artikel_anzeigen_detail.php");

@@ -185,6 +185,15 @@ TEST_F(ProjectsTest, TheLockBelongsToOneWorkstation)
                   .field(QStringLiteral("Bearbeiter")),
               QStringLiteral("K10001@WERKSTATT-PC"));
 
+    // A project open elsewhere is not deleted under the editor's feet.
+    const Answer refused(
+        dealer.post(path("projekte_loeschen.php"), { { QStringLiteral("id"), locked } }),
+        QStringLiteral("x"));
+    EXPECT_EQ(
+        refused.header().field(QStringLiteral("Fehlermeldung")),
+        QStringLiteral("Das Projekt wird gerade von K10001@WERKSTATT-PC bearbeitet und kann nicht "
+                       "gelöscht werden."));
+
     dealer.get(path("projekte_freigeben.php"));
     EXPECT_EQ(header(dealer, locked, QStringLiteral("K10001@PC1"))
                   .header()
