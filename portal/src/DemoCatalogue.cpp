@@ -1,6 +1,7 @@
 #include "DemoCatalogue.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace portal {
@@ -286,57 +287,59 @@ std::vector<DemoArticle> buildArticles()
                   {} });
         }
     }
-    // Awnings, per piece by size class.
-    for (const char *model :
-         { "Kassettenmarkise Lumera", "Kassettenmarkise Vento", "Kassettenmarkise Aria" }) {
-        for (const int reach : { 150, 200, 250, 300, 350 }) {
-            DemoArticle awning { format("KM-%.3s-%d", model + 17, reach),
-                                 {},
-                                 format("%s Ausfall %d cm\nVollkassette, Tuchwelle 78 mm", model,
-                                        reach),
-                                 {},
-                                 "kassettenmarkise.jpg",
-                                 "Kassettenmarkisen",
-                                 "",
-                                 4,
-                                 0,
-                                 200,
-                                 600,
-                                 double(reach),
-                                 double(reach),
-                                 true,
-                                 { kMarkisenAntrieb, kGestellFarbe, kTuch, kBemerkung },
-                                 {} };
-            for (const int width : { 300, 400, 500, 600 })
-                awning.sizeClasses.push_back(
-                    { double(width), double(reach), 890.0 + width * 1.4 + reach * 1.1 });
-            add(awning);
-        }
-    }
-    for (const char *model :
-         { "Gelenkarmmarkise Basis", "Gelenkarmmarkise Plus", "Gelenkarmmarkise Halbkassette" }) {
-        for (const int reach : { 150, 200, 250, 300, 350 }) {
-            DemoArticle awning { format("GM-%.3s-%d", model + 17, reach),
-                                 {},
-                                 format("%s Ausfall %d cm\nPulverbeschichtetes Gestell", model,
-                                        reach),
-                                 {},
-                                 "gelenkarmmarkise.jpg",
-                                 "Gelenkarmmarkisen",
-                                 "",
-                                 4,
-                                 0,
-                                 200,
-                                 600,
-                                 double(reach),
-                                 double(reach),
-                                 true,
-                                 { kMarkisenAntrieb, kGestellFarbe, kTuch },
-                                 {} };
-            for (const int width : { 300, 400, 500, 600 })
-                awning.sizeClasses.push_back(
-                    { double(width), double(reach), 590.0 + width * 1.1 + reach * 0.9 });
-            add(awning);
+    // Awnings, per piece by size class: a base price plus so much per cm of width and reach.
+    struct AwningFamily
+    {
+        const char *prefix;
+        const char *picture;
+        const char *directory;
+        const char *feature;
+        double base, perWidth, perReach;
+        std::vector<DemoProperty> properties;
+        std::vector<const char *> models;
+    };
+    const AwningFamily awnings[] = {
+        { "KM",
+          "kassettenmarkise.jpg",
+          "Kassettenmarkisen",
+          "Vollkassette, Tuchwelle 78 mm",
+          890.0,
+          1.4,
+          1.1,
+          { kMarkisenAntrieb, kGestellFarbe, kTuch, kBemerkung },
+          { "Kassettenmarkise Lumera", "Kassettenmarkise Vento", "Kassettenmarkise Aria" } },
+        { "GM",
+          "gelenkarmmarkise.jpg",
+          "Gelenkarmmarkisen",
+          "Pulverbeschichtetes Gestell",
+          590.0,
+          1.1,
+          0.9,
+          { kMarkisenAntrieb, kGestellFarbe, kTuch },
+          { "Gelenkarmmarkise Basis", "Gelenkarmmarkise Plus", "Gelenkarmmarkise Halbkassette" } },
+    };
+    for (const AwningFamily &family : awnings) {
+        for (const char *model : family.models) {
+            // The model's own name follows the word "...markise ".
+            const char *name = std::strchr(model, ' ') + 1;
+            for (const int reach : { 150, 200, 250, 300, 350 }) {
+                DemoArticle awning;
+                awning.number = format("%s-%.3s-%d", family.prefix, name, reach);
+                awning.text = format("%s Ausfall %d cm\n%s", model, reach, family.feature);
+                awning.picture = family.picture;
+                awning.directory = family.directory;
+                awning.priceType = 4;
+                awning.minWidth = 200;
+                awning.maxWidth = 600;
+                awning.minHeight = awning.maxHeight = reach;
+                awning.ownProduction = true;
+                awning.properties = family.properties;
+                for (const int width : { 300, 400, 500, 600 })
+                    awning.sizeClasses.push_back(
+                        { double(width), double(reach),
+                          family.base + width * family.perWidth + reach * family.perReach });
+                add(awning);
+            }
         }
     }
     // Awning fabrics per square metre.

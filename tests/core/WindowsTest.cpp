@@ -53,29 +53,44 @@ TEST(TFehlermeldungForm, ShowsTheTextModallyUntilOk)
               QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
 }
 
-TEST(RetryDialog, AbbrechenInTheWindowAbandonsTheRequest)
+// The real retry window in front of a real HTTPS server whose certificate is pinned.
+class RetryWindowTest : public ::testing::Test
 {
+protected:
+    // Register the server's handlers before.
+    void startServer()
+    {
+        server.start();
+        trusted.trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
+                      QString::fromStdString(server.fingerprint()));
+    }
+    QString url(const char *path) const
+    {
+        return QString::fromStdString(server.baseUrl()) + QString::fromLatin1(path);
+    }
+
     QTemporaryDir folder;
-    TestHttpsServer server(folder.filePath(QStringLiteral("tls")).toStdString());
+    TestHttpsServer server { folder.filePath(QStringLiteral("tls")).toStdString() };
+    IniFile settings { folder.filePath(QStringLiteral("QuendraTellaro.ini")) };
+    TrustedCertificates trusted { settings };
+    RetryDialog dialog;
+    TDatenModul3 modul { trusted, dialog };
+};
+
+TEST_F(RetryWindowTest, AbbrechenInTheWindowAbandonsTheRequest)
+{
     int hits = 0;
     server.server().Get("/down.php", [&](const httplib::Request &, httplib::Response &response) {
         ++hits;
         response.status = 502;
     });
-    server.start();
-    IniFile settings(folder.filePath(QStringLiteral("QuendraTellaro.ini")));
-    TrustedCertificates trusted(settings);
-    trusted.trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
-                  QString::fromStdString(server.fingerprint()));
-
-    RetryDialog dialog;
-    TDatenModul3 modul(trusted, dialog);
+    startServer();
     pressWhenVisible(&dialog.window(), QStringLiteral("Abbrechen"));
 
     ScriptedPrompts prompts;
     bool finished = false;
     runGuarded(prompts, [&] {
-        modul.GetWithRetry(QString::fromStdString(server.baseUrl()) + QStringLiteral("down.php"));
+        modul.GetWithRetry(url("down.php"));
         finished = true;
     });
     EXPECT_FALSE(finished);
@@ -86,21 +101,13 @@ TEST(RetryDialog, AbbrechenInTheWindowAbandonsTheRequest)
         QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
 }
 
-TEST(RequestActivity, TimerWorkWaitsUntilTheRequestIsOver)
+TEST_F(RetryWindowTest, TimerWorkWaitsUntilTheRequestIsOver)
 {
-    QTemporaryDir folder;
-    TestHttpsServer server(folder.filePath(QStringLiteral("tls")).toStdString());
     server.server().Get("/slow.php", [](const httplib::Request &, httplib::Response &response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         response.set_content("fertig", "text/plain");
     });
-    server.start();
-    IniFile settings(folder.filePath(QStringLiteral("QuendraTellaro.ini")));
-    TrustedCertificates trusted(settings);
-    trusted.trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
-                  QString::fromStdString(server.fingerprint()));
-    RetryDialog dialog;
-    TDatenModul3 modul(trusted, dialog);
+    startServer();
 
     QStringList order;
     QObject context;
@@ -109,8 +116,7 @@ TEST(RequestActivity, TimerWorkWaitsUntilTheRequestIsOver)
         RequestActivity::instance().runWhenIdle(&context,
                                                 [&] { order.append(QStringLiteral("timer")); });
     });
-    order.append(
-        modul.GetWithRetry(QString::fromStdString(server.baseUrl()) + QStringLiteral("slow.php")));
+    order.append(modul.GetWithRetry(url("slow.php")));
     EXPECT_FALSE(RequestActivity::instance().isBusy());
     QCoreApplication::processEvents();
     EXPECT_EQ(order, (QStringList { QStringLiteral("fertig"), QStringLiteral("timer") }));
