@@ -49,7 +49,10 @@ HttpClient::HttpClient(TrustedCertificates &trusted, QObject *parent)
 
 void HttpClient::setCredentials(const QString &user, const QString &password)
 {
-    m_authorization = "Basic " + (user + u':' + password).toUtf8().toBase64();
+    if (user.isEmpty() && password.isEmpty())
+        m_authorization.clear(); // no login: requests go without credentials
+    else
+        m_authorization = "Basic " + (user + u':' + password).toUtf8().toBase64();
 }
 
 void HttpClient::setProxy(const QString &host, int port)

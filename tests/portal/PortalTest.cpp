@@ -46,9 +46,8 @@ TEST_F(PortalTest, AuthenticationIsCheckedOnEveryPath)
 
     PortalSession wrong(sharedPortal(), kDealer1, QStringLiteral("falsch"));
     PortalSession unknown(sharedPortal(), QStringLiteral("K99999"), kPassword1);
-    PortalSession anonymous(sharedPortal(), QString(), QString());
-    anonymous.modul().MainClient().setCredentials(QString(), QString());
-    for (PortalSession *session : { &wrong, &unknown }) {
+    PortalSession anonymous(sharedPortal(), QString(), QString()); // sends no credentials
+    for (PortalSession *session : { &wrong, &unknown, &anonymous }) {
         for (const char *path :
              { "/programm/funktionen_html/test_zugriff.php", "update/tellaro.ini",
                "/update/kataloge/ROLLTEC-katalog1.pdf", "/anlagen/produktbilder/rohrmotor.jpg" }) {
