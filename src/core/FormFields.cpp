@@ -1,7 +1,5 @@
 #include "FormFields.h"
 
-#include <algorithm>
-
 FormFields::FormFields(std::initializer_list<Field> fields)
 {
     for (const auto &[name, value] : fields)
@@ -10,25 +8,31 @@ FormFields::FormFields(std::initializer_list<Field> fields)
 
 void FormFields::set(const QString &name, const QString &value)
 {
-    const auto existing = std::find_if(m_fields.begin(), m_fields.end(),
-                                       [&](const Field &field) { return field.first == name; });
+    const auto existing = m_positions.constFind(name);
     if (value.isEmpty()) {
-        if (existing != m_fields.end())
-            m_fields.erase(existing);
-    } else if (existing != m_fields.end()) {
-        existing->second = value;
+        if (existing != m_positions.constEnd()) {
+            m_fields.removeAt(*existing);
+            reindex();
+        }
+    } else if (existing != m_positions.constEnd()) {
+        m_fields[*existing].second = value;
     } else {
+        m_positions.insert(name, m_fields.size());
         m_fields.append({ name, value });
     }
 }
 
 QString FormFields::value(const QString &name) const
 {
-    for (const auto &[fieldName, fieldValue] : m_fields) {
-        if (fieldName == name)
-            return fieldValue;
-    }
-    return QString();
+    const auto existing = m_positions.constFind(name);
+    return existing == m_positions.constEnd() ? QString() : m_fields[*existing].second;
+}
+
+void FormFields::reindex()
+{
+    m_positions.clear();
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        m_positions.insert(m_fields[i].first, i);
 }
 
 QByteArray FormFields::encoded() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -23,7 +24,11 @@ public:
     QByteArray encoded() const;
 
 private:
+    void reindex();
+
     QList<Field> m_fields;
+    // Position of each name in m_fields: a save of 999 positions sets some 16 000 fields.
+    QHash<QString, qsizetype> m_positions;
 };
 
 // Letters, digits and "*-._" stay, a blank becomes '+', every other byte of the UTF-8 form is

@@ -1,0 +1,70 @@
+// The text work behind opening and saving a full project: decoding the answer of 999 positions
+// and encoding the save request of 999 positions.
+
+#include "Answer.h"
+#include "FormFields.h"
+#include "TextHelpers.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPositions = 999;
+
+QString positionsAnswer()
+{
+    QString xml
+        = QStringLiteral("<daten><kopf><Datensaetze>%1</Datensaetze><Fehler>0</Fehler></kopf>")
+              .arg(kPositions);
+    for (int n = 1; n <= kPositions; ++n) {
+        xml += QStringLiteral(
+                   "<position><ID>%1</ID><Typ>3</Typ><Text>Alu-Rollladenprofil AR 39 "
+                   "&amp;lt;br&amp;gt;"
+                   "Farbe: anthrazit&amp;lt;br&amp;gt;Breite: 120 cm, H\u00F6he: 150 cm</Text>"
+                   "<Menge>2,00</Menge><MassX>120,00</MassX><MassY>150,00</MassY>"
+                   "<BetragNetto>116,92</BetragNetto></position>")
+                   .arg(n);
+    }
+    return xml + QStringLiteral("</daten>");
+}
+
+void ReadPositionsAnswer(benchmark::State &state)
+{
+    const QString xml = positionsAnswer();
+    for (auto _ : state) {
+        const Answer answer(xml, QStringLiteral("projekte_positionen_anzeigen.php"));
+        const int count = answer.header().integerField(QStringLiteral("Datensaetze"));
+        QString last;
+        for (int i = 1; i <= count; ++i)
+            last = DecodeEntities(answer.record(i).field(QStringLiteral("Text")));
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(ReadPositionsAnswer)->Unit(benchmark::kMillisecond);
+
+void EncodePositionsSave(benchmark::State &state)
+{
+    const QLocale locale = numberLocale();
+    for (auto _ : state) {
+        FormFields fields { { QStringLiteral("id"), QStringLiteral("17") } };
+        for (int n = 1; n <= kPositions; ++n) {
+            const QString s = QString::number(n);
+            // The sixteen fields a position is saved with.
+            for (const char *name :
+                 { "typ", "format", "posindex", "textoriginal", "massartikel", "eigenschaften",
+                   "artikelid", "eigenschaftenwerte", "lagerbuchungen", "nummer", "matchcode" })
+                fields.set(QString::fromLatin1(name) + s, s);
+            fields.set(QStringLiteral("text") + s,
+                       EncodeEntities(QStringLiteral(
+                           "Alu-Rollladenprofil AR 39\r\nFarbe: anthrazit \"Sonder\"")));
+            for (const char *name : { "menge", "massx", "massy", "betragnetto" })
+                fields.set(
+                    QString::fromLatin1(name) + s,
+                    FormatNumberTextDot(QStringLiteral("0.00"), QStringLiteral("2,5"), locale));
+        }
+        benchmark::DoNotOptimize(fields.encoded());
+    }
+}
+BENCHMARK(EncodePositionsSave)->Unit(benchmark::kMillisecond);
+
+} // namespace
