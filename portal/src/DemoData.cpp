@@ -8,12 +8,21 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace portal {
 namespace {
+
+// Runs a prepared statement once with these values and makes it ready for the next row.
+template<typename... Values> void insertRow(SQLite::Statement &statement, const Values &...values)
+{
+    SQLite::bind(statement, values...);
+    statement.exec();
+    statement.reset();
+}
 
 struct Directory
 {
@@ -50,11 +59,7 @@ void insertDirectories(SQLite::Database &db, const std::vector<Directory> &direc
         db, "INSERT INTO verzeichnisse (oberliste_id, name, position) VALUES (?, ?, ?)");
     int position = 0;
     for (const Directory &directory : directories) {
-        insert.bind(1, static_cast<int64_t>(parent));
-        insert.bind(2, directory.name);
-        insert.bind(3, ++position);
-        insert.exec();
-        insert.reset();
+        insertRow(insert, static_cast<int64_t>(parent), directory.name, ++position);
         const long long id = db.getLastInsertRowid();
         ids[directory.name] = id;
         insertDirectories(db, directory.children, id, ids);
@@ -79,52 +84,27 @@ void insertArticles(SQLite::Database &db, const std::map<std::string, long long>
                                 "preis) VALUES (?, ?, ?, ?)");
 
     for (const DemoArticle &demo : demoArticles()) {
-        article.bind(1, demo.number);
-        article.bind(2, demo.orderNumber);
-        article.bind(3, encodeEntities(demo.text));
-        article.bind(4, encodeEntities(demo.html));
-        article.bind(5, demo.picture);
-        article.bind(6, static_cast<int64_t>(directories.at(demo.directory)));
-        article.bind(7,
-                     static_cast<int64_t>(
-                         demo.secondDirectory.empty() ? 0 : directories.at(demo.secondDirectory)));
-        article.bind(8, demo.priceType);
-        article.bind(9, demo.listPrice);
-        article.bind(10, demo.minWidth);
-        article.bind(11, demo.maxWidth);
-        article.bind(12, demo.minHeight);
-        article.bind(13, demo.maxHeight);
-        article.bind(14, demo.ownProduction ? 1 : 0);
-        article.exec();
-        article.reset();
+        const long long secondDirectory
+            = demo.secondDirectory.empty() ? 0 : directories.at(demo.secondDirectory);
+        insertRow(article, demo.number, demo.orderNumber, encodeEntities(demo.text),
+                  encodeEntities(demo.html), demo.picture,
+                  static_cast<int64_t>(directories.at(demo.directory)),
+                  static_cast<int64_t>(secondDirectory), demo.priceType, demo.listPrice,
+                  demo.minWidth, demo.maxWidth, demo.minHeight, demo.maxHeight,
+                  demo.ownProduction ? 1 : 0);
         const long long id = db.getLastInsertRowid();
         articleIds[demo.number] = id;
 
         int position = 0;
         for (const DemoProperty &p : demo.properties) {
-            property.bind(1, static_cast<int64_t>(id));
-            property.bind(2, ++position);
-            property.bind(3, p.name);
-            property.bind(4, p.type);
-            property.bind(5, p.values);
-            property.exec();
-            property.reset();
+            insertRow(property, static_cast<int64_t>(id), ++position, p.name, p.type, p.values);
             for (const auto &[value, amount] : p.surcharges) {
-                surcharge.bind(1, static_cast<int64_t>(id));
-                surcharge.bind(2, p.name);
-                surcharge.bind(3, value);
-                surcharge.bind(4, amount);
-                surcharge.exec();
-                surcharge.reset();
+                insertRow(surcharge, static_cast<int64_t>(id), p.name, value, amount);
             }
         }
         for (const DemoSizeClass &size : demo.sizeClasses) {
-            sizeClass.bind(1, static_cast<int64_t>(id));
-            sizeClass.bind(2, size.upToWidth);
-            sizeClass.bind(3, size.upToHeight);
-            sizeClass.bind(4, size.price);
-            sizeClass.exec();
-            sizeClass.reset();
+            insertRow(sizeClass, static_cast<int64_t>(id), size.upToWidth, size.upToHeight,
+                      size.price);
         }
     }
 }
@@ -134,10 +114,8 @@ void insertAccessories(SQLite::Database &db, const std::map<std::string, long lo
     SQLite::Statement insert(
         db, "INSERT OR IGNORE INTO zubehoer (artikel_id, zubehoer_id) VALUES (?, ?)");
     for (const auto &[article, accessory] : demoAccessories()) {
-        insert.bind(1, static_cast<int64_t>(articleIds.at(article)));
-        insert.bind(2, static_cast<int64_t>(articleIds.at(accessory)));
-        insert.exec();
-        insert.reset();
+        insertRow(insert, static_cast<int64_t>(articleIds.at(article)),
+                  static_cast<int64_t>(articleIds.at(accessory)));
     }
 }
 
@@ -148,15 +126,10 @@ void insertFiles(SQLite::Database &db, const std::map<std::string, long long> &a
         "INSERT INTO dateien (id, artikel_id, art, titel, dateiname, erstellt, vorschau) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const DemoFile &file : demoArticleFiles()) {
-        insert.bind(1, static_cast<int64_t>(file.id));
-        insert.bind(2, static_cast<int64_t>(articleIds.at(file.article)));
-        insert.bind(3, file.picture ? "bild" : "anlage");
-        insert.bind(4, file.title);
-        insert.bind(5, file.fileName);
-        insert.bind(6, file.created);
-        insert.bind(7, file.picture ? 1 : 0);
-        insert.exec();
-        insert.reset();
+        insertRow(insert, static_cast<int64_t>(file.id),
+                  static_cast<int64_t>(articleIds.at(file.article)),
+                  file.picture ? "bild" : "anlage", file.title, file.fileName, file.created,
+                  file.picture ? 1 : 0);
     }
 }
 
@@ -166,12 +139,8 @@ long long insertDealer(SQLite::Database &db, const DemoDealer &dealer)
         db,
         "INSERT INTO haendler (kundennummer, passwort_hash, firma, anschrift, rabatt) "
         "VALUES (?, ?, ?, ?, ?)");
-    insert.bind(1, dealer.customerNumber);
-    insert.bind(2, hashPassword(dealer.password));
-    insert.bind(3, dealer.company);
-    insert.bind(4, encodeEntities(dealer.address));
-    insert.bind(5, dealer.discountPercent);
-    insert.exec();
+    insertRow(insert, dealer.customerNumber, hashPassword(dealer.password), dealer.company,
+              encodeEntities(dealer.address), dealer.discountPercent);
     const long long id = db.getLastInsertRowid();
 
     SQLite::Statement address(db,
@@ -179,16 +148,8 @@ long long insertDealer(SQLite::Database &db, const DemoDealer &dealer)
                               "ortsteil, land, telefon) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const DemoAddress &a : dealer.deliveryAddresses) {
-        address.bind(1, static_cast<int64_t>(id));
-        address.bind(2, encodeEntities(a.name));
-        address.bind(3, a.street);
-        address.bind(4, a.postcode);
-        address.bind(5, a.city);
-        address.bind(6, a.district);
-        address.bind(7, a.country);
-        address.bind(8, a.phone);
-        address.exec();
-        address.reset();
+        insertRow(address, static_cast<int64_t>(id), encodeEntities(a.name), a.street, a.postcode,
+                  a.city, a.district, a.country, a.phone);
     }
     return id;
 }
@@ -211,79 +172,55 @@ void insertProjects(SQLite::Database &db, long long dealerId, const DemoDealer &
     SQLite::Statement total(db, "UPDATE projekte SET betrag_netto = ? WHERE id = ?");
 
     for (const DemoProject &demo : dealer.projects) {
-        project.bind(1, static_cast<int64_t>(dealerId));
-        project.bind(2, demo.order ? "Bestellung" : "Angebot");
-        project.bind(3, demo.date);
-        project.bind(4, demo.commission);
-        project.bind(5, demo.clerk);
-        project.bind(6, demo.delivery);
-        project.bind(7, encodeEntities(dealer.address));
-        project.bind(8, demo.submitted ? 1 : 0);
-        project.bind(9, demo.submitted ? 1 : 0);
-        project.bind(10, demo.lockedBy);
-        project.exec();
-        project.reset();
+        insertRow(project, static_cast<int64_t>(dealerId), demo.order ? "Bestellung" : "Angebot",
+                  demo.date, demo.commission, demo.clerk, demo.delivery,
+                  encodeEntities(dealer.address), demo.submitted ? 1 : 0, demo.submitted ? 1 : 0,
+                  demo.lockedBy);
         const long long projectId = db.getLastInsertRowid();
 
         double net = 0, subtotal = 0;
-        int index = 0, number = 0;
+        int index = 0, articleRows = 0;
         for (const DemoPosition &row : demo.positions) {
-            position.bind(1, static_cast<int64_t>(projectId));
-            position.bind(2, ++index);
-            position.bind(3, row.type);
-            double amount = 0;
+            // Text rows and server rows carry only their text and, for subtotals, an amount.
+            std::string type = row.type, definitions, articleId, values, nummer, matchcode;
             std::string text = encodeEntities(row.text);
+            double quantity = 0, width = 0, height = 0, amount = 0;
             if (!row.article.empty()) {
-                const long long articleId = articleIds.at(row.article);
-                PriceRequest request { articleId,
+                const long long id = articleIds.at(row.article);
+                PriceRequest request { id,
                                        { { "anzahl", germanNumber(row.quantity) },
                                          { "massx", germanNumber(row.width) },
                                          { "massy", germanNumber(row.height) } } };
-                std::string values;
                 for (const auto &[key, value] : row.properties) {
                     request.fields[key] = value;
                     values += key + "\t" + value + "\r\n";
                 }
                 const PriceResult price = calculatePrice(db, request, dealer.discountPercent);
-                SQLite::Statement type(db, "SELECT preisart FROM artikel WHERE id = ?");
-                type.bind(1, static_cast<int64_t>(articleId));
-                type.executeStep();
-                position.bind(3, type.getColumn(0).getString());
-                position.bind(4, listenCode(loadProperties(db, articleId)));
-                position.bind(5, std::to_string(articleId));
-                position.bind(6, values);
-                char nummer[16];
-                std::snprintf(nummer, sizeof nummer, "%03d", ++number);
-                position.bind(7, nummer);
-                position.bind(8, row.article);
+                SQLite::Statement priceType(db, "SELECT preisart FROM artikel WHERE id = ?");
+                priceType.bind(1, static_cast<int64_t>(id));
+                priceType.executeStep();
+                type = priceType.getColumn(0).getString();
+                definitions = listenCode(loadProperties(db, id));
+                articleId = std::to_string(id);
+                char number[16];
+                std::snprintf(number, sizeof number, "%03d", ++articleRows);
+                nummer = number;
+                matchcode = row.article;
                 text = price.beschreibung;
+                quantity = row.quantity;
+                width = row.width;
+                height = row.height;
                 amount = price.netTotal;
                 net += amount;
                 subtotal += amount;
-            } else {
-                if (row.type == "12" || row.type == "13") {
-                    amount = row.type == "12" ? subtotal : net;
-                    subtotal = 0;
-                }
-                position.bind(4, "");
-                position.bind(5, "");
-                position.bind(6, "");
-                position.bind(7, "");
-                position.bind(8, "");
+            } else if (row.type == "12" || row.type == "13") {
+                amount = row.type == "12" ? subtotal : net;
+                subtotal = 0;
             }
-            position.bind(9, text);
-            const bool isArticle = !row.article.empty();
-            position.bind(10, isArticle ? row.quantity : 0.0);
-            position.bind(11, isArticle ? row.width : 0.0);
-            position.bind(12, isArticle ? row.height : 0.0);
-            position.bind(13, amount);
-            position.exec();
-            position.reset();
+            insertRow(position, static_cast<int64_t>(projectId), ++index, type, definitions,
+                      articleId, values, nummer, matchcode, text, quantity, width, height, amount);
         }
-        total.bind(1, net);
-        total.bind(2, static_cast<int64_t>(projectId));
-        total.exec();
-        total.reset();
+        insertRow(total, net, static_cast<int64_t>(projectId));
     }
 }
 
@@ -296,28 +233,14 @@ void insertLibrary(SQLite::Database &db)
         "VALUES (?, ?, ?, 1, ?, ?, ?)");
     int position = 0;
     for (const DemoSeries &s : demoSeries()) {
-        series.bind(1, ++position);
-        series.bind(2, s.code);
-        series.bind(3, s.title);
-        series.exec();
-        series.reset();
+        insertRow(series, ++position, s.code, s.title);
         for (const DemoDocument &d : s.documents) {
-            document.bind(1, s.code);
-            document.bind(2, d.kind);
-            document.bind(3, d.number);
-            document.bind(4, d.title);
-            document.bind(5, d.pdfPath);
-            document.bind(6, d.coverPath);
-            document.exec();
-            document.reset();
+            insertRow(document, s.code, d.kind, d.number, d.title, d.pdfPath, d.coverPath);
         }
     }
     SQLite::Statement news(db, "INSERT INTO neuigkeiten (datum, text) VALUES (?, ?)");
     for (const auto &[date, text] : demoNews()) {
-        news.bind(1, date);
-        news.bind(2, text);
-        news.exec();
-        news.reset();
+        insertRow(news, date, text);
     }
     db.exec("INSERT INTO einstellungen (schluessel, wert) VALUES ('Version', '1')");
 }
