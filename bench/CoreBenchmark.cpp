@@ -1,9 +1,9 @@
 // The text work behind opening and saving a full project: decoding the answer of 999 positions
 // and encoding the save request of 999 positions.
 
-#include "Answer.h"
-#include "FormFields.h"
-#include "TextHelpers.h"
+#include "core/answers/Answer.h"
+#include "core/answers/TextHelpers.h"
+#include "core/connection/FormFields.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
-#include "CredentialStore.h"
-#include "QtPrompts.h"
-#include "RetryDialog.h"
-#include "TDatenModul.h"
-#include "TDatenModul3.h"
-#include "TFehlermeldungForm.h"
-#include "TLoginForm.h"
-#include "TMainForm.h"
-#include "TrustedCertificates.h"
+#include "core/connection/CredentialStore.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/common/RetryDialog.h"
+#include "gui/common/TFehlermeldungForm.h"
+#include "gui/common/TLoginForm.h"
+#include "gui/mainwindow/TMainForm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

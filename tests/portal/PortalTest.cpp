@@ -1,5 +1,5 @@
-#include "Errors.h"
 #include "PortalSession.h"
+#include "core/answers/Errors.h"
 
 #include <gtest/gtest.h>
 

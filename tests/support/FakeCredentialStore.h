@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CredentialStore.h"
+#include "core/connection/CredentialStore.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #include "PortalProcess.h"
 
-#include "TrustedCertificates.h"
+#include "core/connection/TrustedCertificates.h"
 
 #include <QRegularExpression>
 #include <QUrl>

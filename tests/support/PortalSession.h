@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Answer.h"
-#include "FormFields.h"
-#include "IniFile.h"
 #include "PortalProcess.h"
 #include "ScriptedRetryNotice.h"
-#include "TDatenModul3.h"
-#include "TrustedCertificates.h"
+#include "core/answers/Answer.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/IniFile.h"
 
 #include <QString>
 #include <QTemporaryDir>

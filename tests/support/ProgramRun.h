@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CredentialStore.h"
 #include "PortalSession.h"
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
-#include "Settings.h"
-#include "TDatenModul.h"
-#include "TDatenModul3.h"
-#include "TLoginForm.h"
-#include "TMainForm.h"
-#include "TrustedCertificates.h"
+#include "core/connection/CredentialStore.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/common/TLoginForm.h"
+#include "gui/mainwindow/TMainForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RetryNotice.h"
+#include "core/connection/RetryNotice.h"
 
 #include <QStringList>
 

@@ -1,0 +1,109 @@
+#include "core/answers/Answer.h"
+
+#include "core/answers/Errors.h"
+
+namespace {
+
+pugi::xml_node childElement(const pugi::xml_node &parent, int index)
+{
+    int position = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (position++ == index)
+            return child;
+    }
+    return {};
+}
+
+} // namespace
+
+QString elementText(const pugi::xml_node &node)
+{
+    QByteArray text;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text.append(child.value());
+    }
+    return QString::fromUtf8(text);
+}
+
+Answer::Answer(const QString &text, QString source)
+    : m_source(std::move(source))
+{
+    const QByteArray utf8 = text.toUtf8();
+    const pugi::xml_parse_result result = m_document.load_buffer(
+        utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 ist kein gültiges XML (%2 an Stelle %3).")
+                .arg(m_source, QString::fromUtf8(result.description()))
+                .arg(result.offset));
+    }
+    if (!m_document.document_element())
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält kein Wurzelelement.").arg(m_source));
+}
+
+int Answer::recordCount() const
+{
+    int count = 0;
+    for (pugi::xml_node child : m_document.document_element().children()) {
+        if (child.type() == pugi::node_element)
+            ++count;
+    }
+    return count;
+}
+
+AnswerRecord Answer::record(int index) const
+{
+    const pugi::xml_node node = childElement(m_document.document_element(), index);
+    if (!node) {
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält keinen Datensatz %2 (sie hat %3).")
+                .arg(m_source)
+                .arg(index)
+                .arg(recordCount()));
+    }
+    return AnswerRecord(*this, index, node);
+}
+
+AnswerRecord::AnswerRecord(const Answer &answer, int index, pugi::xml_node node)
+    : m_answer(answer)
+    , m_index(index)
+    , m_node(node)
+{
+}
+
+bool AnswerRecord::hasField(const QString &name) const
+{
+    return bool(m_node.child(name.toUtf8().constData()));
+}
+
+QString AnswerRecord::field(const QString &name) const
+{
+    const pugi::xml_node element = m_node.child(name.toUtf8().constData());
+    if (!element) {
+        throw AnswerError(
+            QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element \"%3\".")
+                .arg(m_answer.source())
+                .arg(m_index)
+                .arg(name));
+    }
+    return elementText(element);
+}
+
+int AnswerRecord::integerField(const QString &name) const
+{
+    const QString text = field(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) {
+        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 bei \"%3\" "
+                                         "keine ganze Zahl, sondern \"%4\".")
+                              .arg(m_answer.source())
+                              .arg(m_index)
+                              .arg(name, text));
+    }
+    return value;
+}

@@ -1,0 +1,124 @@
+#include "core/answers/TextHelpers.h"
+
+#include "core/answers/Errors.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Step = std::pair<QStringView, QStringView>;
+
+QString applySteps(QString text, std::initializer_list<Step> steps)
+{
+    for (const auto &[from, to] : steps)
+        text.replace(from.constData(), from.size(), to.constData(), to.size());
+    return text;
+}
+
+const QString kEuro = QStringLiteral("\u20AC");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+int decimalsOf(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    return point < 0 ? 0 : int(pattern.size() - point - 1);
+}
+
+} // namespace
+
+QString DecodeEntitiesLine(QString text)
+{
+    return applySteps(std::move(text),
+                      { { u"\n", u" " },
+                        { u"\r", u"" },
+                        { u"<br>", u" " },
+                        { u"&euro;", kEuro },
+                        { u"&lt;br&gt;", u" " },
+                        { u"&apos;", u"'" },
+                        { u"&amp;", u"&" } });
+}
+
+QString DecodeEntities(QString text)
+{
+    return applySteps(std::move(text),
+                      { { u"<br>", kLineBreak },
+                        { u"&lt;br&gt;", kLineBreak },
+                        { u"&euro;", kEuro },
+                        { u"&quot;", u"\"" },
+                        { u"&amp;", u"&" },
+                        { u"&apos;", u"'" },
+                        { u"&lt;", u"<" },
+                        { u"&gt;", u">" },
+                        { u"&#36;", u"$" } });
+}
+
+QString EncodeEntities(QString text)
+{
+    return applySteps(std::move(text),
+                      { { u"&", u"&amp;" },
+                        { kLineBreak, u"&lt;br&gt;" },
+                        { kEuro, u"&euro;" },
+                        { u"\"", u"&quot;" },
+                        { u"'", u"&apos;" },
+                        { u"<", u"&lt;" },
+                        { u">", u"&gt;" } });
+}
+
+QLocale numberLocale()
+{
+    QLocale locale(QLocale::German, QLocale::Germany);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
+{
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return ungrouped.toString(value, 'f', decimalsOf(pattern));
+}
+
+QString FormatNumberText(const QString &pattern, const QString &text, const QString &fallback,
+                         const QLocale &locale)
+{
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok ? FormatNumber(pattern, value, locale) : fallback;
+}
+
+QString FormatNumberTextDot(const QString &pattern, const QString &text, const QLocale &locale)
+{
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok)
+        return QStringLiteral("0");
+    return FormatNumber(pattern, value, locale).replace(u',', u'.');
+}
+
+QString DateToServer(const QString &text)
+{
+    if (text.size() != 10)
+        return QString();
+    return text.mid(6, 4) + u'-' + text.mid(3, 2) + u'-' + text.mid(0, 2);
+}
+
+double RoundDigits(double value, int digits)
+{
+    if (digits < -20 || digits > 20)
+        throw QuendraError(
+            QStringLiteral("RoundDigits: Stellenzahl %1 liegt außerhalb von -20 bis 20.")
+                .arg(digits));
+    // long double carries the 64-bit mantissa; nearbyintl rounds ties to even in the default mode.
+    const long double scaled = static_cast<long double>(value) * std::pow(10.0L, -digits);
+    return static_cast<double>(std::nearbyint(scaled) * std::pow(10.0L, digits));
+}
+
+QString SafeFileName(QString text)
+{
+    text.replace(u':', u'_');
+    text.replace(u'"', u'_');
+    text.replace(u'/', u'_');
+    return text;
+}

@@ -1,0 +1,131 @@
+#include "core/common/StringGrid.h"
+
+StringGrid::StringGrid(int columnCount, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columnCount)
+{
+}
+
+StringGrid::Row StringGrid::emptyRow() const
+{
+    Row row { QStringList(), QBitArray(m_columns) };
+    row.cells.resize(m_columns);
+    return row;
+}
+
+bool StringGrid::contains(int column, int row) const
+{
+    return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
+}
+
+void StringGrid::setGridRowCount(int rows)
+{
+    rows = qMax(rows, 0);
+    if (rows == gridRowCount())
+        return;
+    beginResetModel();
+    while (gridRowCount() < rows)
+        m_rows.append(emptyRow());
+    while (gridRowCount() > rows)
+        m_rows.removeLast();
+    m_fixedRows = qMin(m_fixedRows, rows);
+    endResetModel();
+}
+
+void StringGrid::setFixedRows(int rows)
+{
+    rows = qBound(0, rows, gridRowCount());
+    if (rows == m_fixedRows)
+        return;
+    beginResetModel();
+    m_fixedRows = rows;
+    endResetModel();
+}
+
+void StringGrid::insertGridRow(int row)
+{
+    row = qBound(m_fixedRows, row, gridRowCount());
+    beginInsertRows(QModelIndex(), modelRow(row), modelRow(row));
+    m_rows.insert(row, emptyRow());
+    endInsertRows();
+}
+
+void StringGrid::removeGridRow(int row)
+{
+    if (row < m_fixedRows || row >= gridRowCount())
+        return;
+    beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row));
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+QString StringGrid::cell(int column, int row) const
+{
+    return contains(column, row) ? m_rows[row].cells[column] : QString();
+}
+
+void StringGrid::setCell(int column, int row, const QString &text)
+{
+    if (!contains(column, row) || m_rows[row].cells[column] == text)
+        return;
+    m_rows[row].cells[column] = text;
+    if (row < m_fixedRows) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        const QModelIndex changed = index(modelRow(row), column);
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+bool StringGrid::isReadOnly(int column, int row) const
+{
+    return contains(column, row) && m_rows[row].readOnly.testBit(column);
+}
+
+void StringGrid::setReadOnly(int column, int row, bool readOnly)
+{
+    if (contains(column, row))
+        m_rows[row].readOnly.setBit(column, readOnly);
+}
+
+int StringGrid::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : gridRowCount() - m_fixedRows;
+}
+
+int StringGrid::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant StringGrid::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return cell(index.column(), gridRow(index.row()));
+}
+
+bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    setCell(index.column(), gridRow(index.row()), value.toString());
+    return true;
+}
+
+QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || m_fixedRows == 0)
+        return QVariant();
+    return cell(section, 0);
+}
+
+Qt::ItemFlags StringGrid::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!isReadOnly(index.column(), gridRow(index.row())))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}

@@ -1,0 +1,232 @@
+#include "core/connection/HttpClient.h"
+
+#include "core/answers/Errors.h"
+#include "core/answers/Windows1252.h"
+#include "core/connection/DownloadProgress.h"
+#include "core/connection/RequestActivity.h"
+#include "core/connection/RetryNotice.h"
+#include "core/connection/TrustedCertificates.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray kAccept
+    = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
+
+bool isLoopback(const QString &host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString statusText(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return QStringLiteral("HTTP-Status %1").arg(status);
+    return reply->errorString();
+}
+
+} // namespace
+
+HttpClient::HttpClient(TrustedCertificates &trusted, QObject *parent)
+    : QObject(parent)
+    , m_trusted(trusted)
+{
+    m_manager.setProxy(QNetworkProxy::NoProxy);
+    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void HttpClient::setCredentials(const QString &user, const QString &password)
+{
+    if (user.isEmpty() && password.isEmpty())
+        m_authorization.clear(); // no login: requests go without credentials
+    else
+        m_authorization = "Basic " + (user + u':' + password).toUtf8().toBase64();
+}
+
+void HttpClient::setProxy(const QString &host, int port)
+{
+    if (host.isEmpty())
+        m_manager.setProxy(QNetworkProxy::NoProxy);
+    else
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port)));
+}
+
+void HttpClient::disconnectFromHost()
+{
+    m_manager.clearConnectionCache();
+}
+
+QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
+{
+    // Tolerant: blanks and other characters of server file names are percent-encoded.
+    const QUrl url(urlText, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
+        throw RequestError(QStringLiteral("Die Adresse \"%1\" ist ungültig.").arg(urlText));
+    if (!m_authorization.isEmpty() && scheme != u"https" && !isLoopback(url.host())) {
+        throw RequestError(
+            QStringLiteral("Die Zugangsdaten werden nicht unverschlüsselt an \"%1\" gesendet. "
+                           "Bitte tragen Sie eine https-Adresse des Portals ein.")
+                .arg(url.host()));
+    }
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", kAccept);
+    request.setRawHeader("User-Agent", kUserAgent);
+    if (!m_authorization.isEmpty())
+        request.setRawHeader("Authorization", m_authorization);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(m_timeoutMs);
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
+    return request;
+}
+
+HttpAttempt HttpClient::get(const QString &url, RetryNotice *notice)
+{
+    return perform(m_manager.get(buildRequest(url)), notice);
+}
+
+HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody, RetryNotice *notice)
+{
+    QNetworkRequest request = buildRequest(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return perform(m_manager.post(request, formBody), notice);
+}
+
+HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
+{
+    RequestActivity::Scope busy;
+    HttpAttempt attempt;
+    bool cancelled = false;
+
+    const QString hostKey
+        = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
+    connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError> &errors) {
+        const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+        if (m_trusted.isTrusted(hostKey, peer)) {
+            reply->ignoreSslErrors(errors);
+            return;
+        }
+        attempt.hostKey = hostKey;
+        attempt.fingerprint = TrustedCertificates::fingerprint(peer);
+    });
+
+    bool progressBegun = false;
+    if (m_progress) {
+        connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+            if (!progressBegun) {
+                progressBegun = true;
+                m_progress->downloadBegins(qMax<qint64>(total, 0));
+            }
+            m_progress->downloadAdvances(received);
+        });
+    }
+
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QMetaObject::Connection cancelConnection;
+    if (notice) {
+        cancelConnection = connect(notice, &RetryNotice::cancelRequested, reply, [&] {
+            cancelled = true;
+            reply->abort();
+        });
+    }
+    if (!reply->isFinished() && !(notice && notice->isCancelled())) {
+        // Held-back clicks and keys reach their windows after the answer; while the retry
+        // notice is up, only the notice itself takes input (it is modal).
+        const bool noticeShown = notice && notice->isShown();
+        loop.exec(noticeShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    if (m_progress && progressBegun)
+        m_progress->downloadEnds();
+
+    const QString address = reply->url().toDisplayString();
+    if (cancelled || (notice && notice->isCancelled())) {
+        attempt.outcome = HttpAttempt::Outcome::Cancelled;
+    } else if (reply->error() == QNetworkReply::NoError) {
+        attempt.outcome = HttpAttempt::Outcome::Success;
+        attempt.body = reply->readAll();
+        attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    } else if (!attempt.fingerprint.isEmpty()) {
+        attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
+        attempt.errorText
+            = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
+                             "(SHA-256-Fingerabdruck %2).")
+                  .arg(attempt.hostKey, attempt.fingerprint);
+    } else {
+        attempt.outcome = HttpAttempt::Outcome::Failed;
+        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
+                                .arg(address, statusText(reply));
+    }
+    // The handlers above refer to this function's locals: none may run once it returns.
+    disconnect(cancelConnection);
+    reply->disconnect();
+    reply->deleteLater();
+    return attempt;
+}
+
+QByteArray HttpClient::getBytes(const QString &url)
+{
+    HttpAttempt attempt = get(url);
+    if (!attempt.succeeded())
+        throwAttemptError(attempt);
+    return attempt.body;
+}
+
+QString HttpClient::getText(const QString &url)
+{
+    const HttpAttempt attempt = get(url);
+    if (!attempt.succeeded())
+        throwAttemptError(attempt);
+    return decodeBody(attempt.body, attempt.contentType);
+}
+
+void throwAttemptError(const HttpAttempt &attempt)
+{
+    switch (attempt.outcome) {
+    case HttpAttempt::Outcome::UntrustedCertificate:
+        throw UntrustedCertificateError(attempt.errorText, attempt.hostKey, attempt.fingerprint);
+    case HttpAttempt::Outcome::Cancelled:
+        throw ActionCancelled(QStringLiteral("Die Verbindung zum Server wurde abgebrochen. "
+                                             "Die Aktion wurde nicht ausgeführt."));
+    case HttpAttempt::Outcome::Failed:
+    case HttpAttempt::Outcome::Success:
+        break;
+    }
+    throw RequestError(attempt.errorText);
+}
+
+QString decodeBody(const QByteArray &body, const QString &contentType)
+{
+    static const QRegularExpression charsetPattern(
+        QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString charset = charsetPattern.match(contentType).captured(1).toLower();
+    if (charset == u"windows-1252" || charset == u"cp1252")
+        return decodeWindows1252(body);
+    if (!charset.isEmpty()) {
+        if (const auto encoding
+            = QStringConverter::encodingForName(charset.toLatin1().constData())) {
+            QStringDecoder decoder(*encoding);
+            return decoder.decode(body);
+        }
+    }
+    return QString::fromUtf8(body);
+}

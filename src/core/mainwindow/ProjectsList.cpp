@@ -1,0 +1,90 @@
+#include "core/mainwindow/ProjectsList.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/Codes.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString kPath = PortalPaths::Projects + QStringLiteral("projekte_anzeigen.php");
+const QStringList kHeaders { QStringLiteral("Dokument"),        QStringLiteral("Datum"),
+                             QStringLiteral("Kundenanschrift"), QStringLiteral("Komission"),
+                             QStringLiteral("Netto"),           QStringLiteral("Sachb."),
+                             QStringLiteral("Lieferart") };
+
+QString colourCell(const QString &text)
+{
+    bool ok = false;
+    const int colour = text.toInt(&ok);
+    return QString::number(ok ? colour : 0);
+}
+
+} // namespace
+
+ProjectsList::ProjectsList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_grid(grid)
+{
+    resetOrder();
+}
+
+void ProjectsList::resetOrder()
+{
+    ProjectOrder1 = QStringLiteral("Datum DESC");
+    ProjectOrder2 = QStringLiteral(",ID DESC");
+}
+
+void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
+{
+    FirstRow = topRow;
+    const int count = visibleRows;
+    if (FirstRow == 0)
+        FirstRow = 1;
+    if (FirstRow == LoadedFirstRow && !force)
+        return;
+
+    const FormFields fields { { QStringLiteral("limit"),
+                                QStringLiteral("%1,%2").arg(FirstRow - 1).arg(count) },
+                              { QStringLiteral("order1"), ProjectOrder1 },
+                              { QStringLiteral("order2"), ProjectOrder2 } };
+    const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPath).toEncoded());
+    const Answer answer(m_datenModul3.PostWithRetry(url, fields), kPath);
+    const int total = answer.header().integerField(QStringLiteral("DatensaetzeGefiltert"));
+
+    if (total != 0) {
+        m_grid.setGridRowCount(total + 1);
+        m_grid.setFixedRows(1);
+        for (int i = 0; i < kHeaders.size(); ++i)
+            m_grid.setCell(kFirstVisibleColumn + i, 0, kHeaders[i]);
+    } else {
+        m_grid.setFixedRows(0);
+        m_grid.setGridRowCount(0);
+    }
+    for (int i = 1; i <= count - 1 && FirstRow + i - 1 < m_grid.gridRowCount(); ++i) {
+        const int row = FirstRow + i - 1;
+        const AnswerRecord record = answer.record(i);
+        m_grid.setCell(0, row, record.field(QStringLiteral("ID")));
+        m_grid.setCell(2, row, colourCell(record.field(QStringLiteral("FarbeSchrift"))));
+        m_grid.setCell(3, row, colourCell(record.field(QStringLiteral("FarbeHintergrund"))));
+        m_grid.setCell(4, row, record.field(QStringLiteral("Dokumentenbezeichnung")));
+        m_grid.setCell(5, row, record.field(QStringLiteral("Datum")));
+        m_grid.setCell(6, row, DecodeEntitiesLine(record.field(QStringLiteral("Kundenanschrift"))));
+        m_grid.setCell(7, row, DecodeEntitiesLine(record.field(QStringLiteral("Komission"))));
+        m_grid.setCell(8, row, DecodeEntitiesLine(record.field(QStringLiteral("BetragNetto"))));
+        m_grid.setCell(9, row, DecodeEntitiesLine(record.field(QStringLiteral("Sachbearbeiter"))));
+        bool ok = false;
+        const int delivery = record.field(QStringLiteral("Lieferart")).toInt(&ok);
+        if (ok && delivery >= 0 && delivery < kDeliveryTypes.size())
+            m_grid.setCell(10, row, kDeliveryTypes[delivery]);
+    }
+    LoadedFirstRow = FirstRow;
+    LoadedRowCount = count;
+}

@@ -1,0 +1,77 @@
+#include "core/settings/TDatenModul.h"
+
+#include "core/common/Prompts.h"
+#include "core/settings/Settings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace {
+
+// The name is part of the lock identity the portal stores; it was always at most 15 characters.
+constexpr int kComputerNameLength = 15;
+
+QString computerName()
+{
+    const QString name = QSysInfo::machineHostName().left(kComputerNameLength);
+    return name.isEmpty() ? QStringLiteral("unbekannt") : name;
+}
+
+} // namespace
+
+QString TDatenModul::programDirectory()
+{
+    QString folder = qEnvironmentVariable("QUENDRA_HOME");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    folder = QDir::fromNativeSeparators(folder);
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool TDatenModul::DataModuleCreate(Prompts &prompts)
+{
+    ProgramDir = programDirectory();
+    QDir().mkpath(ProgramDir);
+    m_userIni = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaro.ini"));
+    m_designIni
+        = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaroDesign.ini"));
+    Webroot = UserSettings::defaultWebroot();
+    ComputerName = computerName();
+
+    CacheDir = ProgramDir + QStringLiteral("Cache");
+    const bool cacheCreated = createFolder(
+        CacheDir,
+        QStringLiteral(
+            "Das Zwischenspeicher-Verzeichnis konnte nicht erstellt werden. Bitte prüfen "
+            "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."),
+        prompts);
+    VorlagenDir = ProgramDir + QStringLiteral("Vorlagen");
+    const bool vorlagenCreated = createFolder(
+        VorlagenDir,
+        QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "
+                       "Sie Schreibrechte auf diesem Laufwerk haben."),
+        prompts);
+    return cacheCreated && vorlagenCreated;
+}
+
+bool TDatenModul::createFolder(const QString &path, const QString &failureMessage, Prompts &prompts)
+{
+    if (QDir().mkpath(path))
+        return true;
+    prompts.message(QStringLiteral("Fehler"), failureMessage);
+    return false;
+}
+
+IniFile &TDatenModul::openSoftwareIni()
+{
+    m_softwareIni = std::make_unique<IniFile>(softwareIniPath());
+    return *m_softwareIni;
+}
+
+QString TDatenModul::clerkName() const
+{
+    return m_userIni->readString(UserSettings::Sachbearbeiter.section,
+                                 UserSettings::Sachbearbeiter.key,
+                                 m_userIni->read(UserSettings::Benutzer));
+}

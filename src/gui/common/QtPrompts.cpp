@@ -1,0 +1,45 @@
+#include "gui/common/QtPrompts.h"
+
+#include "gui/common/TFehlermeldungForm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+QtPrompts::QtPrompts(TFehlermeldungForm &errorWindow, QWidget *parent)
+    : m_errorWindow(errorWindow)
+    , m_parent(parent)
+{
+}
+
+void QtPrompts::message(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtPrompts::question(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompts::saveFileName(const QString &caption, const QString &startPath,
+                                const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
+}
+
+bool QtPrompts::openWithSystem(const QString &filePath)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+}
+
+void QtPrompts::answerError(const QString &text)
+{
+    m_errorWindow.showText(text);
+}

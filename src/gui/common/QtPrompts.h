@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/common/Prompts.h"
+
+class TFehlermeldungForm;
+class QWidget;
+
+// The dealer's side of Prompts: German message boxes, the file dialog, the desktop's opener.
+class QtPrompts : public Prompts
+{
+public:
+    QtPrompts(TFehlermeldungForm &errorWindow, QWidget *parent = nullptr);
+
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void message(const QString &caption, const QString &text) override;
+    bool question(const QString &caption, const QString &text) override;
+    QString saveFileName(const QString &caption, const QString &startPath,
+                         const QString &filter) override;
+    bool openWithSystem(const QString &filePath) override;
+    void answerError(const QString &text) override;
+
+private:
+    TFehlermeldungForm &m_errorWindow;
+    QWidget *m_parent;
+};

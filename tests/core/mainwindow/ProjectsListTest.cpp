@@ -1,0 +1,110 @@
+#include "core/mainwindow/ProjectsList.h"
+
+#include "PortalSession.h"
+#include "ScriptedPrompts.h"
+#include "core/answers/Codes.h"
+#include "core/common/StringGrid.h"
+#include "core/mainwindow/VersionFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectsListTest : public ::testing::Test
+{
+protected:
+    ProjectsListTest()
+    {
+        qputenv("QUENDRA_HOME", home.path().toUtf8());
+        datenModul.DataModuleCreate(prompts);
+        qunsetenv("QUENDRA_HOME");
+        datenModul.Webroot = sharedPortal().webroot();
+    }
+
+    QStringList ids() const
+    {
+        QStringList column;
+        for (int row = 1; row < grid.gridRowCount(); ++row)
+            column.append(grid.cell(0, row));
+        return column;
+    }
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    PortalSession session { sharedPortal(), kDealer2, kPassword2 };
+    StringGrid grid { ProjectsList::kColumns };
+    ProjectsList list { datenModul, session.modul(), grid };
+};
+
+TEST_F(ProjectsListTest, LoadsOnlyTheVisibleWindow)
+{
+    list.LoadProjectsPage(true, 0, 30); // "0,30": all twelve fit
+    ASSERT_EQ(grid.gridRowCount(), 13);
+    EXPECT_EQ(grid.fixedRows(), 1);
+    const QStringList all = ids();
+    EXPECT_FALSE(all.contains(QString()));
+
+    StringGrid fresh(ProjectsList::kColumns);
+    ProjectsList windowed(datenModul, session.modul(), fresh);
+    windowed.LoadProjectsPage(true, 0, 5); // "0,5": rows 1 to 4
+    QStringList expected = all.mid(0, 4);
+    for (int row = 5; row <= 12; ++row)
+        expected.append(QString());
+    QStringList loaded;
+    for (int row = 1; row <= 12; ++row)
+        loaded.append(fresh.cell(0, row));
+    EXPECT_EQ(loaded, expected);
+
+    windowed.LoadProjectsPage(false, 2, 5); // "1,5": rows 2 to 5
+    EXPECT_EQ(fresh.cell(0, 5), all[4]);
+    EXPECT_EQ(fresh.cell(0, 6), QString());
+    EXPECT_EQ(windowed.LoadedFirstRow, 2);
+
+    fresh.setCell(0, 5, QStringLiteral("alt"));
+    windowed.LoadProjectsPage(false, 2, 5); // same window, no force: nothing is sent
+    EXPECT_EQ(fresh.cell(0, 5), QStringLiteral("alt"));
+}
+
+TEST_F(ProjectsListTest, RowsCarryDecodedTextsAndColours)
+{
+    list.LoadProjectsPage(true, 0, 30);
+    int submitted = 0;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        EXPECT_EQ(grid.cell(6, row),
+                  QStringLiteral("Sonnenschutz Özdemir & Söhne Bahnhofstraße 88  50667 Köln"));
+        EXPECT_TRUE(kDeliveryTypes.contains(grid.cell(10, row)));
+        submitted += grid.cell(3, row) == QString::number(220 * 65536 + 245 * 256 + 220);
+    }
+    EXPECT_EQ(submitted, 1);
+}
+
+TEST(VersionFileTest, TitlesStopAtTheFirstGapAndDefaultsApply)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("software.ini"));
+    IniFile ini(path);
+    for (int n = 1; n <= 5; ++n) {
+        ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1").arg(n),
+                        QStringLiteral("_S%1").arg(n));
+        if (n <= 3)
+            ini.writeString(QStringLiteral("BUECHER"), QStringLiteral("BUCH%1TITEL").arg(n),
+                            QStringLiteral("Reihe %1").arg(n));
+    }
+    ini.writeString(QStringLiteral("KATALOG_S11"), QStringLiteral("VERSION"),
+                    QStringLiteral("zwei"));
+    const VersionFile versionFile(ini);
+    EXPECT_EQ(versionFile.serverVersion(), 1); // no [Einstellungen]
+    EXPECT_EQ(versionFile.seriesCode(5), QStringLiteral("_S5"));
+    EXPECT_EQ(versionFile.seriesTitle(4), QString());
+    EXPECT_EQ(VersionFile::seriesName(QStringLiteral("_S5")), QStringLiteral("S5"));
+    EXPECT_EQ(versionFile.document(kKatalog, QStringLiteral("_S1"), 1).version, 1);
+    EXPECT_EQ(
+        VersionFile::cacheFileName(kKatalog, QStringLiteral("_S1/../x"), 2, QStringLiteral(".pdf")),
+        QStringLiteral("Katalog_S1_.._x2.pdf"));
+}
+
+} // namespace

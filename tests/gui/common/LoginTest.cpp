@@ -1,0 +1,87 @@
+#include "FakeCredentialStore.h"
+#include "ScriptedPrompts.h"
+#include "ScriptedRetryNotice.h"
+#include "TestHttpsServer.h"
+#include "UiWait.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/common/TLoginForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The login dialog against a test server whose access test answers `answer`.
+class LoginTest : public ::testing::Test
+{
+protected:
+    void startServer(const char *answer)
+    {
+        server.server().Get("/programm/funktionen_html/test_zugriff.php",
+                            [answer](const httplib::Request &, httplib::Response &response) {
+                                response.set_content(answer, "text/plain");
+                            });
+        server.start();
+        qputenv("QUENDRA_HOME", home.path().toUtf8());
+        ASSERT_TRUE(datenModul.DataModuleCreate(prompts));
+        qunsetenv("QUENDRA_HOME");
+        datenModul.UserIni().write(UserSettings::Webroot, QString::fromStdString(server.baseUrl()));
+        trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
+        trusted->trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
+                       QString::fromStdString(server.fingerprint()));
+        datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
+        form = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
+                                            prompts);
+    }
+
+    QTemporaryDir home;
+    TestHttpsServer server { home.filePath(QStringLiteral("tls")).toStdString() };
+    ScriptedPrompts prompts;
+    FakeCredentialStore credentials;
+    ScriptedRetryNotice notice;
+    TDatenModul datenModul;
+    std::unique_ptr<TrustedCertificates> trusted;
+    std::unique_ptr<TDatenModul3> datenModul3;
+    std::unique_ptr<TLoginForm> form;
+};
+
+TEST_F(LoginTest, OnlyExactlyOkLogsIn)
+{
+    startServer("OK\r\n");
+    form->show();
+    EXPECT_EQ(form->focusWidget(), form->PasswortEdit); // no stored password
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("Login - ") + QString::fromStdString(server.baseUrl()));
+    form->BenutzerEdit->setText(QStringLiteral("K1"));
+    form->PasswortEdit->setText(QStringLiteral("pw"));
+    form->LoginButton->click();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].caption, QString());
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Verbindungsfehler !"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->LoginSucceeded);
+    EXPECT_EQ(datenModul.Benutzer, QStringLiteral("K1"));
+}
+
+TEST_F(LoginTest, AutoLoginWithAStoredPasswordNeedsNoClick)
+{
+    startServer("OK");
+    datenModul.UserIni().write(UserSettings::Benutzer, QStringLiteral("K1"));
+    datenModul.UserIni().write(UserSettings::AutoLogin, true);
+    credentials.passwords.insert(QStringLiteral("K1"), QStringLiteral("pw"));
+    form->show();
+    EXPECT_EQ(form->PasswortEdit->text(), QStringLiteral("pw"));
+    EXPECT_EQ(form->focusWidget(), form->LoginButton); // Enter logs in
+    EXPECT_TRUE(form->LoginTimer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return form->LoginSucceeded; }, 10000));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+} // namespace

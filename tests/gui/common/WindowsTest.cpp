@@ -1,0 +1,140 @@
+#include "ScriptedPrompts.h"
+#include "TestHttpsServer.h"
+#include "core/common/ErrorDisplay.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/RequestActivity.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/IniFile.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/common/RetryDialog.h"
+#include "gui/common/SelectComboText.h"
+#include "gui/common/TFehlermeldungForm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses the button with this caption as soon as its window is visible.
+void pressWhenVisible(QObject *window, const QString &caption)
+{
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [=] {
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->text() == caption && button->isVisible()) {
+                timer->stop();
+                button->click();
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
+TEST(TFehlermeldungForm, ShowsTheTextModallyUntilOk)
+{
+    TFehlermeldungForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Fehlermeldung"));
+    EXPECT_EQ(form.size(), QSize(814, 442));
+    EXPECT_TRUE(form.FehlermeldungMemo->isReadOnly());
+    EXPECT_EQ(form.OKButton->text(), QStringLiteral("OK"));
+
+    QtPrompts prompts(form);
+    pressWhenVisible(&form, QStringLiteral("OK"));
+    prompts.answerError(QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.FehlermeldungMemo->toPlainText(),
+              QStringLiteral("Projekt ist gesperrt\nvon K1@PC"));
+}
+
+// The real retry window in front of a real HTTPS server whose certificate is pinned.
+class RetryWindowTest : public ::testing::Test
+{
+protected:
+    // Register the server's handlers before.
+    void startServer()
+    {
+        server.start();
+        trusted.trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
+                      QString::fromStdString(server.fingerprint()));
+    }
+    QString url(const char *path) const
+    {
+        return QString::fromStdString(server.baseUrl()) + QString::fromLatin1(path);
+    }
+
+    QTemporaryDir folder;
+    TestHttpsServer server { folder.filePath(QStringLiteral("tls")).toStdString() };
+    IniFile settings { folder.filePath(QStringLiteral("QuendraTellaro.ini")) };
+    TrustedCertificates trusted { settings };
+    RetryDialog dialog;
+    TDatenModul3 modul { trusted, dialog };
+};
+
+TEST_F(RetryWindowTest, AbbrechenInTheWindowAbandonsTheRequest)
+{
+    int hits = 0;
+    server.server().Get("/down.php", [&](const httplib::Request &, httplib::Response &response) {
+        ++hits;
+        response.status = 502;
+    });
+    startServer();
+    pressWhenVisible(&dialog.window(), QStringLiteral("Abbrechen"));
+
+    ScriptedPrompts prompts;
+    bool finished = false;
+    runGuarded(prompts, [&] {
+        modul.GetWithRetry(url("down.php"));
+        finished = true;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_GE(hits, 2);
+    EXPECT_FALSE(dialog.window().isVisible());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
+}
+
+TEST_F(RetryWindowTest, TimerWorkWaitsUntilTheRequestIsOver)
+{
+    server.server().Get("/slow.php", [](const httplib::Request &, httplib::Response &response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.set_content("fertig", "text/plain");
+    });
+    startServer();
+
+    QStringList order;
+    QObject context;
+    QTimer::singleShot(50, &context, [&] {
+        EXPECT_TRUE(RequestActivity::instance().isBusy());
+        RequestActivity::instance().runWhenIdle(&context,
+                                                [&] { order.append(QStringLiteral("timer")); });
+    });
+    order.append(modul.GetWithRetry(url("slow.php")));
+    EXPECT_FALSE(RequestActivity::instance().isBusy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (QStringList { QStringLiteral("fertig"), QStringLiteral("timer") }));
+}
+
+TEST(SelectComboText, SelectsTheEqualEntryOrShowsTheText)
+{
+    QComboBox combo;
+    combo.addItems({ QStringLiteral("Paketdienst"), QStringLiteral("Abholung in Kettmar"),
+                     QStringLiteral("Abholung in Olsbrück") });
+    SelectComboText(combo, QStringLiteral("Abholung in Olsbrück"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+    SelectComboText(combo, QStringLiteral("abholung in kettmar")); // compared exactly
+    EXPECT_EQ(combo.currentIndex(), -1);
+
+    combo.setEditable(true);
+    SelectComboText(combo, QStringLiteral("Spedition"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Spedition"));
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+#include "FakeCredentialStore.h"
+#include "PortalSession.h"
+#include "ProgramRun.h"
+#include "ScriptedPrompts.h"
+#include "ScriptedRetryNotice.h"
+#include "UiWait.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/mainwindow/ProjectsList.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/common/TLoginForm.h"
+#include "gui/mainwindow/CoverGrid.h"
+#include "gui/mainwindow/TMainForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUpdateQuestion = QStringLiteral(
+    "Eine  Aktualisierung des Datenbestandes wird benötigt. Möchten Sie diesen nun "
+    "aus dem Internet herunterladen ?");
+const QString kUpdateDone = QStringLiteral("Das Software wurde erfolgreich aktualisiert !");
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
+    void TearDown() override { qunsetenv("QUENDRA_HOME"); }
+
+    bool saidMessage(const QString &text) const
+    {
+        return std::any_of(prompts.messages.begin(), prompts.messages.end(),
+                           [&](const auto &m) { return m.text == text; });
+    }
+    QString cacheFile(const QString &name) const
+    {
+        return home.filePath(QStringLiteral("Cache/") + name);
+    }
+
+    // First start in an empty folder, with the update it brings.
+    std::unique_ptr<ProgramRun> firstStart()
+    {
+        prompts.answers = { true };
+        auto run = std::make_unique<ProgramRun>(home.path(), prompts, credentials);
+        run->start(kDealer1, kPassword1);
+        EXPECT_TRUE(waitUntil([&] { return saidMessage(kUpdateDone); }, 120000));
+        return run;
+    }
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    FakeCredentialStore credentials;
+};
+
+TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
+{
+    prompts.answers = { true };
+    auto run = std::make_unique<ProgramRun>(home.path(), prompts, credentials);
+    run->start(kDealer1, kPassword1);
+    TMainForm &form = *run->mainForm;
+    ASSERT_TRUE(waitUntil([&] {
+        return form.LoginOk && run->datenModul.SoftwareIni() == nullptr
+            && form.UpdateTimer1->isActive();
+    }));
+    // Without a version file the lists stay empty and the update waits for its timer.
+    EXPECT_EQ(form.HerstellerComboBox->count(), 0);
+    EXPECT_EQ(form.BuchCheckListBox->count(), 0);
+    EXPECT_TRUE(form.NeuigkeitenMemo->toPlainText().isEmpty());
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Quendra - Tellaro - V1.02 - Server : ") + sharedPortal().webroot());
+
+    ASSERT_TRUE(waitUntil([&] { return saidMessage(kUpdateDone); }, 120000));
+    EXPECT_EQ(prompts.questions.first().text, kUpdateQuestion);
+    const QStringList titles { QStringLiteral("Rolltec Rollladensysteme"),
+                               QStringLiteral("Solaris Sonnenschutz"),
+                               QStringLiteral("Netzflex Insektenschutz") };
+    EXPECT_EQ(items(form.HerstellerComboBox), titles);
+    EXPECT_EQ(items(form.HerstellerComboBox2), titles);
+    for (const char *file : { "Katalog_ROLLTEC1.jpg", "Katalog_NETZFLEX3.jpg",
+                              "Prospekt_SOLARIS4.jpg", "software.ini" })
+        EXPECT_TRUE(QFile::exists(cacheFile(QString::fromLatin1(file)))) << file;
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/angebot.fr3"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
+    EXPECT_EQ(run->datenModul.UserIni().read(UserSettings::Version), 1);
+    EXPECT_TRUE(
+        form.NeuigkeitenMemo->toPlainText().contains(QStringLiteral("Neue Tuchkollektion 2027")));
+    EXPECT_EQ(form.PageControl1->currentIndex(), TMainForm::kTabNeuigkeiten);
+    EXPECT_EQ(form.CurrentSeries, QStringLiteral("_ROLLTEC"));
+    EXPECT_EQ(form.KatalogDrawGrid->pictures().size(), 3);
+    EXPECT_EQ(form.ProspektDrawGrid->pictures().size(), 4);
+    EXPECT_EQ(form.ProspektDrawGrid->rowCount(), 1);
+    EXPECT_TRUE(form.UpdateButton->isEnabled());
+    // The password went to the credential store, not to the settings file.
+    EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
+    EXPECT_FALSE(
+        run->datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
+
+    run->mainForm->close();
+    run.reset();
+    prompts.questions.clear();
+    prompts.messages.clear();
+
+    ProgramRun second(home.path(), prompts, credentials);
+    second.start(kDealer1, kPassword1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
+    EXPECT_EQ(second.loginForm->PasswortEdit->text(), kPassword1); // proposed from the store
+    EXPECT_FALSE(second.mainForm->UpdateTimer1->isActive());
+    EXPECT_EQ(second.mainForm->BuchCheckListBox->count(), 3);
+    EXPECT_EQ(items(second.mainForm->HerstellerComboBox2), titles);
+    EXPECT_EQ(second.mainForm->KatalogDrawGrid->pictures().size(), 3);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+TEST_F(MainWindowTest, ASeriesSwitchedOffLeavesBothListsAfterTheNextUpdate)
+{
+    const auto run = firstStart();
+    TMainForm &form = *run->mainForm;
+    run->mainForm->close();
+    ProgramRun second(home.path(), prompts, credentials);
+    second.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return second.mainForm->BuchCheckListBox->count() == 3; }));
+    QListWidgetItem *solaris = second.mainForm->BuchCheckListBox->item(1);
+    ASSERT_EQ(solaris->text(), QStringLiteral("SOLARIS"));
+    solaris->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(
+        second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("SOLARIS"))));
+    EXPECT_TRUE(
+        second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("ROLLTEC"))));
+
+    prompts.answers = { true };
+    second.mainForm->UpdateButton->click();
+    const QStringList remaining { QStringLiteral("Rolltec Rollladensysteme"),
+                                  QStringLiteral("Netzflex Insektenschutz") };
+    EXPECT_EQ(items(second.mainForm->HerstellerComboBox), remaining);
+    EXPECT_EQ(items(second.mainForm->HerstellerComboBox2), remaining);
+    EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("Katalog_SOLARIS1.jpg"))));
+    EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("Katalog_NETZFLEX1.jpg"))));
+    (void)form;
+}
+
+TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
+{
+    auto run = firstStart();
+    TMainForm &form = *run->mainForm;
+    form.PageControl1->setCurrentIndex(TMainForm::kTabKataloge);
+    // Choosing the second series on the catalogue tab chooses it on the brochure tab too.
+    form.HerstellerComboBox2->setCurrentIndex(1);
+    Q_EMIT form.HerstellerComboBox2->activated(1);
+    EXPECT_EQ(form.HerstellerComboBox->currentIndex(), 1);
+    EXPECT_EQ(form.CurrentSeries, QStringLiteral("_SOLARIS"));
+
+    Q_EMIT form.KatalogDrawGrid->cellDoubleClicked(0, 1);
+    const QString pdf = cacheFile(QStringLiteral("Katalog_SOLARIS2.pdf"));
+    ASSERT_EQ(prompts.opened, QStringList { pdf });
+    QFile cached(pdf);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cached.readAll().startsWith("%PDF"));
+    cached.close();
+
+    // Opened again from the cache: a marker written into the cached file stays.
+    ASSERT_TRUE(cached.open(QIODevice::Append));
+    cached.write("MARKER");
+    cached.close();
+    Q_EMIT form.KatalogDrawGrid->cellDoubleClicked(0, 1);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cached.readAll().endsWith("MARKER"));
+    cached.close();
+    EXPECT_EQ(prompts.opened.size(), 2);
+
+    {
+        SQLite::Database portalDb(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        portalDb.exec("UPDATE dokumente SET version = 2 WHERE serie = '_SOLARIS' AND art = "
+                      "'KATALOG' AND nummer = 2");
+    }
+    run->mainForm->close();
+    ProgramRun second(home.path(), prompts,
+                      credentials); // the start fetches the version file again
+    second.start(kDealer1, kPassword1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
+    second.mainForm->HerstellerComboBox2->setCurrentIndex(1);
+    Q_EMIT second.mainForm->HerstellerComboBox2->activated(1);
+    Q_EMIT second.mainForm->KatalogDrawGrid->cellDoubleClicked(0, 1);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cached.readAll().endsWith("MARKER"));
+    EXPECT_EQ(IniFile(cacheFile(QStringLiteral("Katalog_SOLARIS2.ini")))
+                  .readInteger(QStringLiteral("GENERAL"), QStringLiteral("VERSION"), 0),
+              2);
+}
+
+TEST_F(MainWindowTest, AWrongPasswordKeepsTheDialogOpen)
+{
+    ProgramRun run(home.path(), prompts, credentials);
+    // The dialog's own event loop runs until it closes; what happens inside it is checked there.
+    bool stayedOpen = false;
+    auto *closer = new QTimer(run.loginForm.get());
+    QObject::connect(closer, &QTimer::timeout, run.loginForm.get(), [&] {
+        if (prompts.messages.isEmpty())
+            return;
+        closer->stop();
+        stayedOpen = run.loginForm->isVisible() && !run.loginForm->LoginSucceeded;
+        run.loginForm->SchliessenButton->click();
+    });
+    closer->start(20);
+    run.start(kDealer1, QStringLiteral("falsch"));
+    ASSERT_TRUE(waitUntil([&] { return !closer->isActive() && !run.mainForm->isVisible(); }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("401")))
+        << prompts.messages.first().text.toStdString();
+    EXPECT_FALSE(run.mainForm->LoginOk);
+    EXPECT_EQ(run.datenModul.UserIni().read(UserSettings::Benutzer), kDealer1);
+    EXPECT_EQ(credentials.passwords.value(kDealer1), QStringLiteral("falsch"));
+}
+
+TEST_F(MainWindowTest, AnUntrustedCertificateIsTrustedOnlyWhenTheDealerSaysSo)
+{
+    prompts.answers = { true, false }; // trust it; no update now
+    ProgramRun run(home.path(), prompts, credentials, false);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    ASSERT_GE(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions.first().caption, QStringLiteral("Zertifikat"));
+    EXPECT_TRUE(prompts.questions.first().text.contains(sharedPortal().fingerprint()));
+    EXPECT_EQ(
+        run.datenModul.UserIni().read(UserSettings::trustedCertificate(sharedPortal().hostKey())),
+        sharedPortal().fingerprint());
+}
+
+TEST_F(MainWindowTest, AFailedDownloadDoesNotStopTheUpdateButKeepsTheVersion)
+{
+    const QString cover = sharedPortal().dataFolder()
+        + QStringLiteral("/files/update/prospekte/NETZFLEX-prospekt2.jpg");
+    ASSERT_TRUE(QFile::rename(cover, cover + QStringLiteral(".weg")));
+    prompts.answers = { true };
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    const bool reported = waitUntil(
+        [&] {
+            return std::any_of(prompts.messages.begin(), prompts.messages.end(), [](const auto &m) {
+                return m.text.startsWith(QStringLiteral("Die Aktualisierung ist unvollständig"));
+            });
+        },
+        120000);
+    QFile::rename(cover + QStringLiteral(".weg"), cover);
+    ASSERT_TRUE(reported);
+    const QString report = prompts.messages.last().text;
+    EXPECT_TRUE(report.contains(QStringLiteral("NETZFLEX-prospekt2.jpg"))) << report.toStdString();
+    EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Update"));
+    EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("Prospekt_NETZFLEX3.jpg"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
+    EXPECT_FALSE(run.mainForm->NeuigkeitenMemo->toPlainText().isEmpty());
+    EXPECT_EQ(run.datenModul.UserIni().read(UserSettings::Version),
+              0); // runs again at the next start
+    EXPECT_TRUE(run.mainForm->UpdateButton->isEnabled());
+}
+
+TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
+{
+    credentials.available = false;
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().text.startsWith(
+        QStringLiteral("Das Passwort kann nicht gespeichert werden")));
+    EXPECT_TRUE(credentials.passwords.isEmpty());
+    EXPECT_FALSE(
+        run.datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
+}
+
+TEST_F(MainWindowTest, APasswordInTheSettingsMovesToTheStoreAndAnEmptyOneIsForgotten)
+{
+    {
+        IniFile settings(home.filePath(QStringLiteral("QuendraTellaro.ini")));
+        settings.write(UserSettings::Benutzer, kDealer1);
+        settings.write(UserSettings::LegacyPasswort, kPassword1);
+    }
+    prompts.answers = { false };
+    ProgramRun run(home.path(), prompts, credentials);
+    // Checked inside the dialog's own event loop, then logged in with what it proposes.
+    QString proposed;
+    bool settingRemoved = false;
+    auto *inspector = new QTimer(run.loginForm.get());
+    QObject::connect(inspector, &QTimer::timeout, run.loginForm.get(), [&] {
+        if (!run.loginForm->isVisible())
+            return;
+        inspector->stop();
+        proposed = run.loginForm->PasswortEdit->text();
+        settingRemoved = !IniFile(home.filePath(QStringLiteral("QuendraTellaro.ini")))
+                              .hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort"));
+        run.loginForm->LoginButton->click();
+    });
+    inspector->start(20);
+    run.mainForm->show();
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    EXPECT_EQ(proposed, kPassword1);
+    EXPECT_TRUE(settingRemoved);
+    EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
+
+    // Emptied and closed: the store forgets it.
+    run.loginForm->PasswortEdit->clear();
+    run.loginForm->reject();
+    EXPECT_FALSE(credentials.passwords.contains(kDealer1));
+}
+
+TEST_F(MainWindowTest, TheProjectsListShowsTheVisibleWindowInThePortalsColours)
+{
+    prompts.answers = { false };
+    ProgramRun run(home.path(), prompts, credentials);
+    run.mainForm->resize(900, 240);
+    run.start(kDealer2, kPassword2);
+    TMainForm &form = *run.mainForm;
+    ASSERT_TRUE(waitUntil([&] { return form.LoginOk; }));
+    form.PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
+    StringGrid &grid = form.projectsGrid();
+    ASSERT_TRUE(waitUntil([&] { return grid.gridRowCount() == 13 && !grid.cell(0, 1).isEmpty(); }));
+
+    const int rowHeight = form.ProjekteStringGrid->verticalHeader()->defaultSectionSize();
+    const int count = form.ProjekteStringGrid->height() / rowHeight;
+    ASSERT_LT(count, 12) << "the window must show fewer rows than there are projects";
+    for (int row = 1; row <= 12; ++row)
+        EXPECT_EQ(grid.cell(0, row).isEmpty(), row > count - 1) << "row " << row;
+    EXPECT_EQ(grid.cell(4, 0), QStringLiteral("Dokument"));
+    EXPECT_EQ(grid.cell(2, 1), QStringLiteral("0"));
+    EXPECT_TRUE(grid.cell(8, 1).endsWith(QStringLiteral(" \u20AC")));
+    EXPECT_TRUE(form.ProjekteStringGrid->isColumnHidden(0));
+
+    // Scrolling loads the window from the new top row on.
+    QScrollBar *scrollBar = form.ProjekteStringGrid->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return scrollBar->maximum() >= 2; }, 5000));
+    scrollBar->setValue(2);
+    const int lastRow = qMin(3 + count - 2, 12);
+    ASSERT_TRUE(waitUntil([&] { return !grid.cell(0, lastRow).isEmpty(); }));
+    EXPECT_EQ(form.projectsList().LoadedFirstRow, 3);
+
+    // Closing stores six column widths; the next start restores them.
+    form.ProjekteStringGrid->setColumnWidth(9, 77);
+    form.close();
+    EXPECT_EQ(run.datenModul.DesignIni().read(DesignSettings::Projekte.column(6)), 77);
+}
+
+TEST_F(MainWindowTest, EmptyingTheCacheRemovesTheFilesAndEndsTheProgram)
+{
+    auto run = firstStart();
+    QDir().mkpath(cacheFile(QStringLiteral("Unterordner")));
+    prompts.answers = { false, true };
+    run->mainForm->DeleteCacheButton->click(); // "Nein": nothing happens
+    EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("software.ini"))));
+    EXPECT_TRUE(run->mainForm->DeleteCacheButton->isEnabled());
+
+    run->mainForm->DeleteCacheButton->click();
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Cache"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(cacheFile(QStringLiteral("Unterordner"))).exists());
+    EXPECT_TRUE(saidMessage(QStringLiteral(
+        "Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden")));
+    EXPECT_FALSE(run->mainForm->isVisible());
+}
+
+} // namespace
