@@ -2,6 +2,7 @@
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ModalWindows.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/common/RetryDialog.h"
 #include "gui/common/TFehlermeldungForm.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuendraTellaro"));
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
+    holdIdleWorkWhileModal();
 
     // Qt's own German texts, so that no dialog shows an English button.
     QTranslator qtGerman;

@@ -1,4 +1,5 @@
 #include "PortalSession.h"
+#include "gui/common/ModalWindows.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    holdIdleWorkWhileModal();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new SharedPortalEnvironment);
     return RUN_ALL_TESTS();

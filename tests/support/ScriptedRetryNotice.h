@@ -3,12 +3,14 @@
 #include "core/connection/RetryNotice.h"
 
 #include <QStringList>
+#include <functional>
 
 // Records the retry notice; presses "Abbrechen" as soon as it is shown when told to.
 class ScriptedRetryNotice : public RetryNotice
 {
 public:
     bool cancelWhenShown = false;
+    std::function<void()> whenShown; // runs inside the wait, as a click on another window would
     int timesShown = 0;
     int timesHidden = 0;
     QStringList reasons;
@@ -18,6 +20,8 @@ protected:
     {
         ++timesShown;
         reasons.append(reason);
+        if (whenShown)
+            whenShown();
         if (cancelWhenShown)
             requestCancel();
     }

@@ -8,6 +8,10 @@
 #include "core/connection/TrustedCertificates.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimer>
+#include <optional>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -19,6 +23,8 @@ namespace {
 
 const QByteArray kAccept
     = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+// The first bytes of a downloaded file kept for checking what kind of file arrived.
+constexpr qsizetype kHeadBytes = 64;
 const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
 bool isLoopback(const QString &host)
@@ -97,24 +103,28 @@ QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
     return request;
 }
 
-HttpAttempt HttpClient::get(const QString &url, RetryNotice *notice)
+HttpAttempt HttpClient::get(const QString &url, qint64 maxBytes)
 {
-    return perform(m_manager.get(buildRequest(url)), notice);
+    return perform(m_manager.get(buildRequest(url)), maxBytes);
 }
 
-HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody, RetryNotice *notice)
+HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
 {
     QNetworkRequest request = buildRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return perform(m_manager.post(request, formBody), notice);
+    return perform(m_manager.post(request, formBody), kMaxAnswerBytes);
 }
 
-HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
+HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink)
 {
     RequestActivity::Scope busy;
+    std::optional<RetryNotice::Wait> wait;
+    if (m_notice)
+        wait.emplace(*m_notice);
     HttpAttempt attempt;
-    bool cancelled = false;
+    enum class Stop { None, Cancelled, TooLarge, WriteFailed } stop = Stop::None;
+    const QString address = reply->url().toDisplayString();
 
     const QString hostKey
         = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
@@ -128,41 +138,83 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
         attempt.fingerprint = TrustedCertificates::fingerprint(peer);
     });
 
+    // The body goes to the sink or into memory as it arrives, never beyond the cap.
+    qint64 received = 0;
+    const auto takeArrived = [&] {
+        if (!reply->isOpen())
+            return; // aborted
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || stop != Stop::None)
+            return;
+        received += chunk.size();
+        if (received > maxBytes) {
+            stop = Stop::TooLarge;
+            reply->abort();
+        } else if (!sink || attempt.body.size() < kHeadBytes) {
+            // With a sink only the first bytes stay, for the caller to check the file's kind.
+            attempt.body += sink ? chunk.left(kHeadBytes - attempt.body.size()) : chunk;
+        }
+        if (sink && stop == Stop::None && sink->write(chunk) != chunk.size()) {
+            stop = Stop::WriteFailed;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, takeArrived);
+
     bool progressBegun = false;
     if (m_progress) {
-        connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+        connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
             if (!progressBegun) {
                 progressBegun = true;
                 m_progress->downloadBegins(qMax<qint64>(total, 0));
             }
-            m_progress->downloadAdvances(received);
+            m_progress->downloadAdvances(done);
         });
     }
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QMetaObject::Connection cancelConnection;
-    if (notice) {
-        cancelConnection = connect(notice, &RetryNotice::cancelRequested, reply, [&] {
-            cancelled = true;
+    QTimer slowAnswer;
+    slowAnswer.setSingleShot(true);
+    if (m_notice) {
+        connect(m_notice, &RetryNotice::cancelRequested, reply, [&] {
+            stop = Stop::Cancelled;
             reply->abort();
         });
+        connect(&slowAnswer, &QTimer::timeout, &loop, [&] {
+            m_notice->show(QStringLiteral("Die Anfrage an %1 dauert länger als %2 Sekunden.")
+                               .arg(address)
+                               .arg(m_slowAnswerMs / 1000));
+            loop.quit(); // to wait on with the notice taking input
+        });
+        if (!m_notice->isShown())
+            slowAnswer.start(m_slowAnswerMs);
     }
-    if (!reply->isFinished() && !(notice && notice->isCancelled())) {
-        // Held-back clicks and keys reach their windows after the answer; while the retry
-        // notice is up, only the notice itself takes input (it is modal).
-        const bool noticeShown = notice && notice->isShown();
+    const auto cancelled = [&] {
+        return stop == Stop::Cancelled || (m_notice && m_notice->isCancelled());
+    };
+    while (!reply->isFinished() && !cancelled()) {
+        // Held-back clicks and keys reach their windows after the answer; while the notice is
+        // up, only the notice itself takes input (it is modal).
+        const bool noticeShown = m_notice && m_notice->isShown();
         loop.exec(noticeShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
+    takeArrived();
     if (m_progress && progressBegun)
         m_progress->downloadEnds();
 
-    const QString address = reply->url().toDisplayString();
-    if (cancelled || (notice && notice->isCancelled())) {
+    if (cancelled()) {
         attempt.outcome = HttpAttempt::Outcome::Cancelled;
+    } else if (stop == Stop::TooLarge) {
+        attempt.errorText
+            = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
+                  .arg(address)
+                  .arg(maxBytes / (1024 * 1024));
+    } else if (stop == Stop::WriteFailed) {
+        attempt.errorText = QStringLiteral("Die Antwort von %1 konnte nicht gespeichert werden: %2")
+                                .arg(address, sink->errorString());
     } else if (reply->error() == QNetworkReply::NoError) {
         attempt.outcome = HttpAttempt::Outcome::Success;
-        attempt.body = reply->readAll();
         attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     } else if (!attempt.fingerprint.isEmpty()) {
         attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
@@ -170,21 +222,29 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, RetryNotice *notice)
             = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
                              "(SHA-256-Fingerabdruck %2).")
                   .arg(attempt.hostKey, attempt.fingerprint);
+    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+        // Nobody here aborted it: the transfer time-out did.
+        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: Der Server hat "
+                                           "nicht innerhalb von %2 Sekunden geantwortet.")
+                                .arg(address)
+                                .arg(m_timeoutMs / 1000);
     } else {
-        attempt.outcome = HttpAttempt::Outcome::Failed;
         attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
                                 .arg(address, statusText(reply));
     }
+    if (!attempt.succeeded())
+        attempt.body.clear();
     // The handlers above refer to this function's locals: none may run once it returns.
-    disconnect(cancelConnection);
+    if (m_notice)
+        disconnect(m_notice, nullptr, reply, nullptr);
     reply->disconnect();
     reply->deleteLater();
     return attempt;
 }
 
-QByteArray HttpClient::getBytes(const QString &url)
+QByteArray HttpClient::getBytes(const QString &url, qint64 maxBytes)
 {
-    HttpAttempt attempt = get(url);
+    HttpAttempt attempt = get(url, maxBytes);
     if (!attempt.succeeded())
         throwAttemptError(attempt);
     return attempt.body;
@@ -196,6 +256,29 @@ QString HttpClient::getText(const QString &url)
     if (!attempt.succeeded())
         throwAttemptError(attempt);
     return decodeBody(attempt.body, attempt.contentType);
+}
+
+void HttpClient::download(const QString &url, const QString &file, qint64 maxBytes,
+                          const std::function<bool(const QByteArray &head)> &checkHead)
+{
+    const QNetworkRequest request = buildRequest(url);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
+                            .arg(file, out.errorString()));
+    const HttpAttempt attempt = perform(m_manager.get(request), maxBytes, &out);
+    if (!attempt.succeeded()) {
+        out.cancelWriting();
+        throwAttemptError(attempt);
+    }
+    if (checkHead && !checkHead(attempt.body)) {
+        out.cancelWriting();
+        throw RequestError(
+            QStringLiteral("Die Datei von %1 hat nicht das erwartete Format.").arg(url));
+    }
+    if (!out.commit())
+        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
+                            .arg(file, out.errorString()));
 }
 
 void throwAttemptError(const HttpAttempt &attempt)

@@ -4,8 +4,10 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class DownloadProgress;
+class QIODevice;
 class RetryNotice;
 class TrustedCertificates;
 
@@ -32,12 +34,21 @@ struct HttpAttempt
 
 // One HTTP client of the program: TLS 1.2 or later with verified certificates (or the one the
 // dealer pinned), HTTP/1.1, basic authentication sent with every request, an optional proxy
-// and time-out. A request blocks its caller while windows go on repainting.
+// and time-out. A request blocks its caller while windows go on repainting; when an answer
+// keeps the dealer waiting, the notice offers him to give up.
 class HttpClient : public QObject
 {
     Q_OBJECT
 
 public:
+    // The largest text or XML answer held in memory. The biggest answer of the portal, a project
+    // of 999 positions, is a few megabytes; anything near this is no answer of the portal.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+    // The largest file written by a download: a catalogue of several hundred pages.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024 * 1024;
+    // How long an answer may keep the dealer waiting before the notice offers "Abbrechen".
+    static constexpr int kSlowAnswerMs = 3000;
+
     explicit HttpClient(TrustedCertificates &trusted, QObject *parent = nullptr);
 
     void setCredentials(const QString &user, const QString &password);
@@ -45,27 +56,36 @@ public:
     // Longest wait for the connection or the next bytes of an answer; 0 waits without limit.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     void setProgress(DownloadProgress *progress) { m_progress = progress; }
+    // The notice shown while an answer is slow; without one the dealer waits for the time-out.
+    void setNotice(RetryNotice *notice) { m_notice = notice; }
+    void setSlowAnswerMs(int milliseconds) { m_slowAnswerMs = milliseconds; }
     // Closes kept-alive connections, so that the next request connects anew.
     void disconnectFromHost();
 
-    // One attempt; a notice that is shown lets the dealer cancel it.
-    HttpAttempt get(const QString &url, RetryNotice *notice = nullptr);
-    HttpAttempt post(const QString &url, const QByteArray &formBody, RetryNotice *notice = nullptr);
+    // One attempt. A body beyond maxBytes fails the attempt.
+    HttpAttempt get(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
+    HttpAttempt post(const QString &url, const QByteArray &formBody);
 
     // Single requests: one attempt, a failure raises RequestError (UntrustedCertificateError
-    // for a certificate nobody trusts).
-    QByteArray getBytes(const QString &url);
+    // for a certificate nobody trusts, ActionCancelled when the dealer gave up).
+    QByteArray getBytes(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
     QString getText(const QString &url);
+    // Writes the answer to the file as it arrives. The file is replaced only when the whole
+    // answer arrived and its first bytes pass the check; otherwise it stays as it was.
+    void download(const QString &url, const QString &file, qint64 maxBytes,
+                  const std::function<bool(const QByteArray &head)> &checkHead);
 
 private:
     QNetworkRequest buildRequest(const QString &url) const;
-    HttpAttempt perform(QNetworkReply *reply, RetryNotice *notice);
+    HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr);
 
     TrustedCertificates &m_trusted;
     QNetworkAccessManager m_manager;
     QByteArray m_authorization;
     int m_timeoutMs = 0;
     DownloadProgress *m_progress = nullptr;
+    RetryNotice *m_notice = nullptr;
+    int m_slowAnswerMs = kSlowAnswerMs;
 };
 
 // The body as text, decoded by the charset the server declares (UTF-8 when it declares none).

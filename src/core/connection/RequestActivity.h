@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
-// Knows whether a request is under way. While one waits, windows repaint but no second action
-// may start: user input is held back by the waiting loop, and timers hand their work to
-// runWhenIdle, which runs it once the request is over.
+// Knows whether the program is idle: no request under way and no modal window open. While a
+// request waits, windows repaint but no second action may start: user input is held back by the
+// waiting loop, and work that would start a request (timers, loads of what came into view) is
+// handed to runWhenIdle, which runs it once the request is over and every modal window is closed.
 class RequestActivity : public QObject
 {
     Q_OBJECT
@@ -16,8 +18,14 @@ public:
     static RequestActivity &instance();
 
     bool isBusy() const { return m_depth > 0; }
-    // Runs the work at once when no request is under way, else as soon as the last one ended.
-    // The work is dropped when its context object is destroyed first.
+    bool isIdle() const { return !isBusy() && !(m_modalWindowOpen && m_modalWindowOpen()); }
+
+    // The window side tells whether a modal window (question, dialog, error or retry window)
+    // is open; this library knows no windows.
+    void setModalWindowCheck(std::function<bool()> check) { m_modalWindowOpen = std::move(check); }
+
+    // Runs the work at once when idle, else as soon as the program is idle again, in the order
+    // the work was handed in. The work is dropped when its context object is destroyed first.
     void runWhenIdle(QObject *context, std::function<void()> work);
 
     // Waits while windows repaint; counts as an action under way, like a request.
@@ -34,8 +42,9 @@ public:
     };
 
 private:
-    RequestActivity() = default;
+    RequestActivity();
     void leave();
+    void runPending();
 
     struct Pending
     {
@@ -43,6 +52,11 @@ private:
         std::function<void()> work;
     };
 
+    // How often pending work looks again whether the modal window in its way has closed.
+    static constexpr int kModalPollMs = 50;
+
     int m_depth = 0;
+    std::function<bool()> m_modalWindowOpen;
     std::vector<Pending> m_pending;
+    QTimer m_retry;
 };

@@ -16,6 +16,8 @@ TDatenModul3::TDatenModul3(TrustedCertificates &trusted, RetryNotice &retryNotic
     m_mainClient.setTimeout(kTimeoutMs);
     // A download that stalls for this long fails instead of holding the program forever.
     m_downloadClient.setTimeout(kTimeoutMs);
+    m_mainClient.setNotice(&retryNotice);
+    m_downloadClient.setNotice(&retryNotice);
 }
 
 void TDatenModul3::setCredentials(const QString &user, const QString &password)
@@ -24,28 +26,29 @@ void TDatenModul3::setCredentials(const QString &user, const QString &password)
     m_downloadClient.setCredentials(user, password);
 }
 
+void TDatenModul3::setSlowAnswerMs(int milliseconds)
+{
+    m_mainClient.setSlowAnswerMs(milliseconds);
+    m_downloadClient.setSlowAnswerMs(milliseconds);
+}
+
 QString TDatenModul3::GetWithRetry(const QString &url)
 {
-    return withRetry([&](RetryNotice *notice) { return m_mainClient.get(url, notice); });
+    return withRetry([&] { return m_mainClient.get(url); });
 }
 
 QString TDatenModul3::PostWithRetry(const QString &url, const FormFields &fields)
 {
     const QByteArray body = fields.encoded();
-    return withRetry([&](RetryNotice *notice) { return m_mainClient.post(url, body, notice); });
+    return withRetry([&] { return m_mainClient.post(url, body); });
 }
 
-QString TDatenModul3::withRetry(const std::function<HttpAttempt(RetryNotice *)> &attempt)
+QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
 {
     RequestActivity::Scope busy; // the pauses between attempts belong to the request too
-    struct NoticeCloser
-    {
-        RetryNotice &notice;
-        ~NoticeCloser() { notice.end(); }
-    } closer { m_retryNotice };
-
-    for (int failures = 0;;) {
-        const HttpAttempt result = attempt(m_retryNotice.isShown() ? &m_retryNotice : nullptr);
+    const RetryNotice::Wait wait(m_retryNotice);
+    for (int attempts = 1;; ++attempts) {
+        const HttpAttempt result = attempt();
         switch (result.outcome) {
         case HttpAttempt::Outcome::Success:
             return decodeBody(result.body, result.contentType);
@@ -55,14 +58,10 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt(RetryNotice *)> 
         case HttpAttempt::Outcome::Failed:
             break;
         }
-        ++failures;
-        const QString reason = result.errorText
-            + QStringLiteral("\nDie Verbindung wird erneut versucht (Versuch %1).")
-                  .arg(failures + 1);
-        if (failures == 2)
-            m_retryNotice.begin(reason);
-        else if (failures > 2)
-            m_retryNotice.update(reason);
+        // Giving up is never more than one click away once an attempt has failed.
+        m_retryNotice.show(result.errorText
+                           + QStringLiteral("\nDie Anfrage wird wiederholt (Versuch %1).")
+                                 .arg(attempts + 1));
         if (!pauseUnlessCancelled())
             throwAttemptError(HttpAttempt::cancelled());
     }
@@ -75,6 +74,6 @@ bool TDatenModul3::pauseUnlessCancelled()
     QEventLoop loop;
     QTimer::singleShot(m_retryPauseMs, &loop, &QEventLoop::quit);
     connect(&m_retryNotice, &RetryNotice::cancelRequested, &loop, &QEventLoop::quit);
-    loop.exec(m_retryNotice.isShown() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    loop.exec(); // the notice is shown and modal: only it takes input
     return !m_retryNotice.isCancelled();
 }

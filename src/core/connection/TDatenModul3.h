@@ -28,17 +28,19 @@ public:
 
     // Both clients send these as basic authentication with every request from now on.
     void setCredentials(const QString &user, const QString &password);
+    // How long an answer may take before the notice offers "Abbrechen", on both clients.
+    void setSlowAnswerMs(int milliseconds);
 
-    // Repeat until an answer arrives. A failed attempt is repeated after a pause; from the second
-    // failure on the retry notice is shown, and its "Abbrechen" throws ActionCancelled. An
-    // untrusted certificate is not repeated: it throws UntrustedCertificateError.
+    // Repeat until an answer arrives. From the first failed attempt on (or an attempt that keeps
+    // the dealer waiting) the retry notice is shown, and its "Abbrechen" throws ActionCancelled.
+    // An untrusted certificate is not repeated: it throws UntrustedCertificateError.
     QString GetWithRetry(const QString &url);
     QString PostWithRetry(const QString &url, const FormFields &fields);
 
     void setRetryPauseMs(int milliseconds) { m_retryPauseMs = milliseconds; }
 
 private:
-    QString withRetry(const std::function<HttpAttempt(RetryNotice *)> &attempt);
+    QString withRetry(const std::function<HttpAttempt()> &attempt);
     bool pauseUnlessCancelled();
 
     HttpClient m_mainClient;

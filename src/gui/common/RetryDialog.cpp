@@ -10,7 +10,7 @@ RetryDialog::RetryDialog(QWidget *parent)
     , m_window(new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint))
     , m_reason(new QLabel(m_window))
 {
-    m_window->setWindowTitle(QStringLiteral("Verbindung wird wiederholt"));
+    m_window->setWindowTitle(QStringLiteral("Warten auf den Server"));
     m_window->setWindowModality(Qt::ApplicationModal);
     m_reason->setWordWrap(true);
     m_reason->setMinimumWidth(360);
@@ -20,7 +20,7 @@ RetryDialog::RetryDialog(QWidget *parent)
         = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     auto *layout = new QVBoxLayout(m_window);
     layout->addWidget(new QLabel(
-        QStringLiteral("Der Server antwortet nicht. Die Anfrage wird wiederholt."), m_window));
+        QStringLiteral("Der Server antwortet nicht. Mit \"Abbrechen\" geben Sie die Aktion auf."), m_window));
     layout->addWidget(m_reason);
     layout->addWidget(buttons);
 

@@ -7,7 +7,8 @@
 
 class QLabel;
 
-// A small modal window while a request is being repeated, with "Abbrechen" to give up.
+// A small modal window while the server keeps the dealer waiting (a slow answer, an attempt being
+// repeated), with "Abbrechen" to give up.
 class RetryDialog : public RetryNotice
 {
     Q_OBJECT

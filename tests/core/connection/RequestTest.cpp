@@ -9,10 +9,13 @@
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/IniFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -124,10 +127,12 @@ TEST_F(RequestTest, AServerThatFailsTwiceThenAnswersGivesTheAnswer)
 
     EXPECT_EQ(modul.GetWithRetry(url("flaky.php")), QStringLiteral("OK"));
     EXPECT_EQ(hits, 3);
-    // The first failure is retried silently; the second brings up the notice, the answer closes it.
+    // The first failure brings up the notice, the second updates it, the answer closes it.
     EXPECT_EQ(notice.timesShown, 1);
     EXPECT_EQ(notice.timesHidden, 1);
+    ASSERT_EQ(notice.reasons.size(), 2);
     EXPECT_TRUE(notice.reasons.first().contains(QStringLiteral("500")));
+    EXPECT_TRUE(notice.reasons.last().contains(QStringLiteral("Versuch 3")));
 }
 
 TEST_F(RequestTest, CancellingTheRetryAbandonsTheActionWithAMessage)
@@ -148,7 +153,7 @@ TEST_F(RequestTest, CancellingTheRetryAbandonsTheActionWithAMessage)
         finished = true;
     });
     EXPECT_FALSE(finished);
-    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(hits, 1); // "Abbrechen" is offered from the first failure on
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(
         prompts.messages[0].text,
@@ -247,6 +252,115 @@ TEST_F(RequestTest, DownloadClientReportsProgress)
     EXPECT_EQ(progress.positions.back(), qint64(payload.size()));
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
     EXPECT_EQ(progress.ends, 1);
+}
+
+TEST_F(RequestTest, ARequestInsideAnotherOnesWaitLeavesItsNoticeUp)
+{
+    server.server().Get("/down.php", [&](const httplib::Request &, httplib::Response &response) {
+        ++hits;
+        response.status = 503;
+    });
+    server.server().Get("/ok.php", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content("OK", "text/plain");
+    });
+    server.start();
+    trustServer();
+
+    // While the outer request waits, something starts a second one that succeeds.
+    QString inner;
+    bool shownAfterInner = false;
+    notice.whenShown = [&] {
+        inner = modul.GetWithRetry(url("ok.php"));
+        shownAfterInner = notice.isShown();
+        notice.requestCancel();
+    };
+    EXPECT_THROW(modul.GetWithRetry(url("down.php")), ActionCancelled);
+    EXPECT_EQ(inner, QStringLiteral("OK"));
+    // The inner request neither hid the outer one's notice nor lost its "Abbrechen".
+    EXPECT_TRUE(shownAfterInner);
+    EXPECT_EQ(notice.timesHidden, 1);
+    EXPECT_FALSE(notice.isShown());
+}
+
+TEST_F(RequestTest, ASlowAnswerOffersAbbrechenAndATimeOutSaysSo)
+{
+    server.server().Get("/slow.php", [](const httplib::Request &, httplib::Response &response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("fertig", "text/plain");
+    });
+    server.start();
+    trustServer();
+
+    // A slow answer brings up the notice before any attempt failed; the answer closes it.
+    modul.setSlowAnswerMs(200);
+    EXPECT_EQ(modul.GetWithRetry(url("slow.php")), QStringLiteral("fertig"));
+    ASSERT_EQ(notice.timesShown, 1);
+    EXPECT_TRUE(notice.reasons.first().contains(QStringLiteral("slow.php")));
+    EXPECT_EQ(notice.timesHidden, 1);
+
+    // The dealer gives up a single request that keeps him waiting.
+    notice.cancelWhenShown = true;
+    EXPECT_THROW(modul.MainClient().getText(url("slow.php")), ActionCancelled);
+
+    // Without a notice the time-out ends it, and the message says what happened.
+    notice.cancelWhenShown = false;
+    modul.setSlowAnswerMs(60000);
+    modul.MainClient().setTimeout(400);
+    try {
+        modul.MainClient().getText(url("slow.php"));
+        FAIL() << "a time-out counted as success";
+    } catch (const RequestError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("nicht innerhalb von")))
+            << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("canceled")));
+    }
+}
+
+TEST_F(RequestTest, AnswersAndDownloadsAreCappedAndAFileIsReplacedOnlyWhole)
+{
+    server.server().Get("/gross.php", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(std::string(5000, 'x'), "text/plain");
+    });
+    server.server().Get("/katalog.pdf", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content("%PDF-1.4 neu", "application/pdf");
+    });
+    server.server().Get("/fehlerseite.pdf",
+                        [](const httplib::Request &, httplib::Response &response) {
+                            response.set_content("<html>Fehler</html>", "text/html");
+                        });
+    server.start();
+    trustServer();
+
+    try {
+        modul.MainClient().getBytes(url("gross.php"), 4096);
+        FAIL() << "an answer beyond the cap was taken";
+    } catch (const RequestError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("größer als")))
+            << error.message().toStdString();
+    }
+
+    const QString file = folder.filePath(QStringLiteral("katalog.pdf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 alt");
+    }
+    const auto isPdf = [](const QByteArray &head) { return head.startsWith("%PDF-"); };
+    const auto content = [&] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    EXPECT_THROW(modul.MainClient().download(url("fehlt.pdf"), file, 1 << 20, isPdf),
+                 RequestError);
+    EXPECT_THROW(modul.MainClient().download(url("fehlerseite.pdf"), file, 1 << 20, isPdf),
+                 RequestError);
+    EXPECT_THROW(modul.MainClient().download(url("katalog.pdf"), file, 4, isPdf), RequestError);
+    EXPECT_EQ(content(), QByteArray("%PDF-1.4 alt"));
+    modul.MainClient().download(url("katalog.pdf"), file, 1 << 20, isPdf);
+    EXPECT_EQ(content(), QByteArray("%PDF-1.4 neu"));
+    // Nothing of a failed download is left beside the file.
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("katalog.pdf*") }, QDir::Files),
+              QStringList { QStringLiteral("katalog.pdf") });
 }
 
 } // namespace

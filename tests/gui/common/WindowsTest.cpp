@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestHttpsServer.h"
+#include "UiWait.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/RequestActivity.h"
@@ -12,6 +13,7 @@
 #include "gui/common/TFehlermeldungForm.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,7 +96,7 @@ TEST_F(RetryWindowTest, AbbrechenInTheWindowAbandonsTheRequest)
         finished = true;
     });
     EXPECT_FALSE(finished);
-    EXPECT_GE(hits, 2);
+    EXPECT_EQ(hits, 1); // the window is up from the first failure on
     EXPECT_FALSE(dialog.window().isVisible());
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
@@ -120,6 +122,25 @@ TEST_F(RetryWindowTest, TimerWorkWaitsUntilTheRequestIsOver)
     EXPECT_FALSE(RequestActivity::instance().isBusy());
     QCoreApplication::processEvents();
     EXPECT_EQ(order, (QStringList { QStringLiteral("fertig"), QStringLiteral("timer") }));
+}
+
+TEST(RequestActivity, WorkWaitsUntilTheModalWindowIsClosed)
+{
+    QDialog question;
+    question.setModal(true);
+    QObject context;
+    bool ran = false;
+    bool ranWhileOpen = false;
+    QTimer::singleShot(0, &question, [&] {
+        RequestActivity::instance().runWhenIdle(&context, [&] { ran = true; });
+        QTimer::singleShot(300, &question, [&] {
+            ranWhileOpen = ran;
+            question.accept();
+        });
+    });
+    question.exec();
+    EXPECT_FALSE(ranWhileOpen);
+    EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
 }
 
 TEST(SelectComboText, SelectsTheEqualEntryOrShowsTheText)
