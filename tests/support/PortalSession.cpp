@@ -31,6 +31,7 @@ PortalSession::PortalSession(const PortalProcess &portal, const QString &user,
 {
     m_notice.cancelWhenShown = true;
     m_modul.setRetryPauseMs(10);
+    m_modul.setSlowAnswerMs(kNoSlowNoticeMs);
     m_trusted.trust(portal.hostKey(), portal.fingerprint());
     m_modul.setCredentials(user, password);
 }

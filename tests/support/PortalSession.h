@@ -17,9 +17,13 @@
 PortalProcess &sharedPortal();
 void stopSharedPortal();
 
+// Long enough that no answer of a test portal counts as slow: on a loaded test machine only a
+// failure may bring up the retry notice.
+inline constexpr int kNoSlowNoticeMs = 10 * 60 * 1000;
+
 // A dealer's connection to a portal through the client's own request code, with the portal's
 // certificate pinned. A request the portal answers with an error status gives up after the
-// second attempt instead of repeating.
+// first attempt instead of repeating.
 class PortalSession
 {
 public:

@@ -34,6 +34,8 @@ public:
             trusted->trust(sharedPortal().hostKey(), sharedPortal().fingerprint());
         notice.cancelWhenShown = true;
         datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
+        // A loaded test machine may answer slowly; only a failure may bring up the notice.
+        datenModul3->setSlowAnswerMs(kNoSlowNoticeMs);
         loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
                                                  prompts);
         mainForm = std::make_unique<TMainForm>(datenModul, *datenModul3, prompts, *loginForm);

@@ -2,7 +2,10 @@
 
 #include "core/common/Prompts.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <deque>
 
@@ -14,15 +17,18 @@ public:
     {
         QString caption;
         QString text;
+        bool defaultYes = false; // for questions: what Return would have answered
     };
 
     void message(const QString &caption, const QString &text) override
     {
         messages.append({ caption, text });
     }
-    bool question(const QString &caption, const QString &text) override
+    bool ask(const QString &caption, const QString &text, Answer defaultAnswer) override
     {
-        questions.append({ caption, text });
+        questions.append({ caption, text, defaultAnswer == Answer::Yes });
+        if (holdQuestionOpenMs > 0)
+            holdOpen();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -40,11 +46,25 @@ public:
     }
     void answerError(const QString &text) override { answerErrors.append(text); }
 
-    std::deque<bool> answers; // for question(), in order; "Nein" when empty
+    std::deque<bool> answers; // for questions, in order; "Nein" when empty
+    // Keeps each question open this long as a real modal window, while timers go on firing.
+    int holdQuestionOpenMs = 0;
     QString nextFileName;
 
     QList<Shown> messages;
     QList<Shown> questions;
     QStringList answerErrors;
     QStringList opened;
+
+private:
+    void holdOpen() const
+    {
+        QMessageBox box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < holdQuestionOpenMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 };

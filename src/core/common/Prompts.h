@@ -12,8 +12,16 @@ public:
 
     // A message with an OK button.
     virtual void message(const QString &caption, const QString &text) = 0;
-    // A Yes/No question; true for "Ja".
-    virtual bool question(const QString &caption, const QString &text) = 0;
+    // A Yes/No question; true for "Ja". Return answers "Ja", as a Windows question does.
+    bool question(const QString &caption, const QString &text)
+    {
+        return ask(caption, text, Answer::Yes);
+    }
+    // A question whose "Ja" deletes, releases or orders something: Return answers "Nein".
+    bool destructiveQuestion(const QString &caption, const QString &text)
+    {
+        return ask(caption, text, Answer::No);
+    }
     // The file-save dialog; empty when the dealer cancelled.
     virtual QString saveFileName(const QString &caption, const QString &startPath,
                                  const QString &filter)
@@ -22,4 +30,9 @@ public:
     virtual bool openWithSystem(const QString &filePath) = 0;
     // The error window for answers of the portal that report an error.
     virtual void answerError(const QString &text) = 0;
+
+protected:
+    enum class Answer { Yes, No };
+    // The Yes/No question with the answer that Return gives.
+    virtual bool ask(const QString &caption, const QString &text, Answer defaultAnswer) = 0;
 };

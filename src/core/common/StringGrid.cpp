@@ -8,9 +8,7 @@ StringGrid::StringGrid(int columnCount, QObject *parent)
 
 StringGrid::Row StringGrid::emptyRow() const
 {
-    Row row { QStringList(), QBitArray(m_columns) };
-    row.cells.resize(m_columns);
-    return row;
+    return Row(); // cells and marks come with the first one set
 }
 
 bool StringGrid::contains(int column, int row) const
@@ -61,14 +59,17 @@ void StringGrid::removeGridRow(int row)
 
 QString StringGrid::cell(int column, int row) const
 {
-    return contains(column, row) ? m_rows[row].cells[column] : QString();
+    return contains(column, row) ? m_rows[row].cells.value(column) : QString();
 }
 
 void StringGrid::setCell(int column, int row, const QString &text)
 {
-    if (!contains(column, row) || m_rows[row].cells[column] == text)
+    if (!contains(column, row) || m_rows[row].cells.value(column) == text)
         return;
-    m_rows[row].cells[column] = text;
+    QStringList &cells = m_rows[row].cells;
+    if (cells.isEmpty())
+        cells.resize(m_columns);
+    cells[column] = text;
     if (row < m_fixedRows) {
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     } else {
@@ -79,13 +80,18 @@ void StringGrid::setCell(int column, int row, const QString &text)
 
 bool StringGrid::isReadOnly(int column, int row) const
 {
-    return contains(column, row) && m_rows[row].readOnly.testBit(column);
+    const QBitArray &marks = contains(column, row) ? m_rows[row].readOnly : QBitArray();
+    return column < marks.size() && marks.testBit(column);
 }
 
 void StringGrid::setReadOnly(int column, int row, bool readOnly)
 {
-    if (contains(column, row))
-        m_rows[row].readOnly.setBit(column, readOnly);
+    if (!contains(column, row))
+        return;
+    QBitArray &marks = m_rows[row].readOnly;
+    if (marks.isEmpty())
+        marks.resize(m_columns);
+    marks.setBit(column, readOnly);
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -43,7 +43,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    // The read-only marks travel with their row when rows are inserted or removed.
+    // The read-only marks travel with their row when rows are inserted or removed. A row that
+    // was never written holds nothing, so that a long grid of empty rows costs little.
     struct Row
     {
         QStringList cells;

@@ -9,15 +9,15 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
-#include <QTimer>
-#include <optional>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QStringDecoder>
+#include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -190,9 +190,8 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         if (!m_notice->isShown())
             slowAnswer.start(m_slowAnswerMs);
     }
-    const auto cancelled = [&] {
-        return stop == Stop::Cancelled || (m_notice && m_notice->isCancelled());
-    };
+    const auto cancelled
+        = [&] { return stop == Stop::Cancelled || (m_notice && m_notice->isCancelled()); };
     while (!reply->isFinished() && !cancelled()) {
         // Held-back clicks and keys reach their windows after the answer; while the notice is
         // up, only the notice itself takes input (it is modal).

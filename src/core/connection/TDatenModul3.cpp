@@ -59,9 +59,9 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
             break;
         }
         // Giving up is never more than one click away once an attempt has failed.
-        m_retryNotice.show(result.errorText
-                           + QStringLiteral("\nDie Anfrage wird wiederholt (Versuch %1).")
-                                 .arg(attempts + 1));
+        m_retryNotice.show(
+            result.errorText
+            + QStringLiteral("\nDie Anfrage wird wiederholt (Versuch %1).").arg(attempts + 1));
         if (!pauseUnlessCancelled())
             throwAttemptError(HttpAttempt::cancelled());
     }

@@ -11,6 +11,19 @@
 #include "core/settings/TDatenModul.h"
 
 #include <QFile>
+#include <pugixml.hpp>
+
+namespace {
+
+// A report template is an XML document with the report as its root.
+bool isReportTemplate(const QByteArray &bytes)
+{
+    pugi::xml_document document;
+    return document.load_buffer(bytes.constData(), size_t(bytes.size()))
+        && std::string_view(document.document_element().name()) == "TfrxReport";
+}
+
+} // namespace
 
 DataUpdate::DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3)
     : m_datenModul(datenModul)
@@ -32,16 +45,23 @@ DataUpdate::Result DataUpdate::run()
     } catch (const RequestError &error) {
         result.failures.append(error.message());
     }
-    if (result.failures.isEmpty()) {
-        const int version = VersionFile(*m_datenModul.SoftwareIni()).serverVersion();
-        m_datenModul.UserIni().write(UserSettings::Version, version);
-    }
     return result;
+}
+
+void DataUpdate::recordVersion()
+{
+    m_datenModul.UserIni().write(UserSettings::Version,
+                                 VersionFile(*m_datenModul.SoftwareIni()).serverVersion());
 }
 
 void DataUpdate::refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3)
 {
     const QString text = datenModul3.GetWithRetry(datenModul.Webroot + PortalPaths::VersionFile);
+    if (!VersionFile(IniFile::fromText(text)).isVersionFile())
+        throw AnswerError(
+            QStringLiteral("Die Versionsdatei %1 des Servers ist keine Versionsdatei (ihr fehlt "
+                           "[Einstellungen] Version).")
+                .arg(PortalPaths::VersionFile));
     saveFileAtomically(datenModul.softwareIniPath(), text.toUtf8());
     datenModul.openSoftwareIni();
 }
@@ -49,6 +69,9 @@ void DataUpdate::refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &daten
 void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
 {
     const VersionFile versionFile(*m_datenModul.SoftwareIni());
+    const auto cacheFile = [&](const QString &code, int k, const QString &extension) {
+        return m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, code, k, extension);
+    };
     for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n) {
         const QString code = versionFile.seriesCode(n);
         if (code.isEmpty())
@@ -56,20 +79,23 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
         const bool enabled = m_datenModul.UserIni().read(
             UserSettings::seriesEnabled(VersionFile::seriesName(code)));
         for (int k = 1; k <= VersionFile::kMaxDocuments; ++k) {
-            // The cached PDF goes too, so that the next opening fetches the current one.
-            QFile::remove(m_datenModul.CacheDir + u'/'
-                          + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg")));
-            QFile::remove(m_datenModul.CacheDir + u'/'
-                          + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".pdf")));
             const QString path = versionFile.document(kind, code, k).bild;
-            if (path.isEmpty() || !enabled)
+            if (path.isEmpty() || !enabled) {
+                // The server offers no such document (or the dealer switched the series off):
+                // its cover goes, so that the covers shown end here.
+                QFile::remove(cacheFile(code, k, QStringLiteral(".jpg")));
                 break;
-            const QString file = m_datenModul.CacheDir + u'/'
-                + VersionFile::cacheFileName(kind, code, k, QStringLiteral(".jpg"));
+            }
             try {
-                saveCover(m_datenModul3.DownloadClient().getBytes(m_datenModul.Webroot + path),
-                          path, file);
-            } catch (const QuendraError &error) {
+                const QByteArray cover = m_datenModul3.DownloadClient().getBytes(
+                    m_datenModul.Webroot + path, kMaxCoverBytes);
+                saveCover(cover, path, cacheFile(code, k, QStringLiteral(".jpg")));
+                // The cached PDF stays for the dealer until its replacement is fetched at the
+                // next opening.
+                DocumentLibrary::markStale(cacheFile(code, k, QStringLiteral(".ini")));
+            } catch (const RequestError &error) {
+                result.failures.append(error.message());
+            } catch (const FileError &error) {
                 result.failures.append(error.message());
             }
         }
@@ -78,11 +104,16 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
 
 void DataUpdate::fetchTemplate(const QString &name, Result &result)
 {
+    const QString url = m_datenModul.Webroot + PortalPaths::Templates + name;
     try {
-        const QByteArray bytes = m_datenModul3.MainClient().getBytes(
-            m_datenModul.Webroot + PortalPaths::Templates + name);
+        const QByteArray bytes = m_datenModul3.MainClient().getBytes(url, kMaxTemplateBytes);
+        if (!isReportTemplate(bytes))
+            throw RequestError(
+                QStringLiteral("Die Vorlage %1 ist keine gültige Berichtsvorlage.").arg(url));
         saveFileAtomically(m_datenModul.VorlagenDir + u'/' + name, bytes);
-    } catch (const QuendraError &error) {
+    } catch (const RequestError &error) {
+        result.failures.append(error.message());
+    } catch (const FileError &error) {
         result.failures.append(error.message());
     }
 }

@@ -8,9 +8,11 @@ class TDatenModul;
 class TDatenModul3;
 
 // Brings the local data up to the server's state: the version file, the covers of the enabled
-// series, the two report templates and the news. A failed download does not stop the update:
-// the other steps run, and the failures are reported together. The data version is recorded
-// only when nothing failed, so that an incomplete update runs again at the next start.
+// series, the two report templates and the news. Nothing that works is given up for what has
+// not arrived: a file is replaced only by a replacement that arrived whole and passed its check.
+// A failed download does not stop the update: the other steps run, and the failures are
+// reported together. The data version is recorded by the caller, last, and only when nothing
+// failed, so that an incomplete update runs again at the next start.
 class DataUpdate
 {
 public:
@@ -21,11 +23,18 @@ public:
         QString news;
     };
 
+    // The largest report template taken.
+    static constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
+
     DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3);
 
+    // Throws AnswerError, before anything changed, when the server's version file is none.
     Result run();
+    // Records the data version of the version file as installed.
+    void recordVersion();
 
-    // Fetches the version file, replaces the local copy and opens it as SoftwareIni.
+    // Fetches the version file and, when it reads as one, replaces the local copy and opens it
+    // as SoftwareIni. Throws AnswerError for anything else; the local copy then stays.
     static void refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3);
 
 private:

@@ -24,6 +24,12 @@ void saveCover(const QByteArray &bytes, const QString &path, const QString &file
     saveFileAtomically(file, bytes);
 }
 
+void DocumentLibrary::markStale(const QString &versionFile)
+{
+    // Version 0 is never a version the server gives a document.
+    IniFile(versionFile).writeInteger(kGeneral, kVersion, 0);
+}
+
 DocumentLibrary::DocumentLibrary(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts)
     : m_datenModul(datenModul)
     , m_mainClient(mainClient)
@@ -71,10 +77,11 @@ void DocumentLibrary::openDocument(const DocumentKind &kind, const QString &seri
     }
     // A document without a path has nothing to fetch; the portal's start page is no PDF.
     if (!document.url.isEmpty())
-        saveFileAtomically(pdf, m_mainClient.getBytes(m_datenModul.Webroot + document.url));
+        m_mainClient.download(m_datenModul.Webroot + document.url, pdf, HttpClient::kMaxFileBytes,
+                              [](const QByteArray &head) { return head.contains("%PDF-"); });
     if (!document.bild.isEmpty())
-        saveCover(m_mainClient.getBytes(m_datenModul.Webroot + document.bild), document.bild,
-                  cover);
+        saveCover(m_mainClient.getBytes(m_datenModul.Webroot + document.bild, kMaxCoverBytes),
+                  document.bild, cover);
     localVersion.writeInteger(kGeneral, kVersion, document.version);
     if (QFile::exists(pdf))
         m_prompts.openWithSystem(pdf);

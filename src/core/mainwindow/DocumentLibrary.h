@@ -11,6 +11,9 @@ class QByteArray;
 class Prompts;
 class TDatenModul;
 
+// The largest cover picture taken: a JPEG for a grid cell.
+inline constexpr qint64 kMaxCoverBytes = 16 * 1024 * 1024;
+
 // Saves a downloaded cover picture; throws RequestError naming the path when it is no JPEG.
 void saveCover(const QByteArray &bytes, const QString &path, const QString &file);
 
@@ -24,6 +27,9 @@ public:
     // The cover pictures of a series, slot k - 1 for document k, up to the first missing file.
     // Throws QuendraError for a cover file that is no picture.
     QList<QImage> loadCovers(const DocumentKind &kind, const QString &seriesCode) const;
+    // The cached copy of a document is to be fetched again at its next opening; it stays usable
+    // until its replacement has arrived. versionFile: the document's local version file.
+    static void markStale(const QString &versionFile);
     // Rows a cover grid of five columns needs for that many covers.
     static int rowsForCovers(int covers) { return (covers + 1 + 4) / 5; }
 

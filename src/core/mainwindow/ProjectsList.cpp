@@ -2,6 +2,7 @@
 
 #include "core/answers/Answer.h"
 #include "core/answers/Codes.h"
+#include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
@@ -57,7 +58,12 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
                               { QStringLiteral("order2"), ProjectOrder2 } };
     const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPath).toEncoded());
     const Answer answer(m_datenModul3.PostWithRetry(url, fields), kPath);
-    const int total = answer.header().integerField(QStringLiteral("DatensaetzeGefiltert"));
+    // A page holds what the portal sent, never more: a count the records do not bear out
+    // gives no rows that could not be filled.
+    const int records = qMin(answer.recordCount() - 1, count - 1);
+    int total = checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert")));
+    if (records < count - 1 && total > FirstRow - 1 + records)
+        total = FirstRow - 1 + qMax(records, 0);
 
     if (total != 0) {
         m_grid.setGridRowCount(total + 1);
@@ -68,7 +74,7 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
         m_grid.setFixedRows(0);
         m_grid.setGridRowCount(0);
     }
-    for (int i = 1; i <= count - 1 && FirstRow + i - 1 < m_grid.gridRowCount(); ++i) {
+    for (int i = 1; i <= records && FirstRow + i - 1 < m_grid.gridRowCount(); ++i) {
         const int row = FirstRow + i - 1;
         const AnswerRecord record = answer.record(i);
         m_grid.setCell(0, row, record.field(QStringLiteral("ID")));
@@ -87,4 +93,39 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
     }
     LoadedFirstRow = FirstRow;
     LoadedRowCount = count;
+    if (selectedRow() < 0)
+        m_selected.reset(); // gone, or scrolled out of what was loaded
+}
+
+int ProjectsList::checkedCount(int count) const
+{
+    if (count < 0 || count > kMaxProjects)
+        throw AnswerError(QStringLiteral("Die Projektliste (%1) meldet %2 Projekte. So viele kann "
+                                         "es nicht geben; die Liste wird nicht angezeigt.")
+                              .arg(kPath)
+                              .arg(count));
+    return count;
+}
+
+void ProjectsList::selectRow(int row)
+{
+    const QString id = m_grid.cell(ColumnId, row);
+    if (row < m_grid.fixedRows() || id.isEmpty()) {
+        m_selected.reset();
+        return;
+    }
+    m_selected
+        = SelectedProject { id, m_grid.cell(ColumnDokument, row), m_grid.cell(ColumnDatum, row) };
+}
+
+int ProjectsList::selectedRow() const
+{
+    if (!m_selected || LoadedFirstRow < 0)
+        return -1;
+    const int end = qMin(m_grid.gridRowCount(), LoadedFirstRow + LoadedRowCount);
+    for (int row = LoadedFirstRow; row < end; ++row) {
+        if (m_grid.cell(ColumnId, row) == m_selected->id)
+            return row;
+    }
+    return -1;
 }

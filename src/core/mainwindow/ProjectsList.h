@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class StringGrid;
 class TDatenModul;
@@ -15,26 +16,55 @@ public:
     // 4 Dokument, 5 Datum, 6 Kundenanschrift, 7 Komission, 8 Netto, 9 Sachb., 10 Lieferart.
     static constexpr int kColumns = 11;
     static constexpr int kFirstVisibleColumn = 4;
-    enum Column { ColumnId = 0, ColumnTextColour = 2, ColumnBackground = 3, ColumnNetto = 8 };
+    enum Column {
+        ColumnId = 0,
+        ColumnTextColour = 2,
+        ColumnBackground = 3,
+        ColumnDokument = 4,
+        ColumnDatum = 5,
+        ColumnNetto = 8
+    };
+    // No dealer keeps anywhere near this many projects; a larger count is no count of the portal,
+    // and the grid would grow with it.
+    static constexpr int kMaxProjects = 100000;
+
+    // The project the dealer selected, remembered by its id rather than its row, because a
+    // reload may put another project into that row.
+    struct SelectedProject
+    {
+        QString id;
+        QString document;
+        QString date;
+    };
 
     ProjectsList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
 
     // topRow: the grid's first visible row (0 when it has no rows); visibleRows: the grid's
-    // height divided by its row height. Throws AnswerError for an answer it cannot read.
+    // height divided by its row height. Throws AnswerError for an answer it cannot read or a
+    // count of projects that cannot be.
     void LoadProjectsPage(bool force, int topRow, int visibleRows);
     // Back to the standard sort.
     void resetOrder();
+
+    // The dealer selected this grid row; a row without a project selects nothing.
+    void selectRow(int row);
+    void clearSelection() { m_selected.reset(); }
+    const std::optional<SelectedProject> &selectedProject() const { return m_selected; }
+    // The grid row that now shows the selected project; -1 when it is not among the loaded rows.
+    int selectedRow() const;
 
     QString ProjectOrder1;
     QString ProjectOrder2;
     int FirstRow = 0;
     int LoadedFirstRow = -1;
     int LoadedRowCount = 0; // rows the last load asked for
-    int SelectedRow = 0;
     bool FirstPaintPending = false;
 
 private:
+    int checkedCount(int count) const;
+
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
+    std::optional<SelectedProject> m_selected;
 };

@@ -3,9 +3,13 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/PlainFileName.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kBuecher = QStringLiteral("BUECHER");
+const QString kEinstellungen = QStringLiteral("Einstellungen");
+const QString kVersion = QStringLiteral("Version");
 
 } // namespace
 
@@ -16,12 +20,30 @@ VersionFile::VersionFile(const IniFile &ini)
 
 int VersionFile::serverVersion() const
 {
-    return m_ini.readInteger(QStringLiteral("Einstellungen"), QStringLiteral("Version"), 1);
+    return m_ini.readInteger(kEinstellungen, kVersion, 1);
+}
+
+bool VersionFile::isVersionFile() const
+{
+    bool number = false;
+    m_ini.readString(kEinstellungen, kVersion, QString()).toInt(&number);
+    return number;
 }
 
 QString VersionFile::seriesCode(int n) const
 {
-    return m_ini.readString(kBuecher, QStringLiteral("BUCH%1").arg(n), QString());
+    const QString code = m_ini.readString(kBuecher, QStringLiteral("BUCH%1").arg(n), QString());
+    return isPlainSeriesCode(code) ? code : QString();
+}
+
+bool VersionFile::isPlainSeriesCode(const QString &code)
+{
+    const QString name = seriesName(code);
+    if (name.isEmpty() || name != name.trimmed() || name.startsWith(u';') || name.startsWith(u'#')
+        || name.startsWith(u'['))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'=' || c.category() == QChar::Other_Control; });
 }
 
 QString VersionFile::seriesTitle(int n) const

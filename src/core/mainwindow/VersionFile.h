@@ -37,7 +37,10 @@ public:
 
     // [Einstellungen] Version, 1 when missing.
     int serverVersion() const;
-    // "BUCH" n; empty when missing.
+    // Whether the text read is a version file at all: it names its data version.
+    bool isVersionFile() const;
+    // "BUCH" n; empty when missing or when it is no plain series code (its name becomes a key
+    // of the dealer's settings, so it may not carry what ends or comments out a key).
     QString seriesCode(int n) const;
     // "BUCH" n "TITEL"; empty when missing.
     QString seriesTitle(int n) const;
@@ -45,6 +48,7 @@ public:
 
     // The series name, the key of the dealer's switch: the code without its first character.
     static QString seriesName(const QString &code) { return code.mid(1); }
+    static bool isPlainSeriesCode(const QString &code);
     // The name of a document's file in the cache, reduced to a plain file name.
     static QString cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k,
                                  const QString &extension);

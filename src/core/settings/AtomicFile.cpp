@@ -2,6 +2,9 @@
 
 #include "core/answers/Errors.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 void saveFileAtomically(const QString &file, const QByteArray &bytes)
@@ -10,4 +13,17 @@ void saveFileAtomically(const QString &file, const QByteArray &bytes)
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
                             .arg(file, out.errorString()));
+}
+
+void removeUnfinishedWrites(const QString &folder)
+{
+    // QSaveFile writes to the final name followed by a dot and six random letters or digits.
+    static const QRegularExpression leftover(
+        QStringLiteral("^.+\\.(ini|jpg|pdf|fr3)\\.[A-Za-z0-9]{6}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (leftover.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
 }

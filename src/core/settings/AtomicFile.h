@@ -5,3 +5,7 @@
 
 // Writes the whole file or nothing (QSaveFile); throws FileError naming the file.
 void saveFileAtomically(const QString &file, const QByteArray &bytes);
+
+// Removes what writes of ours left in the folder when the program was killed in the middle:
+// the temporary files beside our settings, cache files and templates ("QuendraTellaro.ini.Ab3dEf").
+void removeUnfinishedWrites(const QString &folder);

@@ -31,11 +31,6 @@ std::optional<std::pair<QString, QString>> keyValue(const QString &line)
     return std::pair { trimmed.left(equals).trimmed(), trimmed.mid(equals + 1).trimmed() };
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // A value is one line of the file; a line break inside would start a new key.
 QString singleLine(QString value)
 {
@@ -52,40 +47,86 @@ IniFile::IniFile(QString path)
     reload();
 }
 
+IniFile IniFile::fromText(const QString &text)
+{
+    IniFile ini { QString() };
+    ini.parse(text);
+    return ini;
+}
+
 void IniFile::reload()
 {
-    m_lines.clear();
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QString text = decodeUtf8OrWindows1252(file.readAll());
-    m_lineEnding
-        = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    m_lines = text.split(m_lineEnding);
-    if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
-        m_lines.removeLast();
+    parse(file.open(QIODevice::ReadOnly) ? decodeUtf8OrWindows1252(file.readAll()) : QString());
+}
+
+// Lines end in CR LF, LF or a lone CR alike, however they are mixed: an editor may have added
+// lines of its own kind. Writing keeps the ending most lines have.
+void IniFile::parse(const QString &text)
+{
+    m_lines.clear();
+    qsizetype crlf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        m_lines.append(text.mid(lineStart, i - lineStart));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++crlf;
+            ++i;
+        } else {
+            ++(c == u'\n' ? lf : cr);
+        }
+        lineStart = i + 1;
+    }
+    if (lineStart < text.size())
+        m_lines.append(text.mid(lineStart));
+    if (crlf > lf && crlf >= cr)
+        m_lineEnding = QStringLiteral("\r\n");
+    else if (cr > lf && cr > crlf)
+        m_lineEnding = QStringLiteral("\r");
+    else
+        m_lineEnding = QStringLiteral("\n");
+    rebuildIndex();
+}
+
+// Sections and keys are found through an index, so that reading a key costs the same in a
+// file of any size. Like Windows, the first section of a name and its first key count.
+void IniFile::rebuildIndex()
+{
+    m_index.clear();
+    Section *current = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (const auto name = sectionName(m_lines[i])) {
+            if (current)
+                current->end = i;
+            const QString folded = name->toCaseFolded();
+            current = m_index.contains(folded) ? nullptr : &m_index[folded];
+            if (current)
+                current->line = i;
+            continue;
+        }
+        if (!current)
+            continue;
+        if (const auto pair = keyValue(m_lines[i]))
+            current->keys.insert(pair->first.toCaseFolded(), i); // keeps the first
+    }
+    if (current)
+        current->end = m_lines.size();
 }
 
 IniFile::Location IniFile::locate(const QString &section, const QString &key) const
 {
     Location location;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (const auto name = sectionName(m_lines[i])) {
-            if (location.sectionLine >= 0) {
-                location.sectionEnd = i;
-                return location;
-            }
-            if (sameName(*name, section))
-                location.sectionLine = i;
-            continue;
-        }
-        if (location.sectionLine < 0 || location.keyLine >= 0)
-            continue;
-        if (const auto pair = keyValue(m_lines[i]); pair && sameName(pair->first, key))
-            location.keyLine = i;
-    }
-    if (location.sectionLine >= 0)
-        location.sectionEnd = m_lines.size();
+    const auto found = m_index.constFind(section.toCaseFolded());
+    if (found == m_index.constEnd())
+        return location;
+    location.sectionLine = found->line;
+    location.sectionEnd = found->end;
+    location.keyLine = found->keys.value(key.toCaseFolded(), -1);
     return location;
 }
 
@@ -145,6 +186,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     save(lines);
     m_lines = lines;
+    rebuildIndex();
 }
 
 void IniFile::removeKey(const QString &section, const QString &key)
@@ -156,6 +198,7 @@ void IniFile::removeKey(const QString &section, const QString &key)
     lines.removeAt(location.keyLine);
     save(lines);
     m_lines = lines;
+    rebuildIndex();
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -2,6 +2,7 @@
 
 #include "core/settings/Settings.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ class IniFile
 {
 public:
     explicit IniFile(QString path);
+    // Settings read from a text that is no file (yet), to check them before they are stored.
+    static IniFile fromText(const QString &text);
 
     const QString &path() const { return m_path; }
 
@@ -51,6 +54,15 @@ private:
         qsizetype sectionEnd = -1; // one past the last line of the section
     };
 
+    struct Section
+    {
+        qsizetype line = -1;
+        qsizetype end = -1;
+        QHash<QString, qsizetype> keys; // case-folded key -> line
+    };
+
+    void parse(const QString &text);
+    void rebuildIndex();
     Location locate(const QString &section, const QString &key) const;
     std::optional<QString> value(const QString &section, const QString &key) const;
     void save(const QStringList &lines) const;
@@ -58,4 +70,5 @@ private:
     QString m_path;
     QStringList m_lines;
     QString m_lineEnding = QStringLiteral("\n");
+    QHash<QString, Section> m_index; // case-folded section name -> its first occurrence
 };

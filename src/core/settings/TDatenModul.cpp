@@ -1,6 +1,7 @@
 #include "core/settings/TDatenModul.h"
 
 #include "core/common/Prompts.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/Settings.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
 {
     ProgramDir = programDirectory();
     QDir().mkpath(ProgramDir);
+    removeUnfinishedWrites(ProgramDir);
     m_userIni = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaro.ini"));
     m_designIni
         = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaroDesign.ini"));
@@ -52,6 +54,8 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
         QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "
                        "Sie Schreibrechte auf diesem Laufwerk haben."),
         prompts);
+    for (const QString &folder : { CacheDir, VorlagenDir })
+        removeUnfinishedWrites(folder);
     return cacheCreated && vorlagenCreated;
 }
 

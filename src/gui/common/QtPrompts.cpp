@@ -20,11 +20,11 @@ void QtPrompts::message(const QString &caption, const QString &text)
     box.exec();
 }
 
-bool QtPrompts::question(const QString &caption, const QString &text)
+bool QtPrompts::ask(const QString &caption, const QString &text, Answer defaultAnswer)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     m_parent);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

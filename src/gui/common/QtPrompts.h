@@ -14,11 +14,13 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void message(const QString &caption, const QString &text) override;
-    bool question(const QString &caption, const QString &text) override;
     QString saveFileName(const QString &caption, const QString &startPath,
                          const QString &filter) override;
     bool openWithSystem(const QString &filePath) override;
     void answerError(const QString &text) override;
+
+protected:
+    bool ask(const QString &caption, const QString &text, Answer defaultAnswer) override;
 
 private:
     TFehlermeldungForm &m_errorWindow;

@@ -12,9 +12,9 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,9 +52,9 @@ TLoginForm::TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
     GroupBox1 = groupWith(QStringLiteral("Kundennummer"), BenutzerEdit, this);
     GroupBox2 = groupWith(QStringLiteral("Passwort"), PasswortEdit, this);
     PasswortEdit->setEchoMode(QLineEdit::Password);
-    PasswortEdit->installEventFilter(this);
     LoginButton->setAutoDefault(false);
     SchliessenButton->setAutoDefault(false);
+    LoginButton->setDefault(true); // Return logs in
     for (QPushButton *button : { LoginButton, SchliessenButton })
         button->setMinimumWidth(121);
 
@@ -93,12 +93,9 @@ void TLoginForm::FormShow()
     setWindowTitle(QStringLiteral("Login - ") + m_datenModul.Webroot);
     BenutzerEdit->setText(settings.read(UserSettings::Benutzer));
     PasswortEdit->setText(m_credentials.readPassword(BenutzerEdit->text()).value_or(QString()));
-    if (settings.hasKey(UserSettings::LegacyPasswort.section, UserSettings::LegacyPasswort.key)) {
-        // An older installation kept the password in clear text; it moves to the store on close.
-        if (PasswortEdit->text().isEmpty())
-            PasswortEdit->setText(settings.read(UserSettings::LegacyPasswort));
-        settings.removeKey(UserSettings::LegacyPasswort.section, UserSettings::LegacyPasswort.key);
-    }
+    // An older installation kept the password in clear text; it moves to the store on close.
+    if (PasswortEdit->text().isEmpty())
+        PasswortEdit->setText(settings.read(UserSettings::LegacyPasswort));
     if (PasswortEdit->text().isEmpty())
         PasswortEdit->setFocus();
     else
@@ -111,18 +108,6 @@ void TLoginForm::LoginTimerTimer()
 {
     LoginTimer->stop();
     LoginButtonClick();
-}
-
-bool TLoginForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == PasswortEdit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            LoginButton->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TLoginForm::LoginButtonClick()
@@ -167,7 +152,17 @@ bool TLoginForm::askToTrust(const QString &hostKey, const QString &fingerprint)
 
 void TLoginForm::SchliessenButtonClick()
 {
+    m_leavingByButton = true;
     reject();
+    m_leavingByButton = false;
+}
+
+// The dialog is left only through its own buttons: Escape or the window's close button would end
+// the program without the dealer meaning to.
+void TLoginForm::reject()
+{
+    if (m_leavingByButton)
+        QDialog::reject();
 }
 
 void TLoginForm::done(int result)
@@ -193,8 +188,13 @@ void TLoginForm::storePassword()
             m_credentials.deletePassword(BenutzerEdit->text());
         return;
     }
-    if (!available || !m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text()))
+    if (!available || !m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text())) {
         tellStoreMissing();
+        return;
+    }
+    // Only now that the store holds it may the clear-text copy of an older installation go.
+    m_datenModul.UserIni().removeKey(UserSettings::LegacyPasswort.section,
+                                     UserSettings::LegacyPasswort.key);
 }
 
 void TLoginForm::tellStoreMissing()

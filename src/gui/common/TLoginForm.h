@@ -35,7 +35,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
 
 private:
     void FormShow();
@@ -54,4 +54,5 @@ private:
     CredentialStore &m_credentials;
     Prompts &m_prompts;
     bool m_toldStoreMissing = false;
+    bool m_leavingByButton = false;
 };

@@ -350,8 +350,7 @@ TEST_F(RequestTest, AnswersAndDownloadsAreCappedAndAFileIsReplacedOnlyWhole)
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     };
-    EXPECT_THROW(modul.MainClient().download(url("fehlt.pdf"), file, 1 << 20, isPdf),
-                 RequestError);
+    EXPECT_THROW(modul.MainClient().download(url("fehlt.pdf"), file, 1 << 20, isPdf), RequestError);
     EXPECT_THROW(modul.MainClient().download(url("fehlerseite.pdf"), file, 1 << 20, isPdf),
                  RequestError);
     EXPECT_THROW(modul.MainClient().download(url("katalog.pdf"), file, 4, isPdf), RequestError);

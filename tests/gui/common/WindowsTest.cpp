@@ -13,8 +13,8 @@
 #include "gui/common/TFehlermeldungForm.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -13,7 +13,11 @@
 #include "core/settings/TDatenModul.h"
 #include "gui/common/TLoginForm.h"
 #include "gui/mainwindow/CoverGrid.h"
+#include "gui/mainwindow/DocumentsPage.h"
+#include "gui/mainwindow/ProjectsPage.h"
+#include "gui/mainwindow/SettingsPage.h"
 #include "gui/mainwindow/TMainForm.h"
+#include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,9 +92,9 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
             && form.UpdateTimer1->isActive();
     }));
     // Without a version file the lists stay empty and the update waits for its timer.
-    EXPECT_EQ(form.HerstellerComboBox->count(), 0);
-    EXPECT_EQ(form.BuchCheckListBox->count(), 0);
-    EXPECT_TRUE(form.NeuigkeitenMemo->toPlainText().isEmpty());
+    EXPECT_EQ(form.ProspektePage->HerstellerComboBox->count(), 0);
+    EXPECT_EQ(form.EinstellungenPage->BuchCheckListBox->count(), 0);
+    EXPECT_TRUE(form.NeuigkeitenPage->Memo->toPlainText().isEmpty());
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral("Quendra - Tellaro - V1.02 - Server : ") + sharedPortal().webroot());
 
@@ -99,22 +103,22 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
     const QStringList titles { QStringLiteral("Rolltec Rollladensysteme"),
                                QStringLiteral("Solaris Sonnenschutz"),
                                QStringLiteral("Netzflex Insektenschutz") };
-    EXPECT_EQ(items(form.HerstellerComboBox), titles);
-    EXPECT_EQ(items(form.HerstellerComboBox2), titles);
+    EXPECT_EQ(items(form.ProspektePage->HerstellerComboBox), titles);
+    EXPECT_EQ(items(form.KatalogePage->HerstellerComboBox), titles);
     for (const char *file : { "Katalog_ROLLTEC1.jpg", "Katalog_NETZFLEX3.jpg",
                               "Prospekt_SOLARIS4.jpg", "software.ini" })
         EXPECT_TRUE(QFile::exists(cacheFile(QString::fromLatin1(file)))) << file;
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/angebot.fr3"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
     EXPECT_EQ(run->datenModul.UserIni().read(UserSettings::Version), 1);
-    EXPECT_TRUE(
-        form.NeuigkeitenMemo->toPlainText().contains(QStringLiteral("Neue Tuchkollektion 2027")));
+    EXPECT_TRUE(form.NeuigkeitenPage->Memo->toPlainText().contains(
+        QStringLiteral("Neue Tuchkollektion 2027")));
     EXPECT_EQ(form.PageControl1->currentIndex(), TMainForm::kTabNeuigkeiten);
     EXPECT_EQ(form.CurrentSeries, QStringLiteral("_ROLLTEC"));
-    EXPECT_EQ(form.KatalogDrawGrid->pictures().size(), 3);
-    EXPECT_EQ(form.ProspektDrawGrid->pictures().size(), 4);
-    EXPECT_EQ(form.ProspektDrawGrid->rowCount(), 1);
-    EXPECT_TRUE(form.UpdateButton->isEnabled());
+    EXPECT_EQ(form.KatalogePage->DrawGrid->pictures().size(), 3);
+    EXPECT_EQ(form.ProspektePage->DrawGrid->pictures().size(), 4);
+    EXPECT_EQ(form.ProspektePage->DrawGrid->rowCount(), 1);
+    EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
     // The password went to the credential store, not to the settings file.
     EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
     EXPECT_FALSE(
@@ -127,13 +131,13 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
 
     ProgramRun second(home.path(), prompts, credentials);
     second.start(kDealer1, kPassword1);
-    ASSERT_TRUE(
-        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !second.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty(); }));
     EXPECT_EQ(second.loginForm->PasswortEdit->text(), kPassword1); // proposed from the store
     EXPECT_FALSE(second.mainForm->UpdateTimer1->isActive());
-    EXPECT_EQ(second.mainForm->BuchCheckListBox->count(), 3);
-    EXPECT_EQ(items(second.mainForm->HerstellerComboBox2), titles);
-    EXPECT_EQ(second.mainForm->KatalogDrawGrid->pictures().size(), 3);
+    EXPECT_EQ(second.mainForm->EinstellungenPage->BuchCheckListBox->count(), 3);
+    EXPECT_EQ(items(second.mainForm->KatalogePage->HerstellerComboBox), titles);
+    EXPECT_EQ(second.mainForm->KatalogePage->DrawGrid->pictures().size(), 3);
     EXPECT_TRUE(prompts.questions.isEmpty());
 }
 
@@ -144,8 +148,9 @@ TEST_F(MainWindowTest, ASeriesSwitchedOffLeavesBothListsAfterTheNextUpdate)
     run->mainForm->close();
     ProgramRun second(home.path(), prompts, credentials);
     second.start(kDealer1, kPassword1);
-    ASSERT_TRUE(waitUntil([&] { return second.mainForm->BuchCheckListBox->count() == 3; }));
-    QListWidgetItem *solaris = second.mainForm->BuchCheckListBox->item(1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return second.mainForm->EinstellungenPage->BuchCheckListBox->count() == 3; }));
+    QListWidgetItem *solaris = second.mainForm->EinstellungenPage->BuchCheckListBox->item(1);
     ASSERT_EQ(solaris->text(), QStringLiteral("SOLARIS"));
     solaris->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(
@@ -154,11 +159,11 @@ TEST_F(MainWindowTest, ASeriesSwitchedOffLeavesBothListsAfterTheNextUpdate)
         second.datenModul.UserIni().read(UserSettings::seriesEnabled(QStringLiteral("ROLLTEC"))));
 
     prompts.answers = { true };
-    second.mainForm->UpdateButton->click();
+    second.mainForm->EinstellungenPage->UpdateButton->click();
     const QStringList remaining { QStringLiteral("Rolltec Rollladensysteme"),
                                   QStringLiteral("Netzflex Insektenschutz") };
-    EXPECT_EQ(items(second.mainForm->HerstellerComboBox), remaining);
-    EXPECT_EQ(items(second.mainForm->HerstellerComboBox2), remaining);
+    EXPECT_EQ(items(second.mainForm->ProspektePage->HerstellerComboBox), remaining);
+    EXPECT_EQ(items(second.mainForm->KatalogePage->HerstellerComboBox), remaining);
     EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("Katalog_SOLARIS1.jpg"))));
     EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("Katalog_NETZFLEX1.jpg"))));
     (void)form;
@@ -170,12 +175,12 @@ TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
     TMainForm &form = *run->mainForm;
     form.PageControl1->setCurrentIndex(TMainForm::kTabKataloge);
     // Choosing the second series on the catalogue tab chooses it on the brochure tab too.
-    form.HerstellerComboBox2->setCurrentIndex(1);
-    Q_EMIT form.HerstellerComboBox2->activated(1);
-    EXPECT_EQ(form.HerstellerComboBox->currentIndex(), 1);
+    form.KatalogePage->HerstellerComboBox->setCurrentIndex(1);
+    Q_EMIT form.KatalogePage->HerstellerComboBox->activated(1);
+    EXPECT_EQ(form.ProspektePage->HerstellerComboBox->currentIndex(), 1);
     EXPECT_EQ(form.CurrentSeries, QStringLiteral("_SOLARIS"));
 
-    Q_EMIT form.KatalogDrawGrid->cellDoubleClicked(0, 1);
+    Q_EMIT form.KatalogePage->DrawGrid->cellDoubleClicked(0, 1);
     const QString pdf = cacheFile(QStringLiteral("Katalog_SOLARIS2.pdf"));
     ASSERT_EQ(prompts.opened, QStringList { pdf });
     QFile cached(pdf);
@@ -187,7 +192,7 @@ TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
     ASSERT_TRUE(cached.open(QIODevice::Append));
     cached.write("MARKER");
     cached.close();
-    Q_EMIT form.KatalogDrawGrid->cellDoubleClicked(0, 1);
+    Q_EMIT form.KatalogePage->DrawGrid->cellDoubleClicked(0, 1);
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cached.readAll().endsWith("MARKER"));
     cached.close();
@@ -204,11 +209,11 @@ TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
     ProgramRun second(home.path(), prompts,
                       credentials); // the start fetches the version file again
     second.start(kDealer1, kPassword1);
-    ASSERT_TRUE(
-        waitUntil([&] { return !second.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); }));
-    second.mainForm->HerstellerComboBox2->setCurrentIndex(1);
-    Q_EMIT second.mainForm->HerstellerComboBox2->activated(1);
-    Q_EMIT second.mainForm->KatalogDrawGrid->cellDoubleClicked(0, 1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !second.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty(); }));
+    second.mainForm->KatalogePage->HerstellerComboBox->setCurrentIndex(1);
+    Q_EMIT second.mainForm->KatalogePage->HerstellerComboBox->activated(1);
+    Q_EMIT second.mainForm->KatalogePage->DrawGrid->cellDoubleClicked(0, 1);
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_FALSE(cached.readAll().endsWith("MARKER"));
     EXPECT_EQ(IniFile(cacheFile(QStringLiteral("Katalog_SOLARIS2.ini")))
@@ -276,10 +281,10 @@ TEST_F(MainWindowTest, AFailedDownloadDoesNotStopTheUpdateButKeepsTheVersion)
     EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Update"));
     EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("Prospekt_NETZFLEX3.jpg"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Vorlagen/bestellung.fr3"))));
-    EXPECT_FALSE(run.mainForm->NeuigkeitenMemo->toPlainText().isEmpty());
+    EXPECT_FALSE(run.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty());
     EXPECT_EQ(run.datenModul.UserIni().read(UserSettings::Version),
               0); // runs again at the next start
-    EXPECT_TRUE(run.mainForm->UpdateButton->isEnabled());
+    EXPECT_TRUE(run.mainForm->EinstellungenPage->UpdateButton->isEnabled());
 }
 
 TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
@@ -297,38 +302,64 @@ TEST_F(MainWindowTest, WithoutACredentialStoreThePasswordIsNotKept)
         run.datenModul.UserIni().hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort")));
 }
 
-TEST_F(MainWindowTest, APasswordInTheSettingsMovesToTheStoreAndAnEmptyOneIsForgotten)
+TEST_F(MainWindowTest, APasswordInTheSettingsLeavesThemOnlyForTheStoreAndAnEmptyOneIsForgotten)
 {
+    const QString settingsFile = home.filePath(QStringLiteral("QuendraTellaro.ini"));
     {
-        IniFile settings(home.filePath(QStringLiteral("QuendraTellaro.ini")));
+        IniFile settings(settingsFile);
         settings.write(UserSettings::Benutzer, kDealer1);
         settings.write(UserSettings::LegacyPasswort, kPassword1);
     }
+    const auto clearTextKept = [&] {
+        return IniFile(settingsFile)
+            .hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort"));
+    };
+    // Logs in with what the dialog proposes, checked inside the dialog's own event loop.
+    struct Seen
+    {
+        QString proposed;
+        bool keptWhileOpen = false;
+    };
+    const auto logInWithProposal = [&](ProgramRun &run) {
+        auto seen = std::make_shared<Seen>();
+        auto *inspector = new QTimer(run.loginForm.get());
+        QObject::connect(inspector, &QTimer::timeout, run.loginForm.get(), [&, seen, inspector] {
+            if (!run.loginForm->isVisible())
+                return;
+            inspector->stop();
+            seen->proposed = run.loginForm->PasswortEdit->text();
+            seen->keptWhileOpen = clearTextKept();
+            run.loginForm->LoginButton->click();
+        });
+        inspector->start(20);
+        run.mainForm->show();
+        EXPECT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+        return seen;
+    };
+
+    // Without a credential store the clear-text copy is all there is: it stays.
+    credentials.available = false;
+    prompts.answers = { false };
+    {
+        ProgramRun run(home.path(), prompts, credentials);
+        EXPECT_EQ(logInWithProposal(run)->proposed, kPassword1);
+        EXPECT_TRUE(clearTextKept());
+        run.mainForm->close();
+    }
+
+    // With a store it moves there, and leaves the settings only once the store has it.
+    credentials.available = true;
     prompts.answers = { false };
     ProgramRun run(home.path(), prompts, credentials);
-    // Checked inside the dialog's own event loop, then logged in with what it proposes.
-    QString proposed;
-    bool settingRemoved = false;
-    auto *inspector = new QTimer(run.loginForm.get());
-    QObject::connect(inspector, &QTimer::timeout, run.loginForm.get(), [&] {
-        if (!run.loginForm->isVisible())
-            return;
-        inspector->stop();
-        proposed = run.loginForm->PasswortEdit->text();
-        settingRemoved = !IniFile(home.filePath(QStringLiteral("QuendraTellaro.ini")))
-                              .hasKey(UserSettings::Einstellungen, QStringLiteral("Passwort"));
-        run.loginForm->LoginButton->click();
-    });
-    inspector->start(20);
-    run.mainForm->show();
-    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
-    EXPECT_EQ(proposed, kPassword1);
-    EXPECT_TRUE(settingRemoved);
+    const auto seen = logInWithProposal(run);
+    EXPECT_EQ(seen->proposed, kPassword1);
+    EXPECT_TRUE(seen->keptWhileOpen);
+    EXPECT_FALSE(clearTextKept());
     EXPECT_EQ(credentials.passwords.value(kDealer1), kPassword1);
 
     // Emptied and closed: the store forgets it.
     run.loginForm->PasswortEdit->clear();
-    run.loginForm->reject();
+    run.loginForm->SchliessenButton->click();
     EXPECT_FALSE(credentials.passwords.contains(kDealer1));
 }
 
@@ -341,29 +372,30 @@ TEST_F(MainWindowTest, TheProjectsListShowsTheVisibleWindowInThePortalsColours)
     TMainForm &form = *run.mainForm;
     ASSERT_TRUE(waitUntil([&] { return form.LoginOk; }));
     form.PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
-    StringGrid &grid = form.projectsGrid();
+    StringGrid &grid = form.ProjektePage->projectsGrid();
     ASSERT_TRUE(waitUntil([&] { return grid.gridRowCount() == 13 && !grid.cell(0, 1).isEmpty(); }));
 
-    const int rowHeight = form.ProjekteStringGrid->verticalHeader()->defaultSectionSize();
-    const int count = form.ProjekteStringGrid->height() / rowHeight;
+    const int rowHeight
+        = form.ProjektePage->ProjekteStringGrid->verticalHeader()->defaultSectionSize();
+    const int count = form.ProjektePage->ProjekteStringGrid->height() / rowHeight;
     ASSERT_LT(count, 12) << "the window must show fewer rows than there are projects";
     for (int row = 1; row <= 12; ++row)
         EXPECT_EQ(grid.cell(0, row).isEmpty(), row > count - 1) << "row " << row;
     EXPECT_EQ(grid.cell(4, 0), QStringLiteral("Dokument"));
     EXPECT_EQ(grid.cell(2, 1), QStringLiteral("0"));
     EXPECT_TRUE(grid.cell(8, 1).endsWith(QStringLiteral(" \u20AC")));
-    EXPECT_TRUE(form.ProjekteStringGrid->isColumnHidden(0));
+    EXPECT_TRUE(form.ProjektePage->ProjekteStringGrid->isColumnHidden(0));
 
     // Scrolling loads the window from the new top row on.
-    QScrollBar *scrollBar = form.ProjekteStringGrid->verticalScrollBar();
+    QScrollBar *scrollBar = form.ProjektePage->ProjekteStringGrid->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] { return scrollBar->maximum() >= 2; }, 5000));
     scrollBar->setValue(2);
     const int lastRow = qMin(3 + count - 2, 12);
     ASSERT_TRUE(waitUntil([&] { return !grid.cell(0, lastRow).isEmpty(); }));
-    EXPECT_EQ(form.projectsList().LoadedFirstRow, 3);
+    EXPECT_EQ(form.ProjektePage->projectsList().LoadedFirstRow, 3);
 
     // Closing stores six column widths; the next start restores them.
-    form.ProjekteStringGrid->setColumnWidth(9, 77);
+    form.ProjektePage->ProjekteStringGrid->setColumnWidth(9, 77);
     form.close();
     EXPECT_EQ(run.datenModul.DesignIni().read(DesignSettings::Projekte.column(6)), 77);
 }
@@ -373,11 +405,11 @@ TEST_F(MainWindowTest, EmptyingTheCacheRemovesTheFilesAndEndsTheProgram)
     auto run = firstStart();
     QDir().mkpath(cacheFile(QStringLiteral("Unterordner")));
     prompts.answers = { false, true };
-    run->mainForm->DeleteCacheButton->click(); // "Nein": nothing happens
+    run->mainForm->EinstellungenPage->DeleteCacheButton->click(); // "Nein": nothing happens
     EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("software.ini"))));
-    EXPECT_TRUE(run->mainForm->DeleteCacheButton->isEnabled());
+    EXPECT_TRUE(run->mainForm->EinstellungenPage->DeleteCacheButton->isEnabled());
 
-    run->mainForm->DeleteCacheButton->click();
+    run->mainForm->EinstellungenPage->DeleteCacheButton->click();
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Cache"))).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(cacheFile(QStringLiteral("Unterordner"))).exists());
     EXPECT_TRUE(saidMessage(QStringLiteral(

@@ -4,6 +4,7 @@
 #include "FakeCredentialStore.h"
 #include "ProgramRun.h"
 #include "UiWait.h"
+#include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
         ProgramRun run(home.path(), prompts, credentials);
         run.mainForm->resize(1280, 800);
         run.start(kDealer1, kPassword1);
-        waitUntil([&] { return !run.mainForm->NeuigkeitenMemo->toPlainText().isEmpty(); });
+        waitUntil([&] { return !run.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty(); });
         const std::pair<int, const char *> tabs[] = {
             { TMainForm::kTabNeuigkeiten, "1-neuigkeiten" },
             { TMainForm::kTabKataloge, "2-kataloge" },

@@ -1,0 +1,204 @@
+#include "gui/mainwindow/ProjectsPage.h"
+
+#include "core/common/ErrorDisplay.h"
+#include "core/common/Prompts.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/RequestActivity.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/mainwindow/ProjectsList.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/mainwindow/ProjectRowDelegate.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                           QWidget *parent)
+    : QWidget(parent)
+    , ProjekteGroupBox(new QGroupBox(this))
+    , ProjekteErstellenBitBtn(new QPushButton(QStringLiteral("Erstellen"), ProjekteGroupBox))
+    , ProjekteLoeschenBitBtn(new QPushButton(QStringLiteral("Löschen"), ProjekteGroupBox))
+    , ResetBitBtn(new QPushButton(QStringLiteral("Reset"), ProjekteGroupBox))
+    , ProjekteStringGrid(new QTableView(this))
+    , m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_prompts(prompts)
+    , m_grid(std::make_unique<StringGrid>(ProjectsList::kColumns))
+    , m_list(std::make_unique<ProjectsList>(datenModul, datenModul3, *m_grid))
+{
+    auto *buttons = new QHBoxLayout(ProjekteGroupBox);
+    buttons->addWidget(ProjekteErstellenBitBtn);
+    buttons->addWidget(ProjekteLoeschenBitBtn);
+    buttons->addWidget(ResetBitBtn);
+    buttons->addStretch();
+    // Creating opens the project editor, which this version does not have yet.
+    ProjekteErstellenBitBtn->setEnabled(false);
+
+    ProjekteStringGrid->setModel(m_grid.get());
+    ProjekteStringGrid->setItemDelegate(new ProjectRowDelegate(*m_grid, ProjekteStringGrid));
+    ProjekteStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ProjekteStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ProjekteStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ProjekteStringGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    ProjekteStringGrid->verticalHeader()->hide();
+    ProjekteStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ProjekteStringGrid->verticalHeader()->setDefaultSectionSize(
+        qMax(16, fontMetrics().height() + 4));
+    ProjekteStringGrid->horizontalHeader()->setDefaultSectionSize(128);
+    ProjekteStringGrid->horizontalHeader()->setHighlightSections(false);
+    ProjekteStringGrid->viewport()->installEventFilter(this);
+    for (int column = 0; column < ProjectsList::kFirstVisibleColumn; ++column)
+        ProjekteStringGrid->setColumnHidden(column, true);
+
+    // A refill moves the scroll bar too; only the dealer's scrolling asks for another window.
+    connect(ProjekteStringGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_loading)
+            requestLoad(true);
+    });
+    // Only a row the dealer selected counts; the focus alone sets a current row but selects none.
+    connect(ProjekteStringGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] {
+                const QModelIndexList rows = ProjekteStringGrid->selectionModel()->selectedRows();
+                if (!m_loading && !rows.isEmpty())
+                    m_list->selectRow(m_grid->gridRow(rows.first().row()));
+            });
+    connect(ResetBitBtn, &QPushButton::clicked, this,
+            [this] { runGuarded(m_prompts, [this] { ResetBitBtnClick(); }); });
+    connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,
+            [this] { runGuarded(m_prompts, [this] { ProjekteLoeschenBitBtnClick(); }); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->addWidget(ProjekteGroupBox);
+    layout->addWidget(ProjekteStringGrid, 1);
+}
+
+ProjectsPage::~ProjectsPage() = default;
+
+void ProjectsPage::LoadProjectsPage(bool force)
+{
+    if (m_loading)
+        return; // the grid scrolls while it is refilled; that load is queued, not run inside
+    m_loading = true;
+    const auto done = qScopeGuard([this] {
+        m_loading = false;
+        showSelection();
+    });
+    const int topRow = m_grid->gridRowCount() == 0
+        ? 0
+        : ProjekteStringGrid->verticalScrollBar()->value() + m_grid->fixedRows();
+    // A grid lower than one row still asks for one, which the portal accepts.
+    m_list->LoadProjectsPage(force, topRow, qMax(1, visibleRows()));
+}
+
+void ProjectsPage::requestLoad(bool force)
+{
+    m_queuedLoadForced = m_queuedLoadForced || force;
+    if (m_loadQueued)
+        return;
+    m_loadQueued = true;
+    // Never from inside the paint, resize or scroll event that asked for it.
+    QTimer::singleShot(0, this, [this] {
+        RequestActivity::instance().runWhenIdle(this, [this] {
+            m_loadQueued = false;
+            const bool force = std::exchange(m_queuedLoadForced, false);
+            runGuarded(m_prompts, [this, force] { LoadProjectsPage(force); });
+        });
+    });
+}
+
+void ProjectsPage::loadOnFirstPaint()
+{
+    m_list->FirstPaintPending = true;
+    ProjekteStringGrid->viewport()->update();
+}
+
+int ProjectsPage::visibleRows() const
+{
+    return ProjekteStringGrid->height()
+        / ProjekteStringGrid->verticalHeader()->defaultSectionSize();
+}
+
+// The highlight follows the selected project to the row it is in now, or goes with it.
+void ProjectsPage::showSelection()
+{
+    const int row = m_list->selectedRow();
+    m_loading = true; // not the dealer's selection
+    if (row < 0)
+        ProjekteStringGrid->clearSelection();
+    else
+        ProjekteStringGrid->selectRow(m_grid->modelRow(row));
+    m_loading = false;
+}
+
+bool ProjectsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ProjekteStringGrid->viewport()) {
+        if (event->type() == QEvent::Paint && m_list->FirstPaintPending) {
+            m_list->FirstPaintPending = false;
+            requestLoad(false);
+        } else if (event->type() == QEvent::Resize && m_list->LoadedFirstRow >= 0
+                   && visibleRows() > m_list->LoadedRowCount) {
+            // The grid grew (or was first laid out on its tab): fill the rows that came into view.
+            requestLoad(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProjectsPage::ResetBitBtnClick()
+{
+    m_list->resetOrder();
+    LoadProjectsPage(true);
+    ProjekteStringGrid->scrollToTop();
+}
+
+void ProjectsPage::ProjekteLoeschenBitBtnClick()
+{
+    const auto project = m_list->selectedProject();
+    if (!project)
+        return;
+    if (m_prompts.destructiveQuestion(QStringLiteral("Projekt : ") + project->document + u' '
+                                          + project->date,
+                                      QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
+        m_datenModul3.PostWithRetry(
+            m_datenModul.Webroot + PortalPaths::Projects + QStringLiteral("projekte_loeschen.php"),
+            { { QStringLiteral("id"), project->id } });
+        m_list->clearSelection();
+    }
+    LoadProjectsPage(true);
+}
+
+void ProjectsPage::restoreColumnWidths()
+{
+    const ColumnWidthSettings &widths = DesignSettings::Projekte;
+    // Six widths are stored; all six come back, the last one included.
+    for (int number = 1; number <= widths.writtenColumns; ++number) {
+        const IntSetting setting = widths.column(number);
+        const int column = ProjectsList::kFirstVisibleColumn + number - 1;
+        if (number <= widths.defaults.size()
+            || m_datenModul.DesignIni().hasKey(setting.section, setting.key))
+            ProjekteStringGrid->setColumnWidth(column, m_datenModul.DesignIni().read(setting));
+    }
+}
+
+void ProjectsPage::saveColumnWidths()
+{
+    const ColumnWidthSettings &widths = DesignSettings::Projekte;
+    for (int number = 1; number <= widths.writtenColumns; ++number)
+        m_datenModul.DesignIni().write(
+            widths.column(number),
+            ProjekteStringGrid->columnWidth(ProjectsList::kFirstVisibleColumn + number - 1));
+}
