@@ -170,12 +170,12 @@ void ProjectsPage::ProjekteLoeschenBitBtnClick()
     const auto project = m_list->selectedProject();
     if (!project)
         return;
-    if (m_prompts.destructiveQuestion(QStringLiteral("Projekt : ") + project->document + u' '
-                                          + project->date,
-                                      QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
-        m_datenModul3.PostWithRetry(
-            m_datenModul.Webroot + PortalPaths::Projects + QStringLiteral("projekte_loeschen.php"),
-            { { QStringLiteral("id"), project->id } });
+    if (m_prompts.destructiveQuestion(
+            QStringLiteral("Projekt : ") + project->document + u' ' + project->date,
+            QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
+        m_datenModul3.PostWithRetry(m_datenModul.Webroot + PortalPaths::Projects
+                                        + QStringLiteral("projekte_loeschen.php"),
+                                    { { QStringLiteral("id"), project->id } });
         m_list->clearSelection();
     }
     LoadProjectsPage(true);

@@ -1,8 +1,10 @@
 #include "core/mainwindow/ProjectsList.h"
 
+#include "CannedPortal.h"
 #include "PortalSession.h"
 #include "ScriptedPrompts.h"
 #include "core/answers/Codes.h"
+#include "core/answers/Errors.h"
 #include "core/common/StringGrid.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
@@ -105,6 +107,90 @@ TEST(VersionFileTest, TitlesStopAtTheFirstGapAndDefaultsApply)
     EXPECT_EQ(
         VersionFile::cacheFileName(kKatalog, QStringLiteral("_S1/../x"), 2, QStringLiteral(".pdf")),
         QStringLiteral("Katalog_S1_.._x2.pdf"));
+}
+
+// The projects answer with the count the portal claims and the records it really sends.
+std::string projectsAnswer(const std::string &claimed, int records)
+{
+    std::string xml = "<Projekte><Kopf><Datensaetze>" + claimed + "</Datensaetze>"
+        + "<DatensaetzeGefiltert>" + claimed + "</DatensaetzeGefiltert>"
+        + "<Fehler>0</Fehler><Fehlermeldung></Fehlermeldung></Kopf>";
+    for (int id = 1; id <= records; ++id)
+        xml += "<Projekt><ID>" + std::to_string(id) + "</ID><Dokumentenbezeichnung>Angebot"
+            + "</Dokumentenbezeichnung><Datum>01.12.2026</Datum><FarbeSchrift>0</FarbeSchrift>"
+            + "<FarbeHintergrund>0</FarbeHintergrund><Kundenanschrift/><Komission/>"
+            + "<BetragNetto>0,00</BetragNetto><Sachbearbeiter/><Lieferart>0</Lieferart></Projekt>";
+    return xml + "</Projekte>";
+}
+
+TEST(ProjectsListCounts, ACountThatCannotBeGivesAMessageAndNoGiantGrid)
+{
+    CannedPortal portal;
+    StringGrid grid(ProjectsList::kColumns);
+    ProjectsList list(portal.datenModul, *portal.datenModul3, grid);
+    const std::string path = "programm/funktionen_xml/projekte/projekte_anzeigen.php";
+
+    for (const char *claimed : { "100000000", "2147483647", "-5" }) {
+        portal.answer(path, projectsAnswer(claimed, 2), "text/xml");
+        try {
+            list.LoadProjectsPage(true, 0, 20);
+            ADD_FAILURE() << claimed << " projects were believed";
+        } catch (const AnswerError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(claimed)))
+                << error.message().toStdString();
+        }
+        EXPECT_LE(grid.gridRowCount(), 1) << claimed;
+    }
+
+    // A count the records do not bear out gives the rows that were sent, and no error.
+    portal.answer(path, projectsAnswer("5000", 2), "text/xml");
+    list.LoadProjectsPage(true, 0, 20);
+    EXPECT_EQ(grid.gridRowCount(), 3);
+    EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 2), QStringLiteral("2"));
+}
+
+TEST_F(ProjectsListTest, TheSelectionIsAProjectNotARow)
+{
+    list.LoadProjectsPage(true, 0, 30);
+    const QString secondId = grid.cell(ProjectsList::ColumnId, 2);
+    list.selectRow(2);
+    ASSERT_TRUE(list.selectedProject());
+    EXPECT_EQ(list.selectedProject()->id, secondId);
+
+    // The first project goes, by another workstation: the selected one moves up a row.
+    session.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
+                 { { QStringLiteral("id"), grid.cell(ProjectsList::ColumnId, 1) } });
+    list.LoadProjectsPage(true, 0, 30);
+    EXPECT_EQ(list.selectedRow(), 1);
+    EXPECT_EQ(list.selectedProject()->id, secondId);
+
+    // Gone itself, it is selected no more; an empty row or the header selects nothing.
+    session.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
+                 { { QStringLiteral("id"), secondId } });
+    list.LoadProjectsPage(true, 0, 30);
+    EXPECT_FALSE(list.selectedProject());
+    list.selectRow(0);
+    EXPECT_FALSE(list.selectedProject());
+    grid.setGridRowCount(grid.gridRowCount() + 1);
+    list.selectRow(grid.gridRowCount() - 1);
+    EXPECT_FALSE(list.selectedProject());
+}
+
+TEST(VersionFileTest, SeriesCodesThatCannotBeSettingsKeysAreRefused)
+{
+    const IniFile ini = IniFile::fromText(QStringLiteral(
+        "[BUECHER]\nBUCH1=_ROLLTEC\nBUCH2=_A=1\nBUCH3=_;KOMMENTAR\nBUCH4=_[X]\nBUCH5=_ \n"
+        "BUCH6=_\nBUCH7=_Sonnen Schutz\n"));
+    const VersionFile versionFile(ini);
+    QStringList codes;
+    for (int n = 1; n <= 7; ++n)
+        codes.append(versionFile.seriesCode(n));
+    EXPECT_EQ(codes,
+              (QStringList { QStringLiteral("_ROLLTEC"), QString(), QString(), QString(), QString(),
+                             QString(), QStringLiteral("_Sonnen Schutz") }));
+    EXPECT_FALSE(versionFile.isVersionFile());
+    EXPECT_TRUE(VersionFile(IniFile::fromText(QStringLiteral("[Einstellungen]\nVersion=2\n")))
+                    .isVersionFile());
 }
 
 } // namespace

@@ -124,4 +124,63 @@ TEST_F(IniFileTest, LineBreakInAValueCannotStartAnotherKey)
     EXPECT_FALSE(IniFile(path).read(UserSettings::AutoLogin));
 }
 
+TEST_F(IniFileTest, EveryLineEndingCountsAndAWriteKeepsTheFilesOwn)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        QByteArray written; // after Lieferart=1 was written
+    };
+    const Case cases[] = {
+        // A line added by a Windows editor to a file with LF endings.
+        { "mixed", "[Einstellungen]\nBenutzer=K1\r\nAutoLogin=1\nSachbearbeiter=Anna\n",
+          "[Einstellungen]\nBenutzer=K1\nAutoLogin=1\nSachbearbeiter=Anna\nLieferart=1\n" },
+        // The last line ends in a lone CR.
+        { "lone CR at the end",
+          "[Einstellungen]\r\nBenutzer=K1\r\nAutoLogin=1\r\nSachbearbeiter=Anna\r",
+          "[Einstellungen]\r\nBenutzer=K1\r\nAutoLogin=1\r\nSachbearbeiter=Anna\r\nLieferart="
+          "1\r\n" },
+        { "CR only", "[Einstellungen]\rBenutzer=K1\rAutoLogin=1\rSachbearbeiter=Anna\r",
+          "[Einstellungen]\rBenutzer=K1\rAutoLogin=1\rSachbearbeiter=Anna\rLieferart=1\r" },
+    };
+    for (const Case &c : cases) {
+        writeAll(path, c.content);
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("Einstellungen"), QStringLiteral("Lieferart"), 1);
+        const IniFile reread(path);
+        EXPECT_EQ(reread.read(UserSettings::Benutzer), QStringLiteral("K1")) << c.name;
+        EXPECT_TRUE(reread.read(UserSettings::AutoLogin)) << c.name;
+        EXPECT_EQ(reread.read(UserSettings::Sachbearbeiter), QStringLiteral("Anna")) << c.name;
+        EXPECT_EQ(readAll(path), c.written) << c.name;
+    }
+}
+
+TEST_F(IniFileTest, AVersionFileOfFiftyMegabytesReadsEveryKey)
+{
+    // 300 series of 299 documents each, with long paths: about 50 MB, as a hostile or broken
+    // server might send. Reading a key must not walk the file.
+    QByteArray content = "[Einstellungen]\r\nVersion=7\r\n";
+    const QByteArray padding(280, 'x');
+    for (int series = 1; series <= 300; ++series) {
+        for (int k = 1; k <= 299; ++k) {
+            content += "[KATALOG_S" + QByteArray::number(series) + '_' + QByteArray::number(k)
+                + "]\r\nVERSION=" + QByteArray::number(k) + "\r\nURL=/" + padding + "\r\nBILD=/"
+                + padding + ".jpg\r\n";
+        }
+    }
+    ASSERT_GT(content.size(), 45 * 1024 * 1024);
+    writeAll(path, content);
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Einstellungen"), QStringLiteral("Version"), 0), 7);
+    int found = 0;
+    for (int series = 1; series <= 300; ++series) {
+        for (int k = 1; k <= 299; ++k)
+            found += ini.readInteger(QStringLiteral("katalog_s%1_%2").arg(series).arg(k),
+                                     QStringLiteral("version"), 0)
+                == k;
+    }
+    EXPECT_EQ(found, 300 * 299);
+}
+
 } // namespace

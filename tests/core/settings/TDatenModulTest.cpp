@@ -71,4 +71,25 @@ TEST_F(TDatenModulTest, ClerkDefaultsToTheCustomerNumber)
     EXPECT_EQ(modul.clerkName(), QStringLiteral("Frau Öztürk"));
 }
 
+TEST_F(TDatenModulTest, WritesCutShortByAKillAreClearedAtStart)
+{
+    QDir(home.path()).mkpath(QStringLiteral("Cache"));
+    const QStringList leftovers { QStringLiteral("QuendraTellaro.ini.aB3dE9"),
+                                  QStringLiteral("Cache/software.ini.Zz0011"),
+                                  QStringLiteral("Cache/Katalog_ROLLTEC1.jpg.q1w2e3") };
+    const QStringList kept { QStringLiteral("QuendraTellaro.ini"),
+                             QStringLiteral("Notizen.txt.aB3dE9"),
+                             QStringLiteral("Cache/Katalog_ROLLTEC1.jpg") };
+    for (const QString &name : leftovers + kept) {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    TDatenModul modul;
+    ASSERT_TRUE(modul.DataModuleCreate(prompts));
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(home.filePath(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(home.filePath(name))) << name.toStdString();
+}
+
 } // namespace

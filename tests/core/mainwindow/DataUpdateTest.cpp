@@ -1,0 +1,130 @@
+#include "core/mainwindow/DataUpdate.h"
+
+#include "CannedPortal.h"
+#include "core/answers/Errors.h"
+#include "core/mainwindow/VersionFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string jpeg(Qt::GlobalColor colour)
+{
+    QImage image(20, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(fehlt)");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const std::string kTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.9\"></TfrxReport>";
+
+// One series with one catalogue; the program has the data of version 3 in its cache.
+class DataUpdateTest : public ::testing::Test
+{
+protected:
+    DataUpdateTest()
+    {
+        portal.answer("update/tellaro.ini",
+                      "[Einstellungen]\r\nVersion=4\r\n[BUECHER]\r\nBUCH1=_ROLLTEC\r\n"
+                      "BUCH1TITEL=Rolltec\r\n[KATALOG_ROLLTEC1]\r\nVERSION=2\r\n"
+                      "URL=update/k1.pdf\r\nBILD=update/k1.jpg\r\n");
+        portal.answer("update/k1.jpg", jpeg(Qt::green), "image/jpeg");
+        portal.answer("update/angebot.fr3", kTemplate, "application/xml");
+        portal.answer("update/bestellung.fr3", kTemplate, "application/xml");
+        portal.answer("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php", "Neuigkeiten");
+
+        writeAll(portal.datenModul.softwareIniPath(), kOldVersionFile);
+        portal.datenModul.openSoftwareIni();
+        portal.datenModul.UserIni().write(UserSettings::Version, 3);
+        writeAll(cache(QStringLiteral("Katalog_ROLLTEC1.jpg")), kOldCover);
+        writeAll(cache(QStringLiteral("Katalog_ROLLTEC1.pdf")), "%PDF-1.4 alt");
+        writeAll(portal.home(QStringLiteral("Vorlagen/angebot.fr3")), "alte Vorlage");
+    }
+
+    QString cache(const QString &name) const
+    {
+        return portal.home(QStringLiteral("Cache/") + name);
+    }
+
+    const QByteArray kOldVersionFile
+        = "[Einstellungen]\nVersion=3\n[BUECHER]\nBUCH1=_ROLLTEC\nBUCH1TITEL=Rolltec\n";
+    const QByteArray kOldCover = QByteArray::fromStdString(jpeg(Qt::red));
+    CannedPortal portal;
+    DataUpdate update { portal.datenModul, *portal.datenModul3 };
+};
+
+TEST_F(DataUpdateTest, AnErrorPageAsVersionFileChangesNothing)
+{
+    portal.answer("update/tellaro.ini",
+                  "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+    try {
+        update.run();
+        FAIL() << "an error page was taken for a version file";
+    } catch (const AnswerError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("update/tellaro.ini")));
+    }
+    EXPECT_EQ(readAll(portal.datenModul.softwareIniPath()), kOldVersionFile);
+    EXPECT_EQ(VersionFile(*portal.datenModul.SoftwareIni()).seriesTitle(1),
+              QStringLiteral("Rolltec"));
+    EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 3);
+    EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC1.jpg"))), kOldCover);
+    EXPECT_EQ(portal.hits("update/k1.jpg"), 0);
+}
+
+TEST_F(DataUpdateTest, WhatArrivesBrokenLeavesTheOldFileInPlace)
+{
+    portal.answer("update/k1.jpg", "<html>kein Bild</html>", "text/html");
+    portal.answer("update/angebot.fr3", "<html>Wartungsarbeiten</html>", "text/html");
+
+    const DataUpdate::Result result = update.run();
+    ASSERT_EQ(result.failures.size(), 2) << result.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("k1.jpg")));
+    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("angebot.fr3")));
+    EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC1.jpg"))), kOldCover);
+    EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC1.pdf"))), "%PDF-1.4 alt");
+    EXPECT_EQ(readAll(portal.home(QStringLiteral("Vorlagen/angebot.fr3"))), "alte Vorlage");
+    EXPECT_EQ(readAll(portal.home(QStringLiteral("Vorlagen/bestellung.fr3"))),
+              QByteArray::fromStdString(kTemplate));
+    // The version is recorded by the caller once everything succeeded, not here.
+    EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 3);
+}
+
+TEST_F(DataUpdateTest, ACompleteUpdateReplacesTheCoverAndKeepsThePdfUntilItsReplacement)
+{
+    const DataUpdate::Result result = update.run();
+    EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+    EXPECT_EQ(result.news, QStringLiteral("Neuigkeiten"));
+    EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC1.jpg"))),
+              QByteArray::fromStdString(jpeg(Qt::green)));
+    // The cached catalogue stays readable; its version says it is to be fetched again.
+    EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC1.pdf"))), "%PDF-1.4 alt");
+    EXPECT_EQ(IniFile(cache(QStringLiteral("Katalog_ROLLTEC1.ini")))
+                  .readInteger(QStringLiteral("GENERAL"), QStringLiteral("VERSION"), 1),
+              0);
+    update.recordVersion();
+    EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 4);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "CannedPortal.h"
+
+#include "PortalSession.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+CannedPortal::CannedPortal()
+    : m_server(m_tls.filePath(QStringLiteral("tls")).toStdString())
+{
+    const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+        serve(request, response);
+    };
+    m_server.server().Get(R"(/.*)", handler);
+    m_server.server().Post(R"(/.*)", handler);
+    m_server.start();
+
+    qputenv("QUENDRA_HOME", m_home.path().toUtf8());
+    const bool created = datenModul.DataModuleCreate(prompts);
+    qunsetenv("QUENDRA_HOME");
+    if (!created)
+        throw std::runtime_error("canned portal: no program folder");
+    datenModul.Webroot = QString::fromStdString(m_server.baseUrl());
+    trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
+    trusted->trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), m_server.port()),
+                   QString::fromStdString(m_server.fingerprint()));
+    notice.cancelWhenShown = true; // a failure gives up at once instead of repeating
+    datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
+    datenModul3->setSlowAnswerMs(kNoSlowNoticeMs);
+    datenModul3->setRetryPauseMs(10);
+}
+
+CannedPortal::~CannedPortal()
+{
+    // The client's kept-alive connections close first, so that the server need not wait them out.
+    datenModul3.reset();
+}
+
+void CannedPortal::answer(const std::string &path, std::string body, std::string contentType,
+                          int status, int delayMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers[path] = { std::move(body), std::move(contentType), status, delayMs };
+}
+
+int CannedPortal::hits(const std::string &path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_hits.find(path);
+    return found == m_hits.end() ? 0 : found->second;
+}
+
+void CannedPortal::serve(const httplib::Request &request, httplib::Response &response)
+{
+    const int atOnce = ++m_atOnce;
+    for (int most = m_mostAtOnce;
+         atOnce > most && !m_mostAtOnce.compare_exchange_weak(most, atOnce);)
+        ;
+    std::string path = request.path;
+    path.erase(0, path.find_first_not_of('/'));
+    Canned canned { "", "text/plain", 404, 0 };
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_hits[path];
+        if (const auto found = m_answers.find(path); found != m_answers.end())
+            canned = found->second;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
+    response.status = canned.status;
+    response.set_content(canned.body, canned.contentType);
+    --m_atOnce;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "ScriptedRetryNotice.h"
+#include "TestHttpsServer.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/connection/TrustedCertificates.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// A portal of canned answers for faults the demo portal never makes: each path answers what the
+// test put there (GET and POST alike), after an optional delay; requests are counted. Comes with
+// the program's data modules in a fresh program folder, the portal's certificate pinned.
+class CannedPortal
+{
+public:
+    CannedPortal();
+    ~CannedPortal();
+
+    // path as the client joins it below Webroot, without the leading slash
+    void answer(const std::string &path, std::string body,
+                std::string contentType = "text/plain; charset=UTF-8", int status = 200,
+                int delayMs = 0);
+    int hits(const std::string &path) const;
+    // The most requests the portal was answering at the same moment.
+    int mostAtOnce() const { return m_mostAtOnce; }
+
+    QString home(const QString &name) const { return m_home.filePath(name); }
+
+    ScriptedPrompts prompts;
+    ScriptedRetryNotice notice;
+    TDatenModul datenModul;
+    std::unique_ptr<TrustedCertificates> trusted;
+    std::unique_ptr<TDatenModul3> datenModul3;
+
+private:
+    struct Canned
+    {
+        std::string body;
+        std::string contentType;
+        int status = 200;
+        int delayMs = 0;
+    };
+    void serve(const httplib::Request &request, httplib::Response &response);
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_tls;
+    TestHttpsServer m_server;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Canned> m_answers;
+    std::map<std::string, int> m_hits;
+    std::atomic<int> m_atOnce { 0 };
+    std::atomic<int> m_mostAtOnce { 0 };
+};
