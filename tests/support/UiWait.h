@@ -18,3 +18,9 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30
     }
     return true;
 }
+
+// Lets the event loop run for this long: timers fire, windows repaint.
+inline void letEventsRun(int milliseconds)
+{
+    waitUntil([] { return false; }, milliseconds);
+}

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,36 @@ TEST_F(LoginTest, AutoLoginWithAStoredPasswordNeedsNoClick)
     ASSERT_TRUE(waitUntil([&] { return form->LoginSucceeded; }, 10000));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(LoginTest, ReturnLogsInAndOnlyTheButtonsLeave)
+{
+    startServer("OK");
+    datenModul.UserIni().write(UserSettings::Benutzer, QStringLiteral("K1"));
+    form->show();
+    form->PasswortEdit->setFocus();
+    form->PasswortEdit->setText(QStringLiteral("pw"));
+
+    // Neither Escape nor the window's close button ends the program behind the dealer's back.
+    QTest::keyClick(form->PasswortEdit, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(form->PasswortEdit, Qt::Key_Return);
+    EXPECT_TRUE(form->LoginSucceeded);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(LoginTest, ReturnOnTheProposedPasswordLogsIn)
+{
+    startServer("OK");
+    datenModul.UserIni().write(UserSettings::Benutzer, QStringLiteral("K1"));
+    credentials.passwords.insert(QStringLiteral("K1"), QStringLiteral("pw"));
+    form->show();
+    ASSERT_EQ(form->focusWidget(), form->LoginButton);
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form->LoginSucceeded);
 }
 
 } // namespace

@@ -12,12 +12,14 @@
 #include "gui/common/SelectComboText.h"
 #include "gui/common/TFehlermeldungForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,26 @@ TEST(RequestActivity, WorkWaitsUntilTheModalWindowIsClosed)
     question.exec();
     EXPECT_FALSE(ranWhileOpen);
     EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
+}
+
+TEST(QtPrompts, ReturnAnswersJaUnlessTheQuestionDestroysSomething)
+{
+    TFehlermeldungForm errorWindow;
+    QtPrompts prompts(errorWindow);
+    const auto pressReturnInTheQuestion = [] {
+        auto *presser = new QTimer;
+        QObject::connect(presser, &QTimer::timeout, [presser] {
+            if (QWidget *question = QApplication::activeModalWidget()) {
+                presser->deleteLater();
+                QTest::keyClick(question, Qt::Key_Return);
+            }
+        });
+        presser->start(20);
+    };
+    pressReturnInTheQuestion();
+    EXPECT_TRUE(prompts.question(QStringLiteral("Update"), QStringLiteral("Jetzt laden ?")));
+    pressReturnInTheQuestion();
+    EXPECT_FALSE(prompts.destructiveQuestion(QString(), QStringLiteral("Wirklich Löschen ?")));
 }
 
 TEST(SelectComboText, SelectsTheEqualEntryOrShowsTheText)

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -415,6 +417,182 @@ TEST_F(MainWindowTest, EmptyingTheCacheRemovesTheFilesAndEndsTheProgram)
     EXPECT_TRUE(saidMessage(QStringLiteral(
         "Das Cache Verzeichnis wurde geleert. Die Anwendung muß nun beendet werden")));
     EXPECT_FALSE(run->mainForm->isVisible());
+}
+
+TEST_F(MainWindowTest, ATimerFiringWhileAQuestionIsOpenRunsAfterItCloses)
+{
+    // A first start: the data update waits for its timer. Meanwhile the dealer asks to empty
+    // the cache and ponders the question while the timer fires.
+    prompts.answers = { false, false }; // keep the cache; no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(
+        waitUntil([&] { return run.mainForm->LoginOk && run.mainForm->UpdateTimer1->isActive(); }));
+    prompts.holdQuestionOpenMs = 2500;
+    run.mainForm->EinstellungenPage->DeleteCacheButton->click();
+    ASSERT_EQ(prompts.questions.size(), 1); // the update did not start inside the open question
+    EXPECT_TRUE(prompts.questions[0].text.startsWith(QStringLiteral("Möchten Sie das Cache")));
+    EXPECT_FALSE(prompts.questions[0].defaultYes); // it deletes: Return answers "Nein"
+
+    ASSERT_TRUE(waitUntil([&] { return prompts.questions.size() == 2; }));
+    EXPECT_EQ(prompts.questions[1].text, kUpdateQuestion);
+    EXPECT_TRUE(prompts.questions[1].defaultYes);
+}
+
+TEST_F(MainWindowTest, DeletingAsksAboutTheProjectTheDealerSelected)
+{
+    {
+        SQLite::Database portalDb(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        portalDb.exec("UPDATE projekte SET bestellt = 0, bearbeiter = ''"); // all deletable
+    }
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer2, kPassword2);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk && prompts.questions.size() == 1; }));
+    run.mainForm->PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
+    ProjectsPage &page = *run.mainForm->ProjektePage;
+    StringGrid &grid = page.projectsGrid();
+    ASSERT_TRUE(waitUntil([&] { return !grid.cell(ProjectsList::ColumnId, 2).isEmpty(); }));
+
+    // Tabbing into the grid gives it a current row, but the dealer selected nothing.
+    page.ProjekteStringGrid->setFocus(Qt::TabFocusReason);
+    letEventsRun(50);
+    page.ProjekteLoeschenBitBtn->click();
+    EXPECT_EQ(prompts.questions.size(), 1);
+
+    // The dealer clicks the second project; another workstation deletes the first meanwhile.
+    const QString chosen = grid.cell(ProjectsList::ColumnId, 2);
+    const QString caption = QStringLiteral("Projekt : ") + grid.cell(4, 2) + u' ' + grid.cell(5, 2);
+    const QModelIndex second = page.ProjekteStringGrid->model()->index(grid.modelRow(2), 4);
+    QTest::mouseClick(page.ProjekteStringGrid->viewport(), Qt::LeftButton, {},
+                      page.ProjekteStringGrid->visualRect(second).center());
+    PortalSession other(sharedPortal(), kDealer2, kPassword2);
+    other.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
+               { { QStringLiteral("id"), grid.cell(ProjectsList::ColumnId, 1) } });
+
+    // "Nein" deletes nothing, but reloads the list.
+    prompts.answers = { false };
+    page.ProjekteLoeschenBitBtn->click();
+    ASSERT_EQ(prompts.questions.size(), 2);
+    EXPECT_EQ(prompts.questions[1].caption, caption);
+    EXPECT_EQ(prompts.questions[1].text,
+              QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"));
+    EXPECT_FALSE(prompts.questions[1].defaultYes);
+    EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 1), chosen); // moved up a row
+
+    // "Ja" deletes the project the dealer chose, not whatever now stands in its old row.
+    const QString nowInRowTwo = grid.cell(ProjectsList::ColumnId, 2);
+    prompts.answers = { true };
+    page.ProjekteLoeschenBitBtn->click();
+    ASSERT_EQ(prompts.questions.size(), 3);
+    EXPECT_EQ(prompts.questions[2].caption, caption);
+    EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 1), nowInRowTwo);
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        EXPECT_NE(grid.cell(ProjectsList::ColumnId, row), chosen);
+
+    // Gone, it is asked about no more.
+    page.ProjekteLoeschenBitBtn->click();
+    EXPECT_EQ(prompts.questions.size(), 3);
+
+    // "Reset" brings back the standard order after another one was set.
+    page.projectsList().ProjectOrder1 = QStringLiteral("Datum ASC");
+    page.ResetBitBtn->click();
+    EXPECT_EQ(page.projectsList().ProjectOrder1, QStringLiteral("Datum DESC"));
+    EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 1), nowInRowTwo);
+}
+
+TEST_F(MainWindowTest, TheSettingsTabStoresWhatTheDealerLeavesAndReleasesHisProjects)
+{
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk && prompts.questions.size() == 1; }));
+    run.mainForm->PageControl1->setCurrentIndex(TMainForm::kTabEinstellungen);
+    run.mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.mainForm.get()));
+    SettingsPage &page = *run.mainForm->EinstellungenPage;
+    IniFile &settings = run.datenModul.UserIni();
+
+    // The clerk's name is stored when the dealer leaves the field, not while he types.
+    page.SachbearbeiterEdit->setFocus(Qt::TabFocusReason);
+    page.SachbearbeiterEdit->setText(QStringLiteral("Anna Berg"));
+    EXPECT_NE(settings.read(UserSettings::Sachbearbeiter), QStringLiteral("Anna Berg"));
+    page.LieferartComboBox->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(settings.read(UserSettings::Sachbearbeiter), QStringLiteral("Anna Berg"));
+    page.LieferartComboBox->setCurrentIndex(2);
+    EXPECT_EQ(settings.read(UserSettings::StandardLieferart), 2);
+
+    // Leaving the series list, changed or not, says that an update is needed.
+    page.BuchCheckListBox->setFocus(Qt::TabFocusReason);
+    page.UpdateButton->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(saidMessage(QStringLiteral(
+        "Das Software muß erst aktualisiert werden, bevor die Änderungen übernommen werden !")));
+
+    // Releasing holds the button for two seconds around the request, then all locks are gone.
+    const auto lockedProjects = [] {
+        SQLite::Database portalDb(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString());
+        return portalDb
+            .execAndGet("SELECT COUNT(*) FROM projekte p JOIN haendler h ON "
+                        "h.id = p.haendler_id WHERE h.kundennummer = 'K10001' "
+                        "AND p.bearbeiter != ''")
+            .getInt();
+    };
+    ASSERT_GT(lockedProjects(), 0);
+    prompts.answers = { true };
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(1500, run.mainForm.get(),
+                       [&] { disabledMeanwhile = !page.ProjekteFreigebenButton->isEnabled(); });
+    QElapsedTimer held;
+    held.start();
+    page.ProjekteFreigebenButton->click();
+    EXPECT_GE(held.elapsed(), 2000);
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(page.ProjekteFreigebenButton->isEnabled());
+    EXPECT_FALSE(prompts.questions.last().defaultYes);
+    EXPECT_EQ(lockedProjects(), 0);
+}
+
+TEST_F(MainWindowTest, AnOlderLocalVersionBringsTheUpdateAndAFailedNewsRequestIsReported)
+{
+    firstStart()->mainForm->close();
+    const auto portalDb = [] {
+        return SQLite::Database(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
+            SQLite::OPEN_READWRITE);
+    };
+    portalDb().exec("UPDATE einstellungen SET wert = '2' WHERE schluessel = 'Version'");
+    prompts.questions.clear();
+    prompts.answers = { false };
+    {
+        ProgramRun run(home.path(), prompts, credentials);
+        run.start(kDealer1, kPassword1);
+        ASSERT_TRUE(waitUntil([&] { return prompts.questions.size() == 1; }));
+        EXPECT_EQ(prompts.questions[0].text, kUpdateQuestion);
+        // The series are listed, the manufacturers wait for the update, the news are there.
+        EXPECT_EQ(run.mainForm->EinstellungenPage->BuchCheckListBox->count(), 3);
+        EXPECT_EQ(run.mainForm->ProspektePage->HerstellerComboBox->count(), 0);
+        EXPECT_FALSE(run.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty());
+        run.mainForm->close();
+    }
+
+    // Without news the start ends with the message; no update is started.
+    portalDb().exec("ALTER TABLE neuigkeiten RENAME TO neuigkeiten_weg");
+    prompts.questions.clear();
+    prompts.messages.clear();
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    const bool reported = waitUntil([&] { return !prompts.messages.isEmpty(); });
+    portalDb().exec("ALTER TABLE neuigkeiten_weg RENAME TO neuigkeiten");
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("neuigkeiten_lesen.php")))
+        << prompts.messages[0].text.toStdString();
+    letEventsRun(1500);
+    EXPECT_TRUE(run.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty());
+    EXPECT_FALSE(run.mainForm->UpdateTimer1->isActive());
+    EXPECT_TRUE(prompts.questions.isEmpty());
 }
 
 } // namespace
