@@ -6,6 +6,23 @@
 #include <stdexcept>
 #include <thread>
 
+const std::string CannedPortal::kProjectsPath
+    = "programm/funktionen_xml/projekte/projekte_anzeigen.php";
+
+std::string CannedPortal::projectsAnswer(const std::string &claimed, int records)
+{
+    std::string xml = "<Projekte><Kopf><Datensaetze>" + claimed + "</Datensaetze>"
+        + "<DatensaetzeGefiltert>" + claimed + "</DatensaetzeGefiltert>"
+        + "<Fehler>0</Fehler><Fehlermeldung></Fehlermeldung></Kopf>";
+    for (int id = 1; id <= records; ++id)
+        xml += "<Projekt><ID>" + std::to_string(id)
+            + "</ID><Dokumentenbezeichnung>Angebot</Dokumentenbezeichnung><Datum>01.12.2026"
+              "</Datum><FarbeSchrift>0</FarbeSchrift><FarbeHintergrund>0</FarbeHintergrund>"
+              "<Kundenanschrift/><Komission/><BetragNetto>0,00</BetragNetto><Sachbearbeiter/>"
+              "<Lieferart>0</Lieferart></Projekt>";
+    return xml + "</Projekte>";
+}
+
 CannedPortal::CannedPortal()
     : m_server(m_tls.filePath(QStringLiteral("tls")).toStdString())
 {

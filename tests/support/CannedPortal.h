@@ -33,6 +33,10 @@ public:
 
     QString home(const QString &name) const { return m_home.filePath(name); }
 
+    // The path of the projects list, and its answer claiming a count and holding some records.
+    static const std::string kProjectsPath;
+    static std::string projectsAnswer(const std::string &claimed, int records);
+
     ScriptedPrompts prompts;
     ScriptedRetryNotice notice;
     TDatenModul datenModul;

@@ -16,6 +16,22 @@
 #include <QTimer>
 #include <memory>
 
+// Types the login into the dialog and clicks "&OK" once the dialog is up; it runs its own event
+// loop, so a timer of its own does it.
+inline void logInWhenAsked(TLoginForm &loginForm, const QString &user, const QString &password)
+{
+    auto *typist = new QTimer(&loginForm);
+    QObject::connect(typist, &QTimer::timeout, &loginForm, [&loginForm, typist, user, password] {
+        if (!loginForm.isVisible())
+            return;
+        typist->stop();
+        loginForm.BenutzerEdit->setText(user);
+        loginForm.PasswortEdit->setText(password);
+        loginForm.LoginButton->click();
+    });
+    typist->start(20);
+}
+
 // One run of the program against the shared portal, in a settings folder that outlives it, so
 // that a second run is a second start.
 class ProgramRun
@@ -45,17 +61,7 @@ public:
     // Shows the main window and logs in through the dialog as a dealer would.
     void start(const QString &user, const QString &password)
     {
-        // The dialog runs its own event loop; a timer of its own types and clicks once it is up.
-        auto *typist = new QTimer(loginForm.get());
-        QObject::connect(typist, &QTimer::timeout, loginForm.get(), [this, typist, user, password] {
-            if (!loginForm->isVisible())
-                return;
-            typist->stop();
-            loginForm->BenutzerEdit->setText(user);
-            loginForm->PasswortEdit->setText(password);
-            loginForm->LoginButton->click();
-        });
-        typist->start(20);
+        logInWhenAsked(*loginForm, user, password);
         mainForm->show();
     }
 

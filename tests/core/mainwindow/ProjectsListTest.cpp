@@ -109,29 +109,15 @@ TEST(VersionFileTest, TitlesStopAtTheFirstGapAndDefaultsApply)
         QStringLiteral("Katalog_S1_.._x2.pdf"));
 }
 
-// The projects answer with the count the portal claims and the records it really sends.
-std::string projectsAnswer(const std::string &claimed, int records)
-{
-    std::string xml = "<Projekte><Kopf><Datensaetze>" + claimed + "</Datensaetze>"
-        + "<DatensaetzeGefiltert>" + claimed + "</DatensaetzeGefiltert>"
-        + "<Fehler>0</Fehler><Fehlermeldung></Fehlermeldung></Kopf>";
-    for (int id = 1; id <= records; ++id)
-        xml += "<Projekt><ID>" + std::to_string(id) + "</ID><Dokumentenbezeichnung>Angebot"
-            + "</Dokumentenbezeichnung><Datum>01.12.2026</Datum><FarbeSchrift>0</FarbeSchrift>"
-            + "<FarbeHintergrund>0</FarbeHintergrund><Kundenanschrift/><Komission/>"
-            + "<BetragNetto>0,00</BetragNetto><Sachbearbeiter/><Lieferart>0</Lieferart></Projekt>";
-    return xml + "</Projekte>";
-}
-
 TEST(ProjectsListCounts, ACountThatCannotBeGivesAMessageAndNoGiantGrid)
 {
     CannedPortal portal;
     StringGrid grid(ProjectsList::kColumns);
     ProjectsList list(portal.datenModul, *portal.datenModul3, grid);
-    const std::string path = "programm/funktionen_xml/projekte/projekte_anzeigen.php";
+    const std::string &path = CannedPortal::kProjectsPath;
 
     for (const char *claimed : { "100000000", "2147483647", "-5" }) {
-        portal.answer(path, projectsAnswer(claimed, 2), "text/xml");
+        portal.answer(path, CannedPortal::projectsAnswer(claimed, 2), "text/xml");
         try {
             list.LoadProjectsPage(true, 0, 20);
             ADD_FAILURE() << claimed << " projects were believed";
@@ -143,7 +129,7 @@ TEST(ProjectsListCounts, ACountThatCannotBeGivesAMessageAndNoGiantGrid)
     }
 
     // A count the records do not bear out gives the rows that were sent, and no error.
-    portal.answer(path, projectsAnswer("5000", 2), "text/xml");
+    portal.answer(path, CannedPortal::projectsAnswer("5000", 2), "text/xml");
     list.LoadProjectsPage(true, 0, 20);
     EXPECT_EQ(grid.gridRowCount(), 3);
     EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 2), QStringLiteral("2"));

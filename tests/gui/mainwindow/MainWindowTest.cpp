@@ -1,3 +1,4 @@
+#include "CannedPortal.h"
 #include "FakeCredentialStore.h"
 #include "PortalSession.h"
 #include "ProgramRun.h"
@@ -593,6 +594,55 @@ TEST_F(MainWindowTest, AnOlderLocalVersionBringsTheUpdateAndAFailedNewsRequestIs
     EXPECT_TRUE(run.mainForm->NeuigkeitenPage->Memo->toPlainText().isEmpty());
     EXPECT_FALSE(run.mainForm->UpdateTimer1->isActive());
     EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+TEST(MainWindowAgainstFaults, AVersionFileThatIsNoneKeepsTheLocalDataAndTheUpdateSaysItFailed)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CannedPortal portal;
+    portal.answer("programm/funktionen_html/test_zugriff.php", "OK");
+    portal.answer("update/tellaro.ini", "<html><body><h1>Wartungsarbeiten</h1></body></html>",
+                  "text/html");
+    portal.answer("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php", "Neuigkeiten");
+    portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("0", 0), "text/xml");
+    // The data of an earlier update.
+    const QByteArray versionFile = "[Einstellungen]\nVersion=3\n[BUECHER]\nBUCH1=_ROLLTEC\n"
+                                   "BUCH1TITEL=Rolltec Rollladensysteme\n";
+    {
+        QFile file(portal.datenModul.softwareIniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(versionFile);
+    }
+    portal.datenModul.UserIni().write(UserSettings::Version, 3);
+    portal.datenModul.UserIni().write(UserSettings::Webroot, portal.datenModul.Webroot);
+
+    FakeCredentialStore credentials;
+    TLoginForm loginForm(portal.datenModul, *portal.datenModul3, *portal.trusted, credentials,
+                         portal.prompts);
+    TMainForm form(portal.datenModul, *portal.datenModul3, portal.prompts, loginForm);
+    logInWhenAsked(loginForm, kDealer1, kPassword1);
+    form.show();
+    const auto said = [&](const QString &start) {
+        return std::count_if(portal.prompts.messages.begin(), portal.prompts.messages.end(),
+                             [&](const auto &m) { return m.text.startsWith(start); });
+    };
+    // The start reports the refused file and goes on with the local one.
+    ASSERT_TRUE(waitUntil([&] { return !form.NeuigkeitenPage->Memo->toPlainText().isEmpty(); }));
+    EXPECT_EQ(said(QStringLiteral("Die Versionsdatei update/tellaro.ini")), 1);
+    const QStringList titles { QStringLiteral("Rolltec Rollladensysteme") };
+    EXPECT_EQ(items(form.ProspektePage->HerstellerComboBox), titles);
+
+    portal.prompts.answers = { true };
+    form.EinstellungenPage->UpdateButton->click();
+    EXPECT_EQ(said(QStringLiteral("Die Aktualisierung ist fehlgeschlagen")), 1);
+    EXPECT_EQ(items(form.ProspektePage->HerstellerComboBox), titles);
+    EXPECT_EQ(items(form.KatalogePage->HerstellerComboBox), titles);
+    EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 3);
+    QFile file(portal.datenModul.softwareIniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), versionFile);
+    EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
+    EXPECT_EQ(said(QStringLiteral("Das Software wurde erfolgreich aktualisiert")), 0);
 }
 
 } // namespace

@@ -9,27 +9,11 @@
 
 namespace {
 
-const std::string kProjectsPath = "programm/funktionen_xml/projekte/projekte_anzeigen.php";
-
-std::string projectsAnswer(int count)
-{
-    std::string xml = "<Projekte><Kopf><Datensaetze>" + std::to_string(count)
-        + "</Datensaetze><DatensaetzeGefiltert>" + std::to_string(count)
-        + "</DatensaetzeGefiltert><Fehler>0</Fehler><Fehlermeldung/></Kopf>";
-    for (int id = 1; id <= count; ++id)
-        xml += "<Projekt><ID>" + std::to_string(id)
-            + "</ID><Dokumentenbezeichnung>Angebot</Dokumentenbezeichnung><Datum>01.12.2026"
-              "</Datum><FarbeSchrift>0</FarbeSchrift><FarbeHintergrund>0</FarbeHintergrund>"
-              "<Kundenanschrift/><Komission/><BetragNetto>0,00</BetragNetto><Sachbearbeiter/>"
-              "<Lieferart>0</Lieferart></Projekt>";
-    return xml + "</Projekte>";
-}
-
 // The grid grows while another request keeps the dealer waiting, with the notice up.
 TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
 {
     CannedPortal portal;
-    portal.answer(kProjectsPath, projectsAnswer(40), "text/xml");
+    portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("40", 40), "text/xml");
     portal.answer("langsam.php", "fertig", "text/plain", 200, 1500);
     portal.notice.cancelWhenShown = false;
     portal.datenModul3->setSlowAnswerMs(200);
@@ -38,14 +22,14 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
     page.resize(600, 150);
     page.show();
     page.LoadProjectsPage(true);
-    ASSERT_EQ(portal.hits(kProjectsPath), 1);
+    ASSERT_EQ(portal.hits(CannedPortal::kProjectsPath), 1);
 
     int loadsDuringTheWait = -1;
     bool noticeUpAfterTheResize = false;
     QTimer::singleShot(500, &page, [&] {
         page.resize(600, 600); // more rows come into view
         letEventsRun(300); // what the resize asked for has had its chance
-        loadsDuringTheWait = portal.hits(kProjectsPath) - 1;
+        loadsDuringTheWait = portal.hits(CannedPortal::kProjectsPath) - 1;
         noticeUpAfterTheResize = portal.notice.isShown();
     });
     EXPECT_EQ(
@@ -56,7 +40,7 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
     EXPECT_EQ(portal.notice.timesHidden, 1);
 
     // Once the request is over, the rows that came into view are filled.
-    ASSERT_TRUE(waitUntil([&] { return portal.hits(kProjectsPath) == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return portal.hits(CannedPortal::kProjectsPath) == 2; }, 5000));
     EXPECT_EQ(portal.mostAtOnce(), 1);
     EXPECT_FALSE(page.projectsGrid().cell(0, page.visibleRows() - 1).isEmpty());
 }
