@@ -1,9 +1,12 @@
 // The text work behind opening and saving a full project: decoding the answer of 999 positions
-// and encoding the save request of 999 positions.
+// and encoding the save request of 999 positions; and reading a version file of about 50 MB, as
+// a broken or hostile server might send one, the way the data update reads it.
 
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/connection/FormFields.h"
+#include "core/mainwindow/VersionFile.h"
+#include "core/settings/IniFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,5 +69,40 @@ void EncodePositionsSave(benchmark::State &state)
     }
 }
 BENCHMARK(EncodePositionsSave)->Unit(benchmark::kMillisecond);
+
+QString hugeVersionFile()
+{
+    QString text = QStringLiteral("[Einstellungen]\r\nVersion=7\r\n[BUECHER]\r\n");
+    for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n)
+        text += QStringLiteral("BUCH%1=_S%1\r\n").arg(n);
+    const QString padding(280, u'x');
+    for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n) {
+        for (int k = 1; k <= VersionFile::kMaxDocuments; ++k)
+            text += QStringLiteral("[KATALOG_S%1%2]\r\nVERSION=2\r\nURL=/%3\r\nBILD=/%3.jpg\r\n")
+                        .arg(n)
+                        .arg(k)
+                        .arg(padding);
+    }
+    return text;
+}
+
+// Parsing the file and visiting every document of every series, as the data update does.
+void ReadHugeVersionFile(benchmark::State &state)
+{
+    const QString text = hugeVersionFile();
+    for (auto _ : state) {
+        const IniFile ini = IniFile::fromText(text);
+        const VersionFile versionFile(ini);
+        int documents = 0;
+        for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n) {
+            const QString code = versionFile.seriesCode(n);
+            for (int k = 1; k <= VersionFile::kMaxDocuments; ++k)
+                documents += !versionFile.document(kKatalog, code, k).bild.isEmpty();
+        }
+        benchmark::DoNotOptimize(documents);
+    }
+    state.counters["MB"] = double(text.size()) / (1024 * 1024);
+}
+BENCHMARK(ReadHugeVersionFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/connection/RequestActivity.h"
 #include "core/connection/RetryNotice.h"
 #include "core/connection/TrustedCertificates.h"
+#include "core/settings/AtomicFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -263,8 +264,7 @@ void HttpClient::download(const QString &url, const QString &file, qint64 maxByt
     const QNetworkRequest request = buildRequest(url);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
-                            .arg(file, out.errorString()));
+        throwWriteError(file, out.errorString());
     const HttpAttempt attempt = perform(m_manager.get(request), maxBytes, &out);
     if (!attempt.succeeded()) {
         out.cancelWriting();
@@ -276,8 +276,7 @@ void HttpClient::download(const QString &url, const QString &file, qint64 maxByt
             QStringLiteral("Die Datei von %1 hat nicht das erwartete Format.").arg(url));
     }
     if (!out.commit())
-        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
-                            .arg(file, out.errorString()));
+        throwWriteError(file, out.errorString());
 }
 
 void throwAttemptError(const HttpAttempt &attempt)

@@ -11,8 +11,13 @@ void saveFileAtomically(const QString &file, const QByteArray &bytes)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw FileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
-                            .arg(file, out.errorString()));
+        throwWriteError(file, out.errorString());
+}
+
+void throwWriteError(const QString &file, const QString &reason)
+{
+    throw FileError(
+        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2").arg(file, reason));
 }
 
 void removeUnfinishedWrites(const QString &folder)
