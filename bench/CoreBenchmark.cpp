@@ -74,11 +74,11 @@ QString hugeVersionFile()
 {
     QString text = QStringLiteral("[Einstellungen]\r\nVersion=7\r\n[BUECHER]\r\n");
     for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n)
-        text += QStringLiteral("BUCH%1=_S%1\r\n").arg(n);
+        text += QStringLiteral("BUCH%1=_S%1X\r\n").arg(n);
     const QString padding(280, u'x');
     for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n) {
         for (int k = 1; k <= VersionFile::kMaxDocuments; ++k)
-            text += QStringLiteral("[KATALOG_S%1%2]\r\nVERSION=2\r\nURL=/%3\r\nBILD=/%3.jpg\r\n")
+            text += QStringLiteral("[KATALOG_S%1X%2]\r\nVERSION=2\r\nURL=/%3\r\nBILD=/%3.jpg\r\n")
                         .arg(n)
                         .arg(k)
                         .arg(padding);

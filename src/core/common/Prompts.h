@@ -17,8 +17,9 @@ public:
     {
         return ask(caption, text, Answer::Yes);
     }
-    // A question whose "Ja" deletes, releases or orders something: Return answers "Nein".
-    bool destructiveQuestion(const QString &caption, const QString &text)
+    // A question whose "Ja" deletes, releases, orders or trusts something: Return answers
+    // "Nein".
+    bool riskyQuestion(const QString &caption, const QString &text)
     {
         return ask(caption, text, Answer::No);
     }

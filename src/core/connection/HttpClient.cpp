@@ -9,8 +9,8 @@
 #include "core/settings/AtomicFile.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -34,6 +34,12 @@ bool isLoopback(const QString &host)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+// "20" or "0,4", as the dealer reads seconds.
+QString seconds(int milliseconds)
+{
+    return QLocale(QLocale::German).toString(milliseconds / 1000.0);
 }
 
 QString statusText(QNetworkReply *reply)
@@ -75,6 +81,11 @@ void HttpClient::disconnectFromHost()
     m_manager.clearConnectionCache();
 }
 
+bool HttpClient::givenUp() const
+{
+    return m_notice && m_notice->isCancelled();
+}
+
 QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
 {
     // Tolerant: blanks and other characters of server file names are percent-encoded.
@@ -106,11 +117,15 @@ QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
 
 HttpAttempt HttpClient::get(const QString &url, qint64 maxBytes)
 {
+    if (givenUp())
+        return HttpAttempt::cancelled();
     return perform(m_manager.get(buildRequest(url)), maxBytes);
 }
 
 HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
 {
+    if (givenUp())
+        return HttpAttempt::cancelled();
     QNetworkRequest request = buildRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -139,6 +154,10 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         attempt.fingerprint = TrustedCertificates::fingerprint(peer);
     });
 
+    // Counts from the last bytes that arrived: a long download that flows is no slow answer.
+    QTimer slowAnswer;
+    slowAnswer.setSingleShot(true);
+
     // The body goes to the sink or into memory as it arrives, never beyond the cap.
     qint64 received = 0;
     const auto takeArrived = [&] {
@@ -148,6 +167,8 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         if (chunk.isEmpty() || stop != Stop::None)
             return;
         received += chunk.size();
+        if (slowAnswer.isActive())
+            slowAnswer.start();
         if (received > maxBytes) {
             stop = Stop::TooLarge;
             reply->abort();
@@ -175,24 +196,21 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer slowAnswer;
-    slowAnswer.setSingleShot(true);
     if (m_notice) {
         connect(m_notice, &RetryNotice::cancelRequested, reply, [&] {
             stop = Stop::Cancelled;
             reply->abort();
         });
         connect(&slowAnswer, &QTimer::timeout, &loop, [&] {
-            m_notice->show(QStringLiteral("Die Anfrage an %1 dauert länger als %2 Sekunden.")
-                               .arg(address)
-                               .arg(m_slowAnswerMs / 1000));
+            m_notice->show(
+                QStringLiteral("Die Anfrage an %1 wartet seit %2 Sekunden auf den Server.")
+                    .arg(address, seconds(m_slowAnswerMs)));
             loop.quit(); // to wait on with the notice taking input
         });
         if (!m_notice->isShown())
             slowAnswer.start(m_slowAnswerMs);
     }
-    const auto cancelled
-        = [&] { return stop == Stop::Cancelled || (m_notice && m_notice->isCancelled()); };
+    const auto cancelled = [&] { return stop == Stop::Cancelled || givenUp(); };
     while (!reply->isFinished() && !cancelled()) {
         // Held-back clicks and keys reach their windows after the answer; while the notice is
         // up, only the notice itself takes input (it is modal).
@@ -226,8 +244,7 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         // Nobody here aborted it: the transfer time-out did.
         attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: Der Server hat "
                                            "nicht innerhalb von %2 Sekunden geantwortet.")
-                                .arg(address)
-                                .arg(m_timeoutMs / 1000);
+                                .arg(address, seconds(m_timeoutMs));
     } else {
         attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
                                 .arg(address, statusText(reply));
@@ -235,6 +252,8 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     if (!attempt.succeeded())
         attempt.body.clear();
     // The handlers above refer to this function's locals: none may run once it returns.
+    if (!reply->isFinished())
+        reply->abort();
     if (m_notice)
         disconnect(m_notice, nullptr, reply, nullptr);
     reply->disconnect();
@@ -261,6 +280,8 @@ QString HttpClient::getText(const QString &url)
 void HttpClient::download(const QString &url, const QString &file, qint64 maxBytes,
                           const std::function<bool(const QByteArray &head)> &checkHead)
 {
+    if (givenUp())
+        throwAttemptError(HttpAttempt::cancelled());
     const QNetworkRequest request = buildRequest(url);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

@@ -77,6 +77,8 @@ public:
 
 private:
     QNetworkRequest buildRequest(const QString &url) const;
+    // The dealer gave up the action this request belongs to: it is not sent at all.
+    bool givenUp() const;
     HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr);
 
     TrustedCertificates &m_trusted;

@@ -93,6 +93,7 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
     }
     LoadedFirstRow = FirstRow;
     LoadedRowCount = count;
+    m_filledRows = qMax(0, qMin(records, m_grid.gridRowCount() - FirstRow));
     if (selectedRow() < 0)
         m_selected.reset(); // gone, or scrolled out of what was loaded
 }
@@ -122,7 +123,8 @@ int ProjectsList::selectedRow() const
 {
     if (!m_selected || LoadedFirstRow < 0)
         return -1;
-    const int end = qMin(m_grid.gridRowCount(), LoadedFirstRow + LoadedRowCount);
+    // Only the rows this load filled: the others may still hold what an earlier one left.
+    const int end = LoadedFirstRow + m_filledRows;
     for (int row = LoadedFirstRow; row < end; ++row) {
         if (m_grid.cell(ColumnId, row) == m_selected->id)
             return row;

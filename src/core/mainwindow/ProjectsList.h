@@ -67,4 +67,5 @@ private:
     TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
     std::optional<SelectedProject> m_selected;
+    int m_filledRows = 0; // rows the last load filled, from LoadedFirstRow on
 };

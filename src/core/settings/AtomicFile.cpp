@@ -20,15 +20,14 @@ void throwWriteError(const QString &file, const QString &reason)
         QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2").arg(file, reason));
 }
 
-void removeUnfinishedWrites(const QString &folder)
+void removeUnfinishedWrites(const QString &folder, const QStringList &ourFiles)
 {
     // QSaveFile writes to the final name followed by a dot and six random letters or digits.
-    static const QRegularExpression leftover(
-        QStringLiteral("^.+\\.(ini|jpg|pdf|fr3)\\.[A-Za-z0-9]{6}$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leftover(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (leftover.match(name).hasMatch())
+        const QRegularExpressionMatch match = leftover.match(name);
+        if (match.hasMatch() && QDir::match(ourFiles, match.captured(1)))
             QFile::remove(dir.filePath(name));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes the whole file or nothing (QSaveFile); throws FileError naming the file.
 void saveFileAtomically(const QString &file, const QByteArray &bytes);
@@ -9,6 +10,7 @@ void saveFileAtomically(const QString &file, const QByteArray &bytes);
 // The FileError for a file that could not be written, with the system's reason.
 [[noreturn]] void throwWriteError(const QString &file, const QString &reason);
 
-// Removes what writes of ours left in the folder when the program was killed in the middle:
-// the temporary files beside our settings, cache files and templates ("QuendraTellaro.ini.Ab3dEf").
-void removeUnfinishedWrites(const QString &folder);
+// Removes what writes of ours left in the folder when the program was killed in the middle: the
+// temporary file beside one of our files ("QuendraTellaro.ini.Ab3dEf"). ourFiles: wildcard
+// patterns of the files we write there.
+void removeUnfinishedWrites(const QString &folder, const QStringList &ourFiles);

@@ -49,7 +49,7 @@ IniFile::IniFile(QString path)
 
 IniFile IniFile::fromText(const QString &text)
 {
-    IniFile ini { QString() };
+    IniFile ini;
     ini.parse(text);
     return ini;
 }
@@ -111,8 +111,11 @@ void IniFile::rebuildIndex()
         }
         if (!current)
             continue;
-        if (const auto pair = keyValue(m_lines[i]))
-            current->keys.insert(pair->first.toCaseFolded(), i); // keeps the first
+        if (const auto pair = keyValue(m_lines[i])) {
+            const QString key = pair->first.toCaseFolded();
+            if (!current->keys.contains(key))
+                current->keys.insert(key, i);
+        }
     }
     if (current)
         current->end = m_lines.size();

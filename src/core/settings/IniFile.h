@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // A settings file with the semantics of Windows INI files: sections and keys compare without
 // regard to case, a missing key or file reads as the default, and every write reaches the disk at
@@ -53,6 +54,8 @@ private:
         qsizetype keyLine = -1;
         qsizetype sectionEnd = -1; // one past the last line of the section
     };
+
+    IniFile() = default; // no file: writes fail
 
     struct Section
     {

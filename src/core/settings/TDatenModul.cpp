@@ -10,6 +10,9 @@
 
 namespace {
 
+const QString kUserIniName = QStringLiteral("QuendraTellaro.ini");
+const QString kDesignIniName = QStringLiteral("QuendraTellaroDesign.ini");
+
 // The name is part of the lock identity the portal stores; it was always at most 15 characters.
 constexpr int kComputerNameLength = 15;
 
@@ -34,10 +37,9 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
 {
     ProgramDir = programDirectory();
     QDir().mkpath(ProgramDir);
-    removeUnfinishedWrites(ProgramDir);
-    m_userIni = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaro.ini"));
-    m_designIni
-        = std::make_unique<IniFile>(ProgramDir + QStringLiteral("QuendraTellaroDesign.ini"));
+    removeUnfinishedWrites(ProgramDir, { kUserIniName, kDesignIniName });
+    m_userIni = std::make_unique<IniFile>(ProgramDir + kUserIniName);
+    m_designIni = std::make_unique<IniFile>(ProgramDir + kDesignIniName);
     Webroot = UserSettings::defaultWebroot();
     ComputerName = computerName();
 
@@ -54,8 +56,10 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
         QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "
                        "Sie Schreibrechte auf diesem Laufwerk haben."),
         prompts);
-    for (const QString &folder : { CacheDir, VorlagenDir })
-        removeUnfinishedWrites(folder);
+    removeUnfinishedWrites(CacheDir,
+                           { QStringLiteral("software.ini"), QStringLiteral("Katalog*"),
+                             QStringLiteral("Prospekt*") });
+    removeUnfinishedWrites(VorlagenDir, { QStringLiteral("*.fr3") });
     return cacheCreated && vorlagenCreated;
 }
 

@@ -140,7 +140,7 @@ void TLoginForm::tryLogin()
 
 bool TLoginForm::askToTrust(const QString &hostKey, const QString &fingerprint)
 {
-    return m_prompts.question(
+    return m_prompts.riskyQuestion(
         QStringLiteral("Zertifikat"),
         QStringLiteral(
             "Das Zertifikat des Servers %1 ist von keiner bekannten Stelle bestätigt.\n\n"
@@ -186,6 +186,7 @@ void TLoginForm::storePassword()
     if (PasswortEdit->text().isEmpty()) {
         if (available)
             m_credentials.deletePassword(BenutzerEdit->text());
+        removeClearTextPassword(); // the dealer emptied it: nothing is to be kept
         return;
     }
     if (!available || !m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text())) {
@@ -193,6 +194,11 @@ void TLoginForm::storePassword()
         return;
     }
     // Only now that the store holds it may the clear-text copy of an older installation go.
+    removeClearTextPassword();
+}
+
+void TLoginForm::removeClearTextPassword()
+{
     m_datenModul.UserIni().removeKey(UserSettings::LegacyPasswort.section,
                                      UserSettings::LegacyPasswort.key);
 }

@@ -40,6 +40,7 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    void removeClearTextPassword();
     void LoginTimerTimer();
     void LoginButtonClick();
     void SchliessenButtonClick();

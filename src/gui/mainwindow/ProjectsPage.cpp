@@ -70,8 +70,12 @@ ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
     // Only a row the dealer selected counts; the focus alone sets a current row but selects none.
     connect(ProjekteStringGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
+                if (m_loading)
+                    return;
                 const QModelIndexList rows = ProjekteStringGrid->selectionModel()->selectedRows();
-                if (!m_loading && !rows.isEmpty())
+                if (rows.isEmpty())
+                    m_list->clearSelection(); // the dealer took it back
+                else
                     m_list->selectRow(m_grid->gridRow(rows.first().row()));
             });
     connect(ResetBitBtn, &QPushButton::clicked, this,
@@ -170,9 +174,9 @@ void ProjectsPage::ProjekteLoeschenBitBtnClick()
     const auto project = m_list->selectedProject();
     if (!project)
         return;
-    if (m_prompts.destructiveQuestion(
-            QStringLiteral("Projekt : ") + project->document + u' ' + project->date,
-            QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
+    if (m_prompts.riskyQuestion(QStringLiteral("Projekt : ") + project->document + u' '
+                                    + project->date,
+                                QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
         m_datenModul3.PostWithRetry(m_datenModul.Webroot + PortalPaths::Projects
                                         + QStringLiteral("projekte_loeschen.php"),
                                     { { QStringLiteral("id"), project->id } });

@@ -146,7 +146,7 @@ void SettingsPage::BuchCheckListBoxExit()
 void SettingsPage::DeleteCacheButtonClick()
 {
     DeleteCacheButton->setEnabled(false);
-    if (!m_prompts.destructiveQuestion(
+    if (!m_prompts.riskyQuestion(
             QString(),
             QStringLiteral("Möchten Sie das Cache Verzeichnis löschen ? Alle heruntergeladenen "
                            "Daten werden gelöscht."))) {
@@ -167,7 +167,7 @@ void SettingsPage::ProjekteFreigebenButtonClick()
 {
     ProjekteFreigebenButton->setEnabled(false);
     const auto enable = qScopeGuard([this] { ProjekteFreigebenButton->setEnabled(true); });
-    if (!m_prompts.destructiveQuestion(
+    if (!m_prompts.riskyQuestion(
             QString(), QStringLiteral("Möchten Sie alle Ihre Projekte den Bearbeiter freigeben ?")))
         return;
     RequestActivity::pause(1000);

@@ -204,8 +204,10 @@ void TMainForm::fillManufacturerLists(const VersionFile &versionFile)
         const QString title = versionFile.seriesTitle(n);
         if (title.isEmpty())
             break;
-        if (m_datenModul.UserIni().read(
-                UserSettings::seriesEnabled(VersionFile::seriesName(versionFile.seriesCode(n))))) {
+        const QString code = versionFile.seriesCode(n);
+        if (!code.isEmpty() // a refused code has nothing to show
+            && m_datenModul.UserIni().read(
+                UserSettings::seriesEnabled(VersionFile::seriesName(code)))) {
             for (QComboBox *list : lists)
                 list->addItem(title);
         }
@@ -283,12 +285,14 @@ void TMainForm::UpdateButtonClick()
                               + error.message()
                               + QStringLiteral("\n\nDie bisherigen Daten bleiben erhalten."));
         return;
+    } catch (const QuendraError &) {
+        // Given up halfway: the lists follow the version file that is in place now.
+        guarded([this] { showLibrary(); });
+        throw;
     }
-    fillManufacturerLists(VersionFile(*m_datenModul.SoftwareIni()));
+    showLibrary();
     if (result.newsLoaded)
         NeuigkeitenPage->Memo->setPlainText(result.news);
-    CurrentSeries = QStringLiteral("_");
-    HerstellerComboBoxChange();
 
     if (!result.failures.isEmpty()) {
         m_prompts.message(
@@ -305,6 +309,13 @@ void TMainForm::UpdateButtonClick()
 }
 
 // --- Catalogues and brochures ---------------------------------------------------------------
+
+void TMainForm::showLibrary()
+{
+    fillManufacturerLists(VersionFile(*m_datenModul.SoftwareIni()));
+    CurrentSeries = QStringLiteral("_");
+    HerstellerComboBoxChange();
+}
 
 void TMainForm::manufacturerChosen(int index)
 {

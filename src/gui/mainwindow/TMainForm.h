@@ -78,6 +78,8 @@ private:
 
     void UpdateButtonClick();
 
+    // The manufacturer lists and covers as the version file in place has them.
+    void showLibrary();
     void HerstellerComboBoxChange();
     void manufacturerChosen(int index);
     void openDocument(const DocumentKind &kind, int number);

@@ -260,22 +260,30 @@ TEST_F(RequestTest, ARequestInsideAnotherOnesWaitLeavesItsNoticeUp)
         ++hits;
         response.status = 503;
     });
-    server.server().Get("/ok.php", [](const httplib::Request &, httplib::Response &response) {
+    std::atomic<int> okHits { 0 };
+    server.server().Get("/ok.php", [&](const httplib::Request &, httplib::Response &response) {
+        ++okHits;
         response.set_content("OK", "text/plain");
     });
     server.start();
     trustServer();
 
-    // While the outer request waits, something starts a second one that succeeds.
+    // While the outer request waits, something starts a second one that succeeds; once the
+    // dealer gave up, a third is not even sent.
     QString inner;
     bool shownAfterInner = false;
+    bool sentAfterCancel = true;
     notice.whenShown = [&] {
         inner = modul.GetWithRetry(url("ok.php"));
         shownAfterInner = notice.isShown();
         notice.requestCancel();
+        const int before = okHits.load();
+        EXPECT_THROW(modul.GetWithRetry(url("ok.php")), ActionCancelled);
+        sentAfterCancel = okHits > before;
     };
     EXPECT_THROW(modul.GetWithRetry(url("down.php")), ActionCancelled);
     EXPECT_EQ(inner, QStringLiteral("OK"));
+    EXPECT_FALSE(sentAfterCancel);
     // The inner request neither hid the outer one's notice nor lost its "Abbrechen".
     EXPECT_TRUE(shownAfterInner);
     EXPECT_EQ(notice.timesHidden, 1);
@@ -302,7 +310,7 @@ TEST_F(RequestTest, ASlowAnswerOffersAbbrechenAndATimeOutSaysSo)
     notice.cancelWhenShown = true;
     EXPECT_THROW(modul.MainClient().getText(url("slow.php")), ActionCancelled);
 
-    // Without a notice the time-out ends it, and the message says what happened.
+    // When the dealer keeps waiting, the time-out ends it, and the message says what happened.
     notice.cancelWhenShown = false;
     modul.setSlowAnswerMs(60000);
     modul.MainClient().setTimeout(400);
@@ -310,10 +318,33 @@ TEST_F(RequestTest, ASlowAnswerOffersAbbrechenAndATimeOutSaysSo)
         modul.MainClient().getText(url("slow.php"));
         FAIL() << "a time-out counted as success";
     } catch (const RequestError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("nicht innerhalb von")))
+        EXPECT_TRUE(error.message().contains(QStringLiteral("nicht innerhalb von 0,4 Sekunden")))
             << error.message().toStdString();
         EXPECT_FALSE(error.message().contains(QStringLiteral("canceled")));
     }
+}
+
+TEST_F(RequestTest, AnAnswerThatKeepsFlowingIsNoSlowAnswer)
+{
+    // Ten pieces, one every 150 ms: the whole answer takes longer than the notice waits, but
+    // the server never falls silent for that long.
+    server.server().Get("/strom.pdf", [](const httplib::Request &, httplib::Response &response) {
+        response.set_chunked_content_provider(
+            "application/pdf", [](size_t offset, httplib::DataSink &sink) {
+                if (offset >= 10 * 1000) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                const std::string piece(1000, 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    server.start();
+    trustServer();
+    modul.setSlowAnswerMs(400);
+    EXPECT_EQ(modul.MainClient().getBytes(url("strom.pdf")).size(), 10 * 1000);
+    EXPECT_EQ(notice.timesShown, 0);
 }
 
 TEST_F(RequestTest, AnswersAndDownloadsAreCappedAndAFileIsReplacedOnlyWhole)

@@ -150,7 +150,21 @@ TEST_F(ProjectsListTest, TheSelectionIsAProjectNotARow)
     EXPECT_EQ(list.selectedRow(), 1);
     EXPECT_EQ(list.selectedProject()->id, secondId);
 
+    // Scrolled down, the dealer selects the last row loaded; that project goes, and the list is
+    // loaded from the top again: the row it stood in was not loaded now and still shows it.
+    list.LoadProjectsPage(true, 2, 5); // rows 2 to 5
+    const QString lastLoaded = grid.cell(ProjectsList::ColumnId, 5);
+    list.selectRow(5);
+    session.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
+                 { { QStringLiteral("id"), lastLoaded } });
+    list.LoadProjectsPage(true, 0, 5); // rows 1 to 4
+    EXPECT_EQ(grid.cell(ProjectsList::ColumnId, 5), lastLoaded);
+    EXPECT_FALSE(list.selectedProject());
+
     // Gone itself, it is selected no more; an empty row or the header selects nothing.
+    list.LoadProjectsPage(true, 0, 30);
+    ASSERT_EQ(grid.cell(ProjectsList::ColumnId, 1), secondId);
+    list.selectRow(1);
     session.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
                  { { QStringLiteral("id"), secondId } });
     list.LoadProjectsPage(true, 0, 30);

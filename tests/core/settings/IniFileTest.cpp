@@ -156,10 +156,22 @@ TEST_F(IniFileTest, EveryLineEndingCountsAndAWriteKeepsTheFilesOwn)
     }
 }
 
+TEST_F(IniFileTest, TheFirstOfTwoEqualKeysCountsForReadingWritingAndRemoving)
+{
+    writeAll(path, "[Einstellungen]\nPasswort=alt\nBenutzer=K1\npasswort=uralt\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.read(UserSettings::LegacyPasswort), QStringLiteral("alt"));
+    ini.write(UserSettings::LegacyPasswort, QStringLiteral("neu"));
+    EXPECT_EQ(readAll(path),
+              QByteArray("[Einstellungen]\nPasswort=neu\nBenutzer=K1\npasswort=uralt\n"));
+    ini.removeKey(UserSettings::LegacyPasswort.section, UserSettings::LegacyPasswort.key);
+    EXPECT_EQ(readAll(path), QByteArray("[Einstellungen]\nBenutzer=K1\npasswort=uralt\n"));
+}
+
 TEST_F(IniFileTest, AVersionFileOfFiftyMegabytesReadsEveryKey)
 {
     // 300 series of 299 documents each, with long paths: about 50 MB, as a hostile or broken
-    // server might send. Reading a key must not walk the file.
+    // server might send. Every key reads right; the time it takes is measured in bench/.
     QByteArray content = "[Einstellungen]\r\nVersion=7\r\n";
     const QByteArray padding(280, 'x');
     for (int series = 1; series <= 300; ++series) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,12 +75,22 @@ TEST_F(TDatenModulTest, ClerkDefaultsToTheCustomerNumber)
 TEST_F(TDatenModulTest, WritesCutShortByAKillAreClearedAtStart)
 {
     QDir(home.path()).mkpath(QStringLiteral("Cache"));
-    const QStringList leftovers { QStringLiteral("QuendraTellaro.ini.aB3dE9"),
-                                  QStringLiteral("Cache/software.ini.Zz0011"),
-                                  QStringLiteral("Cache/Katalog_ROLLTEC1.jpg.q1w2e3") };
+    QStringList leftovers { QStringLiteral("QuendraTellaro.ini.aB3dE9"),
+                            QStringLiteral("Cache/software.ini.Zz0011"),
+                            QStringLiteral("Cache/Katalog_ROLLTEC1.jpg.q1w2e3") };
     const QStringList kept { QStringLiteral("QuendraTellaro.ini"),
                              QStringLiteral("Notizen.txt.aB3dE9"),
                              QStringLiteral("Cache/Katalog_ROLLTEC1.jpg") };
+    // The name a real atomic write of the design settings uses, where it uses a named file.
+    {
+        QSaveFile pending(home.filePath(QStringLiteral("QuendraTellaroDesign.ini")));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        for (const QString &name : QDir(home.path()).entryList(QDir::Files)) {
+            if (name.startsWith(QStringLiteral("QuendraTellaroDesign.ini.")))
+                leftovers.append(name);
+        }
+        pending.cancelWriting();
+    }
     for (const QString &name : leftovers + kept) {
         QFile file(home.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();

@@ -162,7 +162,7 @@ TEST(QtPrompts, ReturnAnswersJaUnlessTheQuestionDestroysSomething)
     pressReturnInTheQuestion();
     EXPECT_TRUE(prompts.question(QStringLiteral("Update"), QStringLiteral("Jetzt laden ?")));
     pressReturnInTheQuestion();
-    EXPECT_FALSE(prompts.destructiveQuestion(QString(), QStringLiteral("Wirklich Löschen ?")));
+    EXPECT_FALSE(prompts.riskyQuestion(QString(), QStringLiteral("Wirklich Löschen ?")));
 }
 
 TEST(SelectComboText, SelectsTheEqualEntryOrShowsTheText)

@@ -257,6 +257,7 @@ TEST_F(MainWindowTest, AnUntrustedCertificateIsTrustedOnlyWhenTheDealerSaysSo)
     ASSERT_GE(prompts.questions.size(), 1);
     EXPECT_EQ(prompts.questions.first().caption, QStringLiteral("Zertifikat"));
     EXPECT_TRUE(prompts.questions.first().text.contains(sharedPortal().fingerprint()));
+    EXPECT_FALSE(prompts.questions.first().defaultYes); // a stray Return trusts nothing
     EXPECT_EQ(
         run.datenModul.UserIni().read(UserSettings::trustedCertificate(sharedPortal().hostKey())),
         sharedPortal().fingerprint());
@@ -347,8 +348,13 @@ TEST_F(MainWindowTest, APasswordInTheSettingsLeavesThemOnlyForTheStoreAndAnEmpty
         ProgramRun run(home.path(), prompts, credentials);
         EXPECT_EQ(logInWithProposal(run)->proposed, kPassword1);
         EXPECT_TRUE(clearTextKept());
+        // Emptied by the dealer, it goes even so: there is nothing to keep.
+        run.loginForm->PasswortEdit->clear();
+        run.loginForm->SchliessenButton->click();
+        EXPECT_FALSE(clearTextKept());
         run.mainForm->close();
     }
+    IniFile(settingsFile).write(UserSettings::LegacyPasswort, kPassword1);
 
     // With a store it moves there, and leaves the settings only once the store has it.
     credentials.available = true;
@@ -494,6 +500,16 @@ TEST_F(MainWindowTest, DeletingAsksAboutTheProjectTheDealerSelected)
         EXPECT_NE(grid.cell(ProjectsList::ColumnId, row), chosen);
 
     // Gone, it is asked about no more.
+    page.ProjekteLoeschenBitBtn->click();
+    EXPECT_EQ(prompts.questions.size(), 3);
+
+    // A selection the dealer takes back (Ctrl and click) is none.
+    const QModelIndex first = page.ProjekteStringGrid->model()->index(grid.modelRow(1), 4);
+    const QPoint firstCentre = page.ProjekteStringGrid->visualRect(first).center();
+    QTest::mouseClick(page.ProjekteStringGrid->viewport(), Qt::LeftButton, {}, firstCentre);
+    QTest::mouseClick(page.ProjekteStringGrid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      firstCentre);
+    ASSERT_TRUE(page.ProjekteStringGrid->selectionModel()->selectedRows().isEmpty());
     page.ProjekteLoeschenBitBtn->click();
     EXPECT_EQ(prompts.questions.size(), 3);
 
@@ -643,6 +659,42 @@ TEST(MainWindowAgainstFaults, AVersionFileThatIsNoneKeepsTheLocalDataAndTheUpdat
     EXPECT_EQ(file.readAll(), versionFile);
     EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
     EXPECT_EQ(said(QStringLiteral("Das Software wurde erfolgreich aktualisiert")), 0);
+}
+
+TEST(MainWindowAgainstFaults, AnUpdateGivenUpHalfwayShowsTheSeriesOfTheVersionFileInPlace)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CannedPortal portal;
+    portal.answer("programm/funktionen_html/test_zugriff.php", "OK");
+    // A new series, and one whose code could not be a settings key.
+    portal.answer("update/tellaro.ini",
+                  "[Einstellungen]\nVersion=2\n[BUECHER]\nBUCH1=_NEU\nBUCH1TITEL=Neue Reihe\n"
+                  "BUCH2=_X=1\nBUCH2TITEL=Kaputte Reihe\n[KATALOG_NEU1]\nBILD=update/neu1.jpg\n");
+    portal.answer("update/neu1.jpg", "", "image/jpeg", 200, 3000); // the dealer gives up
+    portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("0", 0), "text/xml");
+    portal.datenModul.UserIni().write(UserSettings::Webroot, portal.datenModul.Webroot);
+    portal.datenModul3->setSlowAnswerMs(300);
+
+    FakeCredentialStore credentials;
+    TLoginForm loginForm(portal.datenModul, *portal.datenModul3, *portal.trusted, credentials,
+                         portal.prompts);
+    TMainForm form(portal.datenModul, *portal.datenModul3, portal.prompts, loginForm);
+    portal.prompts.answers = { true }; // the update of the first start
+    logInWhenAsked(loginForm, kDealer1, kPassword1);
+    form.show();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(portal.prompts.messages.begin(), portal.prompts.messages.end(),
+                           [](const auto &m) {
+                               return m.text.startsWith(QStringLiteral("Die Verbindung zum Server "
+                                                                       "wurde abgebrochen"));
+                           });
+    }));
+    const QStringList titles { QStringLiteral("Neue Reihe") };
+    EXPECT_EQ(items(form.ProspektePage->HerstellerComboBox), titles);
+    EXPECT_EQ(items(form.KatalogePage->HerstellerComboBox), titles);
+    EXPECT_EQ(form.CurrentSeries, QStringLiteral("_NEU"));
+    EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 0);
+    EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
 }
 
 } // namespace
