@@ -7,6 +7,7 @@
 #include "XmlAnswer.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,16 @@ void bindAll(SQLite::Statement &statement, const std::vector<Parameter> &paramet
         else
             statement.bind(index, std::get<std::string>(parameters[i]));
     }
+}
+
+// No article number or description is longer; a longer text finds nothing and only costs.
+constexpr size_t kMaxSearchText = 200;
+
+size_t characters(const std::string &utf8)
+{
+    return size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 // The search text as a LIKE pattern: "%" is the only wildcard, "_" and "\" match themselves.
@@ -74,6 +85,9 @@ ArticleCondition articleCondition(const RequestFields &fields, const Dealer &dea
             condition.add("verzeichnis1 = ?", { directory.value_or(0) });
         }
     } else if (!term.empty()) {
+        if (characters(term) > kMaxSearchText)
+            throw Refusal("Der Suchbegriff ist zu lang: höchstens " + std::to_string(kMaxSearchText)
+                          + " Zeichen.");
         const std::string pattern = likePattern(term);
         if (field == "Artikelnummer")
             condition.add("fold(artikelnummer) LIKE ? ESCAPE '\\'", { pattern });

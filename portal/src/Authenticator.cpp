@@ -7,6 +7,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stdexcept>
+#include <thread>
 
 namespace portal {
 namespace {
@@ -81,13 +82,18 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
     const std::string key = rememberedKey(user, password, storedHash);
     {
         std::lock_guard lock(m_mutex);
-        if (known && m_verified.count(key))
+        if (known && m_verified.count(key)) {
+            m_throttle.succeeded(user, request.remote_addr);
             return dealer;
+        }
     }
     // An unknown dealer costs the same time as a wrong password.
     static const std::string unknownDealerHash = hashPassword(std::string());
-    if (!verifyPassword(password, known ? storedHash : unknownDealerHash) || !known)
+    if (!verifyPassword(password, known ? storedHash : unknownDealerHash) || !known) {
+        std::this_thread::sleep_until(m_throttle.failed(user, request.remote_addr));
         return std::nullopt;
+    }
+    m_throttle.succeeded(user, request.remote_addr);
     std::lock_guard lock(m_mutex);
     m_verified.insert(key);
     return dealer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginThrottle.h"
 #include "PortalDatabase.h"
 
 #include <SQLiteCpp/Database.h>
@@ -20,6 +21,7 @@ struct Dealer
 
 // Checks HTTP basic authentication against the salted password hashes. A verified login is
 // remembered (as a keyed hash, never the password) so that the slow hash runs once per login.
+// Repeated wrong logins are answered ever later (LoginThrottle).
 class Authenticator
 {
 public:
@@ -36,6 +38,7 @@ private:
     std::string m_processKey;
     std::mutex m_mutex;
     std::set<std::string> m_verified;
+    LoginThrottle m_throttle;
 };
 
 } // namespace portal

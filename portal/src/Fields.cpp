@@ -21,13 +21,35 @@ std::optional<long long> parseId(const std::string &text)
     return value;
 }
 
+// Read by hand, one pass without backtracking: a field of any length costs one scan.
 std::optional<double> parseDecimal(const std::string &text)
 {
-    static const std::regex pattern(R"(^\s*(-?\d{1,9})(?:[.,](\d{1,6}))?\s*$)");
-    std::smatch match;
-    if (!std::regex_match(text, match, pattern))
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    size_t end = text.size();
+    while (i < end && isBlank(text[i]))
+        ++i;
+    while (end > i && isBlank(text[end - 1]))
+        --end;
+    std::string normalised;
+    if (i < end && text[i] == '-')
+        normalised += text[i++];
+    size_t digits = 0;
+    for (; i < end && isDigit(text[i]); ++i, ++digits)
+        normalised += text[i];
+    if (digits < 1 || digits > 9)
         return std::nullopt;
-    const std::string normalised = match[1].str() + (match[2].matched ? "." + match[2].str() : "");
+    if (i < end && (text[i] == ',' || text[i] == '.')) {
+        normalised += '.';
+        size_t decimals = 0;
+        for (++i; i < end && isDigit(text[i]); ++i, ++decimals)
+            normalised += text[i];
+        if (decimals < 1 || decimals > 6)
+            return std::nullopt;
+    }
+    if (i != end)
+        return std::nullopt;
     return std::stod(normalised);
 }
 

@@ -1,5 +1,6 @@
 #include "Endpoints.h"
 #include "Fields.h"
+#include "PriceCalculator.h"
 #include "Routes.h"
 #include "XmlAnswer.h"
 
@@ -96,6 +97,19 @@ double requiredNumber(const RequestFields &fields, const std::string &name)
     if (!value)
         throw Refusal("Das Feld \"" + name + "\" enthält keine Zahl: \"" + text + "\".");
     return *value;
+}
+
+// The project's net total is the sum of its article rows as the portal priced them; the
+// client's own figure is never taken.
+void updateProjectTotal(SQLite::Database &db, long long projectId)
+{
+    SQLite::Statement update(
+        db,
+        "UPDATE projekte SET betrag_netto = (SELECT ROUND(COALESCE(SUM(betrag_netto), 0), 2) "
+        "FROM positionen WHERE projekt_id = ?1 AND typ IN ('1', '2', '3', '4') "
+        "AND artikel_id != '') WHERE id = ?1");
+    update.bind(1, static_cast<int64_t>(projectId));
+    update.exec();
 }
 
 // Sort texts of the projects list, each mapped to the fixed SQL it stands for.
@@ -327,36 +341,108 @@ std::string saveHeader(const RequestFields &fields, const Dealer &dealer, SQLite
         if (!date)
             throw Refusal("Das Datum \"" + fields.text("datum") + "\" ist ungültig.");
     }
-    const double net = requiredNumber(fields, "betragnetto");
 
     SQLite::Statement update(
         db,
         "UPDATE projekte SET komission = ?, sachbearbeiter = ?, lieferart = ?, "
-        "kundenanschrift = ?, adress_id = ?, adressanschrift = ?, betrag_netto = ?, "
-        "datum = COALESCE(?, datum) WHERE id = ?");
+        "kundenanschrift = ?, adress_id = ?, adressanschrift = ?, datum = COALESCE(?, datum) "
+        "WHERE id = ?");
     update.bind(1, fields.text("komission"));
     update.bind(2, fields.text("sachbearbeiter"));
     update.bind(3, std::stoi(delivery));
     update.bind(4, fields.text("kundenanschrift"));
     update.bind(5, static_cast<int64_t>(addressId));
     update.bind(6, fields.text("adressanschrift"));
-    update.bind(7, net);
     if (date)
-        update.bind(8, *date);
+        update.bind(7, *date);
     else
-        update.bind(8);
-    update.bind(9, static_cast<int64_t>(project.id));
+        update.bind(7);
+    update.bind(8, static_cast<int64_t>(project.id));
     update.exec();
+    updateProjectTotal(db, project.id);
     return XmlAnswer().str();
 }
 
+bool isArticleRow(const std::string &type)
+{
+    return type == "1" || type == "2" || type == "3" || type == "4";
+}
+
+// The chosen property values of a row, one "key TAB value" per line, keys in lower case as
+// the price request's fields; the first of two equal keys counts, as in a price request.
+std::map<std::string, std::string> propertyValues(const std::string &lines)
+{
+    std::map<std::string, std::string> values;
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos)
+            end = lines.size();
+        std::string line = lines.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            values.emplace(QString::fromStdString(line.substr(0, tab)).toLower().toStdString(),
+                           line.substr(tab + 1));
+        start = end + 1;
+    }
+    return values;
+}
+
+// What artikel_preisberechnen.php answers for the row's article, quantity, dimensions and
+// values: the amount the dealer sends for an article row is never stored.
+double articleRowAmount(SQLite::Database &db, const RequestFields &fields,
+                        const std::string &suffix, const Dealer &dealer)
+{
+    const auto field = [&](const char *name) { return fields.text((name + suffix).c_str()); };
+    const auto articleId = parseId(field("artikelid"));
+    if (!articleId)
+        throw Refusal("Position " + suffix + ": \"artikelid\" ist keine gültige Nummer.");
+    PriceRequest request { *articleId, propertyValues(field("eigenschaftenwerte")) };
+    // The row's own fields, not a property line of the same name, say how much and how big.
+    request.fields["anzahl"] = field("menge");
+    request.fields["massx"] = field("massx");
+    request.fields["massy"] = field("massy");
+    try {
+        return calculatePrice(db, request, dealer.discountPercent).netTotal;
+    } catch (const Refusal &refusal) {
+        throw Refusal("Position " + suffix + ": " + refusal.what());
+    }
+}
+
+// The number of rows sent as typ1 to typN. Any other "typ" field (a gap, numbering from 2,
+// "typ01") would otherwise silently lose rows, so it refuses the save.
+int positionCount(const RequestFields &fields)
+{
+    int count = 0;
+    while (fields.has(("typ" + std::to_string(count + 1)).c_str())) {
+        if (++count > kMaxPositions)
+            throw Refusal("Ein Projekt kann höchstens " + std::to_string(kMaxPositions)
+                          + " Positionen enthalten.");
+    }
+    for (const auto &[name, value] : fields.lowerCaseFields()) {
+        if (name.size() <= 3 || name.compare(0, 3, "typ") != 0
+            || name.find_first_not_of("0123456789", 3) != std::string::npos)
+            continue;
+        const auto number = parseId(name.substr(3));
+        const bool counted = number && *number <= count && name == "typ" + std::to_string(*number);
+        if (!counted)
+            throw Refusal("Die Positionen sind nicht lückenlos von 1 an nummeriert: Position "
+                          + std::to_string(count + 1) + " fehlt, \"" + name
+                          + "\" ist aber gesendet worden.");
+    }
+    return count;
+}
+
 // Replaces every position of the project by the rows sent, in one transaction: a request
-// with one bad row changes nothing.
+// with one bad row changes nothing. Article rows get the portal's own price.
 std::string savePositions(const RequestFields &fields, const Dealer &dealer, SQLite::Database &db)
 {
     fields.checkBenutzer(dealer);
     const Project project = ownProject(db, fields.id("id"), dealer);
     checkEditable(project, fields, dealer);
+    const int count = positionCount(fields);
 
     SQLite::Transaction transaction(db);
     SQLite::Statement clear(db, "DELETE FROM positionen WHERE projekt_id = ?");
@@ -368,16 +454,15 @@ std::string savePositions(const RequestFields &fields, const Dealer &dealer, SQL
         "massartikel, eigenschaften, artikel_id, eigenschaftenwerte, lagerbuchungen, nummer, "
         "matchcode, text, menge, massx, massy, betrag_netto) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int saved = 0;
-    for (int n = 1; fields.has(("typ" + std::to_string(n)).c_str()); ++n) {
-        if (n > kMaxPositions)
-            throw Refusal("Ein Projekt kann höchstens " + std::to_string(kMaxPositions)
-                          + " Positionen enthalten.");
+    for (int n = 1; n <= count; ++n) {
         const std::string suffix = std::to_string(n);
         const auto field = [&](const char *name) { return fields.text((name + suffix).c_str()); };
         const std::string posIndex = field("posindex");
         if (!parseId(posIndex))
             throw Refusal("Position " + suffix + ": \"posindex\" ist keine gültige Nummer.");
+        const bool priced = isArticleRow(field("typ")) && !field("artikelid").empty();
+        const double amount = priced ? articleRowAmount(db, fields, suffix, dealer)
+                                     : requiredNumber(fields, "betragnetto" + suffix);
         insert.bind(1, static_cast<int64_t>(project.id));
         insert.bind(2, static_cast<int64_t>(*parseId(posIndex)));
         insert.bind(3, field("typ"));
@@ -394,15 +479,15 @@ std::string savePositions(const RequestFields &fields, const Dealer &dealer, SQL
         insert.bind(14, requiredNumber(fields, "menge" + suffix));
         insert.bind(15, requiredNumber(fields, "massx" + suffix));
         insert.bind(16, requiredNumber(fields, "massy" + suffix));
-        insert.bind(17, requiredNumber(fields, "betragnetto" + suffix));
+        insert.bind(17, amount);
         insert.exec();
         insert.reset();
         insert.clearBindings();
-        ++saved;
     }
+    updateProjectTotal(db, project.id);
     transaction.commit();
     XmlAnswer answer;
-    answer.header().set("Gespeichert", saved);
+    answer.header().set("Gespeichert", count);
     return answer.str();
 }
 

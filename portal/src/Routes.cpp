@@ -5,21 +5,61 @@
 
 #include <QString>
 #include <cctype>
+#include <charconv>
 #include <iostream>
+#include <optional>
 
 namespace portal {
 namespace {
 
 const char *const kXmlType = "text/xml; charset=UTF-8";
 const char *const kText = "text/plain; charset=UTF-8";
-// A save of 999 positions with long texts stays far below this.
-constexpr size_t kMaxFormBody = 32 * 1024 * 1024;
+// The largest request of the client, a save of 999 positions with long texts, stays well below
+// 2 MiB.
+constexpr size_t kMaxFormBody = 4 * 1024 * 1024;
+// No field of the protocol comes near this: a position's text is a few lines.
+constexpr size_t kMaxFieldBytes = 64 * 1024;
+constexpr size_t kMaxFieldNameBytes = 64;
 
 void refuseLogin(httplib::Response &response)
 {
     response.status = 401;
     response.set_header("WWW-Authenticate", "Basic realm=\"Quendra-Portal\", charset=\"UTF-8\"");
     response.set_content("Anmeldung erforderlich", kText);
+}
+
+// Why the fields cannot be taken, or nothing.
+std::optional<std::string> oversizedField(const RequestFields::Params &params)
+{
+    for (const auto &[name, value] : params) {
+        if (name.size() > kMaxFieldNameBytes)
+            return "Die Anfrage enthält einen zu langen Feldnamen.";
+        if (value.size() > kMaxFieldBytes)
+            return "Das Feld \"" + name + "\" ist zu lang: höchstens "
+                + std::to_string(kMaxFieldBytes) + " Zeichen.";
+    }
+    return std::nullopt;
+}
+
+std::string tooLarge()
+{
+    return XmlAnswer::error("Die Anfrage ist zu groß: höchstens "
+                            + std::to_string(kMaxFormBody / (1024 * 1024)) + " MB.");
+}
+
+// The announced body length; 0 when there is none or it is no number.
+size_t contentLength(const httplib::Request &request)
+{
+    const std::string text = request.get_header_value("Content-Length");
+    size_t length = 0;
+    std::from_chars(text.data(), text.data() + text.size(), length);
+    return length;
+}
+
+bool isFormBody(const httplib::Request &request)
+{
+    const std::string type = request.get_header_value("Content-Type");
+    return type.empty() || type.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
 } // namespace
@@ -114,6 +154,19 @@ Routes::Routes(httplib::Server &server, PortalDatabase &database, Authenticator 
     , m_database(database)
     , m_authenticator(authenticator)
 {
+    // A failure nobody expected is logged here and answered plainly; its text stays inside.
+    m_server.set_exception_handler(
+        [](const httplib::Request &request, httplib::Response &response, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &exception) {
+                std::cerr << request.path << ": " << exception.what() << std::endl;
+            } catch (...) {
+                std::cerr << request.path << ": unbekannter Fehler" << std::endl;
+            }
+            response.status = 500;
+            response.set_content("Interner Fehler des Portals", kText);
+        });
 }
 
 std::string Routes::pathPattern(const std::string &path)
@@ -131,8 +184,11 @@ std::string Routes::pathPattern(const std::string &path)
 }
 
 std::string Routes::answerXml(const XmlHandler &handler, const httplib::Request &request,
-                              const Dealer &dealer, const RequestFields &fields)
+                              const Dealer &dealer, RequestFields::Params params)
 {
+    if (const auto problem = oversizedField(params))
+        return XmlAnswer::error(*problem);
+    const RequestFields fields(std::move(params));
     try {
         return m_database.locked([&](SQLite::Database &db) { return handler(fields, dealer, db); });
     } catch (const Refusal &refusal) {
@@ -172,8 +228,7 @@ void Routes::getXml(const std::string &path, XmlHandler handler)
                      const auto dealer = m_authenticator.authenticate(request);
                      if (!dealer)
                          return refuseLogin(response);
-                     const std::string body
-                         = answerXml(handler, request, *dealer, RequestFields(request.params));
+                     const std::string body = answerXml(handler, request, *dealer, request.params);
                      response.set_content(body, body.empty() ? kText : kXmlType);
                  });
 }
@@ -182,26 +237,35 @@ void Routes::getXml(const std::string &path, XmlHandler handler)
 // below what a project of 999 positions sends.
 void Routes::postXml(const std::string &path, XmlHandler handler)
 {
-    m_server.Post(pathPattern(path),
-                  [this, handler = std::move(handler)](const httplib::Request &request,
-                                                       httplib::Response &response,
-                                                       const httplib::ContentReader &reader) {
-                      const auto dealer = m_authenticator.authenticate(request);
-                      if (!dealer)
-                          return refuseLogin(response);
-                      std::string body;
-                      const bool complete = reader([&](const char *data, size_t length) {
-                          body.append(data, length);
-                          return body.size() <= kMaxFormBody;
-                      });
-                      if (!complete) {
-                          response.status = 413;
-                          return response.set_content("Anfrage zu groß", kText);
-                      }
-                      const std::string answer = answerXml(handler, request, *dealer,
-                                                           RequestFields(parseFormBody(body)));
-                      response.set_content(answer, answer.empty() ? kText : kXmlType);
-                  });
+    m_server.Post(
+        pathPattern(path),
+        [this, handler = std::move(handler)](const httplib::Request &request,
+                                             httplib::Response &response,
+                                             const httplib::ContentReader &reader) {
+            const auto dealer = m_authenticator.authenticate(request);
+            if (!dealer)
+                return refuseLogin(response);
+            // Only the form the client sends; a multipart body or another kind is
+            // refused before it is read.
+            if (!isFormBody(request) || request.is_multipart_form_data())
+                return response.set_content(
+                    XmlAnswer::error("Die Anfrage hat nicht die Form eines Formulars."), kXmlType);
+            const size_t announced = contentLength(request);
+            if (announced > kMaxFormBody)
+                return response.set_content(tooLarge(), kXmlType);
+            std::string body;
+            body.reserve(announced);
+            const bool complete = reader([&](const char *data, size_t length) {
+                body.append(data, length);
+                return body.size() <= kMaxFormBody;
+            });
+            if (!complete)
+                return response.set_content(tooLarge(), kXmlType);
+            RequestFields::Params params = parseFormBody(body);
+            std::string().swap(body); // the fields hold it now
+            const std::string answer = answerXml(handler, request, *dealer, std::move(params));
+            response.set_content(answer, answer.empty() ? kText : kXmlType);
+        });
 }
 
 void Routes::get(const std::string &pattern, RawHandler handler)

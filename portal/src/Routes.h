@@ -57,7 +57,7 @@ public:
 
 private:
     std::string answerXml(const XmlHandler &handler, const httplib::Request &request,
-                          const Dealer &dealer, const RequestFields &fields);
+                          const Dealer &dealer, RequestFields::Params params);
     httplib::Server::Handler wrapRaw(RawHandler handler);
 
     httplib::Server &m_server;

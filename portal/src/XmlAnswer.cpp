@@ -3,6 +3,57 @@
 #include <sstream>
 
 namespace portal {
+namespace {
+
+// What XML 1.0 can carry: valid UTF-8 without control characters other than tab and line breaks.
+// Stored texts and echoed values may hold anything; a broken sequence becomes U+FFFD and a
+// character XML cannot carry is dropped, so that every answer parses.
+std::string xmlText(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (byte(i + k) & 0xC0) == 0x80;
+            code = (code << 6) | (byte(i + k) & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are no characters.
+        valid = valid
+            && !((length == 3 && code < 0x800) || (length == 4 && code < 0x10000)
+                 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF);
+        if (!valid) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        const bool allowed = code == 0x09 || code == 0x0A || code == 0x0D
+            || (code >= 0x20 && code != 0xFFFE && code != 0xFFFF);
+        if (allowed)
+            out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
 
 XmlAnswer::XmlAnswer()
 {
@@ -19,7 +70,7 @@ XmlAnswer::Record &XmlAnswer::Record::set(const char *name, const std::string &v
     pugi::xml_node element = m_node.child(name);
     if (!element)
         element = m_node.append_child(name);
-    element.text().set(value.c_str());
+    element.text().set(xmlText(value).c_str());
     return *this;
 }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr size_t kWorkers = 128;
+constexpr std::chrono::seconds kReadTimeout { 5 };
+
 struct Options
 {
     std::string data;
@@ -98,6 +101,14 @@ int main(int argc, char *argv[])
         httplib::SSLServer server(certificate.certificatePath.c_str(), certificate.keyPath.c_str());
         if (!server.is_valid())
             throw std::runtime_error("TLS-Einrichtung fehlgeschlagen");
+        // A worker serves one connection from its TLS handshake on; clients that trickle
+        // their requests in hold theirs until the read time-out. A dealer's office with a few
+        // workstations, plus such clients, must not run out.
+        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        server.set_read_timeout(kReadTimeout);
+        server.set_write_timeout(kReadTimeout);
+        // Small answers go out at once instead of waiting for the client's acknowledgement.
+        server.set_tcp_nodelay(true);
         portal::Authenticator authenticator(database);
         portal::Routes routes(server, database, authenticator);
         portal::registerFileEndpoints(routes, files);

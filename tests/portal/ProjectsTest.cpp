@@ -1,5 +1,6 @@
 #include "PortalSession.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +215,27 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
             nummer, matchcode, text;
         QString menge, massx, massy, betrag;
     };
+    // Article rows are of an article priced per piece; the portal stores its own price for them,
+    // which its price calculation tells for each quantity used.
+    const QString article
+        = dealer
+              .postAnswer(QStringLiteral("/programm/funktionen_xml/artikel/artikel_anzeigen.php"),
+                          { { QStringLiteral("feld"), QStringLiteral("Artikelnummer") },
+                            { QStringLiteral("begriff"), QStringLiteral("HS-1-B") } })
+              .record(1)
+              .field(QStringLiteral("ID"));
+    QHash<QString, QString> prices;
+    const auto portalPrice = [&](const QString &quantity) {
+        if (const auto known = prices.constFind(quantity); known != prices.constEnd())
+            return *known;
+        return prices[quantity]
+            = dealer
+                  .postAnswer(
+                      QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
+                      { { QStringLiteral("id"), article }, { QStringLiteral("anzahl"), quantity } })
+                  .header()
+                  .field(QStringLiteral("PreisVKNetto"));
+    };
     std::vector<Row> rows;
     FormFields fields { { QStringLiteral("id"), id },
                         { QStringLiteral("benutzer"), kDealer1 },
@@ -227,7 +249,7 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
                   isText ? QString()
                          : QStringLiteral(
                              "1,&quot;Farbe&quot;,&quot;FESTE LISTE&quot;,&quot;weiß;grau&quot;,,"),
-                  isText ? QString() : QString::number(n % 250 + 1),
+                  isText ? QString() : article,
                   isText ? QString() : QStringLiteral("farbe\tgrau\r\nbemerkung\tÄ%1\r\n").arg(n),
                   QString(),
                   QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
@@ -264,6 +286,7 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
     for (int n = 1; n <= 999; ++n) {
         const Row &row = rows[size_t(n - 1)];
         const AnswerRecord record = saved.record(n);
+        const bool isText = row.typ == u"0";
         const std::pair<const char *, QString> expected[] = {
             { "Typ", row.typ },
             { "Format", row.format },
@@ -281,7 +304,7 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
             { "Menge", comma(row.menge) },
             { "MassX", comma(row.massx) },
             { "MassY", comma(row.massy) },
-            { "BetragNetto", comma(row.betrag) },
+            { "BetragNetto", isText ? comma(row.betrag) : portalPrice(row.menge) },
         };
         for (const auto &[name, value] : expected) {
             const QString actual = record.field(QString::fromLatin1(name))

@@ -46,6 +46,11 @@ PortalProcess::~PortalProcess()
         m_process.kill();
 }
 
+int PortalProcess::port() const
+{
+    return QUrl(m_webroot).port();
+}
+
 QString PortalProcess::hostKey() const
 {
     const QUrl url(m_webroot);

@@ -16,6 +16,8 @@ public:
     const QString &fingerprint() const { return m_fingerprint; }
     QString hostKey() const; // "127.0.0.1:PORT", as the client pins certificates
     QString dataFolder() const { return m_data.path(); }
+    qint64 pid() const { return m_process.processId(); }
+    int port() const;
 
 private:
     QTemporaryDir m_data;

@@ -1,0 +1,263 @@
+// The portal facing hostile or broken requests: it refuses cleanly, stays well-formed, keeps
+// answering, and makes guessing passwords slow.
+
+#include "PortalSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <pugixml.hpp>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const kArtikel = "/programm/funktionen_xml/artikel/";
+const char *const kProjekte = "/programm/funktionen_xml/projekte/";
+
+// A client of our own, so that bodies and bytes go out exactly as a hostile one sends them.
+std::unique_ptr<httplib::SSLClient> rawClient(const std::string &user = "K10001",
+                                              const std::string &password = "Rollo-2026")
+{
+    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", sharedPortal().port());
+    client->enable_server_certificate_verification(false); // the test's own loopback portal
+    client->set_basic_auth(user.c_str(), password.c_str());
+    client->set_read_timeout(60);
+    client->set_write_timeout(60);
+    return client;
+}
+
+std::string formField(const std::string &name, const std::string &value)
+{
+    return name + "=" + QByteArray::fromStdString(value).toPercentEncoding().toStdString();
+}
+
+// Strictly, as XML 1.0 has it: no character it cannot carry, no broken UTF-8.
+bool parsesAsXml(const std::string &body)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(body));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+std::string fehlermeldung(const std::string &body)
+{
+    pugi::xml_document document;
+    document.load_string(body.c_str());
+    return document.document_element().first_child().child("Fehlermeldung").text().get();
+}
+
+long residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+std::string articleId(httplib::SSLClient &client, const std::string &number)
+{
+    const auto found
+        = client.Post(std::string(kArtikel) + "artikel_anzeigen.php",
+                      formField("feld", "Artikelnummer") + "&" + formField("begriff", number),
+                      "application/x-www-form-urlencoded");
+    pugi::xml_document document;
+    document.load_string(found ? found->body.c_str() : "");
+    return document.document_element().first_child().next_sibling().child("ID").text().get();
+}
+
+TEST(HardeningTest, HugeOrBlankNumbersAreRefusedAndThePortalGoesOn)
+{
+    auto client = rawClient();
+    const std::string id = articleId(*client, "HS-1-B");
+    ASSERT_FALSE(id.empty());
+    const std::string path = std::string(kArtikel) + "artikel_preisberechnen.php";
+    struct Case
+    {
+        const char *name;
+        std::string anzahl;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "60,000 blanks", std::string(60000, ' '), "Anzahl" },
+        { "100,000 blanks", std::string(100000, ' '), "zu lang" },
+        { "blanks around a number", "  2,5  ", nullptr },
+    };
+    for (const Case &c : cases) {
+        const auto answer
+            = client->Post(path, formField("id", id) + "&" + formField("anzahl", c.anzahl),
+                           "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answer) << c.name << ": the portal did not answer";
+        ASSERT_TRUE(parsesAsXml(answer->body)) << c.name;
+        if (c.message)
+            EXPECT_NE(fehlermeldung(answer->body).find(c.message), std::string::npos)
+                << c.name << ": " << fehlermeldung(answer->body);
+        else
+            EXPECT_EQ(fehlermeldung(answer->body), "") << c.name;
+    }
+    PortalSession dealer(sharedPortal(), kDealer1, kPassword1);
+    EXPECT_EQ(dealer.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php")),
+              QStringLiteral("OK"));
+}
+
+TEST(HardeningTest, ARequestIsAnsweredBesideThirtyTwoSlowClients)
+{
+    // Each opens a connection and trickles one byte every half second, for six seconds.
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> slowClients;
+    for (int i = 0; i < 32; ++i) {
+        slowClients.emplace_back([&stop] {
+            const int sock = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(sharedPortal().port()));
+            inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+            if (connect(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                for (int k = 0; k < 12 && !stop; ++k) {
+                    send(sock, "\x16", 1, MSG_NOSIGNAL);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                }
+            }
+            close(sock);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    PortalSession dealer(sharedPortal(), kDealer1, kPassword1);
+    QElapsedTimer answered;
+    answered.start();
+    const QString answer = dealer.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
+    const qint64 took = answered.elapsed();
+    stop = true;
+    for (std::thread &client : slowClients)
+        client.join();
+    EXPECT_EQ(answer, QStringLiteral("OK"));
+    EXPECT_LT(took, 2000);
+}
+
+TEST(HardeningTest, LargeAndUnexpectedBodiesGetACleanErrorAndCostLittle)
+{
+    // The portal refuses a body it will not take while the client still sends it; writing on
+    // then is the client's error to see, not a signal that ends the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string path = std::string(kProjekte) + "projekte_anzeigen.php";
+    const long before = residentKilobytes(sharedPortal().pid());
+    ASSERT_GT(before, 0);
+    // Three bodies of 30 MiB at once: refused without being held.
+    std::vector<std::thread> senders;
+    std::atomic<int> refused { 0 };
+    for (int i = 0; i < 3; ++i) {
+        senders.emplace_back([&] {
+            const std::string body = "limit=0,5&x=" + std::string(30 * 1024 * 1024, 'a');
+            const auto answer = rawClient()->Post(path, body, "application/x-www-form-urlencoded");
+            if (!answer || answer->status == 413
+                || (answer->status == 200
+                    && fehlermeldung(answer->body).find("zu groß") != std::string::npos))
+                ++refused;
+        });
+    }
+    for (std::thread &sender : senders)
+        sender.join();
+    EXPECT_EQ(refused, 3);
+    const long after = residentKilobytes(sharedPortal().pid());
+    EXPECT_LT(after - before, 64 * 1024) << "kB more: " << after - before;
+
+    // A multipart body is no form of the protocol: a clean error, and no exception text.
+    httplib::MultipartFormDataItems items { { "limit", "0,5", "", "" } };
+    const auto multipart = rawClient()->Post(path, items);
+    ASSERT_TRUE(multipart);
+    EXPECT_TRUE(parsesAsXml(multipart->body));
+    EXPECT_FALSE(fehlermeldung(multipart->body).empty());
+    EXPECT_FALSE(multipart->has_header("EXCEPTION_WHAT"));
+}
+
+TEST(HardeningTest, EveryAnswerIsWellFormedWhateverWasSentOrStored)
+{
+    auto client = rawClient();
+    const std::string hostile[] = { "\x01\x02", "\xFF\xFE kaputt",      "\xC3",
+                                    "]]><x>&",  std::string("a\0b", 3), "\xED\xA0\x80" };
+    for (const std::string &bytes : hostile) {
+        for (const char *endpoint : { "projekte_loeschen.php", "projekte_anzeigen_detail.php" }) {
+            const auto answer
+                = client->Post(std::string(kProjekte) + endpoint, formField("id", bytes),
+                               "application/x-www-form-urlencoded");
+            ASSERT_TRUE(answer);
+            EXPECT_TRUE(parsesAsXml(answer->body)) << endpoint << ": " << answer->body;
+        }
+    }
+    // A commission with a control character stored by one request; the list still reads.
+    const auto created = client->Post(
+        std::string(kProjekte) + "projekte_erstellen.php",
+        formField("benutzer", "K10001") + "&" + formField("dokumentenbezeichnung", "0") + "&"
+            + formField("komission", "Bau\x07 Nord \x1B[31m") + "&" + formField("lieferart", "0"),
+        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(fehlermeldung(created->body), "") << created->body;
+    const auto list
+        = client->Post(std::string(kProjekte) + "projekte_anzeigen.php",
+                       formField("limit", "0,100"), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(parsesAsXml(list->body));
+    EXPECT_NE(list->body.find("Bau Nord [31m"), std::string::npos) << list->body.substr(0, 600);
+
+    // The dealer's projects are as they were for the other tests of this portal.
+    pugi::xml_document answer;
+    answer.load_string(created->body.c_str());
+    client->Post(
+        std::string(kProjekte) + "projekte_loeschen.php",
+        formField("id", answer.document_element().first_child().child("ErstelltID").text().get()),
+        "application/x-www-form-urlencoded");
+}
+
+TEST(HardeningTest, AnOverlongSearchTextGetsAClearMessage)
+{
+    const auto answer = rawClient()->Post(std::string(kArtikel) + "artikel_anzeigen.php",
+                                          formField("feld", "Beschreibung") + "&"
+                                              + formField("begriff", std::string(50001, 'x')),
+                                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    EXPECT_NE(fehlermeldung(answer->body).find("Suchbegriff ist zu lang"), std::string::npos)
+        << fehlermeldung(answer->body);
+}
+
+TEST(HardeningTest, RepeatedWrongLoginsSlowDownWhileTheRightPasswordWorksAtOnce)
+{
+    const auto timedAccessTest = [](const std::string &password, int *status) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto answer
+            = rawClient("K10002", password)->Get("/programm/funktionen_html/test_zugriff.php");
+        *status = answer ? answer->status : -1;
+        return timer.elapsed();
+    };
+    int status = 0;
+    const qint64 right = timedAccessTest("Markise-2026", &status); // the hash's own cost
+    ASSERT_EQ(status, 200);
+    qint64 lastWrong = 0;
+    for (int attempt = 1; attempt <= 7; ++attempt) {
+        lastWrong = timedAccessTest("falsch" + std::to_string(attempt), &status);
+        EXPECT_EQ(status, 401);
+    }
+    // The seventh wrong guess waits two seconds on top of the hash.
+    EXPECT_GE(lastWrong, right + 1500);
+    // The dealer himself gets in at once, and his count starts afresh.
+    EXPECT_LT(timedAccessTest("Markise-2026", &status), right + 1000);
+    EXPECT_EQ(status, 200);
+    EXPECT_LT(timedAccessTest("falsch", &status), right + 1000);
+    EXPECT_EQ(status, 401);
+}
+
+} // namespace
