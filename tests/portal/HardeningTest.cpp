@@ -244,19 +244,21 @@ TEST(HardeningTest, RepeatedWrongLoginsSlowDownWhileTheRightPasswordWorksAtOnce)
         return timer.elapsed();
     };
     int status = 0;
-    const qint64 right = timedAccessTest("Markise-2026", &status); // the hash's own cost
+    // The portal runs and has hashed once, so that the times below are the guesses' own.
+    timedAccessTest("Markise-2026", &status);
     ASSERT_EQ(status, 200);
-    qint64 lastWrong = 0;
+    // Each wrong guess costs the password hash; from the fourth on it is held back too.
+    std::vector<qint64> wrong;
     for (int attempt = 1; attempt <= 7; ++attempt) {
-        lastWrong = timedAccessTest("falsch" + std::to_string(attempt), &status);
+        wrong.push_back(timedAccessTest("falsch" + std::to_string(attempt), &status));
         EXPECT_EQ(status, 401);
     }
-    // The seventh wrong guess waits two seconds on top of the hash.
-    EXPECT_GE(lastWrong, right + 1500);
-    // The dealer himself gets in at once, and his count starts afresh.
-    EXPECT_LT(timedAccessTest("Markise-2026", &status), right + 1000);
+    // The seventh waits two seconds more than the first.
+    EXPECT_GE(wrong.back(), wrong.front() + 1500);
+    // The dealer himself gets in without waiting, and his count starts afresh.
+    EXPECT_LT(timedAccessTest("Markise-2026", &status) + 1000, wrong.back());
     EXPECT_EQ(status, 200);
-    EXPECT_LT(timedAccessTest("falsch", &status), right + 1000);
+    EXPECT_LT(timedAccessTest("falsch", &status) + 1000, wrong.back());
     EXPECT_EQ(status, 401);
 }
 
