@@ -1,9 +1,12 @@
 // Starts the demo portal, runs a first start of the program against it (login, data update)
-// and saves a picture of the main window on each tab into the folder given as argument.
+// and saves a picture of the main window on each tab into the folder given as argument, then
+// one of the properties dialog.
 
 #include "FakeCredentialStore.h"
 #include "ProgramRun.h"
 #include "UiWait.h"
+#include "core/articles/PropertyValues.h"
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
@@ -65,7 +68,7 @@ int main(int argc, char *argv[])
         };
         for (const auto &[tab, name] : tabs) {
             run.mainForm->PageControl1->setCurrentIndex(tab);
-            waitUntil([] { return false; }, 500); // layout and the projects window settle
+            letEventsRun(500); // layout and the projects window settle
             const QString file = target + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
             if (!run.mainForm->grab().save(file)) {
                 std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
@@ -73,6 +76,24 @@ int main(int argc, char *argv[])
             }
         }
         run.mainForm->close();
+    }
+    {
+        // The properties of a configurable article, as a position asks for them.
+        TProjekteEditFormPositionenEigenschaften dialog;
+        PropertySheet sheet(PropertyDefinitions::fromDecoded(QStringLiteral(
+            "1,Farbe,\"FESTE LISTE\",\"weiß;grau;anthrazit;braun\"\n"
+            "2,Gewebe,\"FESTE LISTE\",Standard;Transparent;Pollenschutz\n"
+            "3,Lamellenfarbe,LISTE,weißaluminium;graualuminium;anthrazit\n"
+            "4,Revision,\"FESTE LISTE\",innen;unten\n"
+            "5,Bemerkung,TEXT,\"Montage durch Kunden;Lieferung frei Baustelle\"\n")));
+        dialog.showChoices(sheet);
+        dialog.show();
+        letEventsRun(300);
+        const QString file = target + QStringLiteral("/7-eigenschaften.png");
+        if (!dialog.grab().save(file)) {
+            std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
+            status = 1;
+        }
     }
     stopSharedPortal();
     return status;

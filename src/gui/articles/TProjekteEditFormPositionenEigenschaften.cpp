@@ -1,0 +1,20 @@
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+
+#include <QPushButton>
+
+TProjekteEditFormPositionenEigenschaften::TProjekteEditFormPositionenEigenschaften(QWidget *parent)
+    : PropertiesDialog(QStringLiteral("&OK"), QStringLiteral("&Abbrechnen"), Labels::Trimmed,
+                       parent)
+{
+    connect(OKButton, &QPushButton::clicked, this, [this] { Confirmed = true; });
+    connect(AbbrechenButton, &QPushButton::clicked, this, [this] { Confirmed = false; });
+}
+
+bool TProjekteEditFormPositionenEigenschaften::askPositionProperties(PropertySheet &sheet)
+{
+    Confirmed = false;
+    showChoices(sheet);
+    exec();
+    readChoices(sheet);
+    return Confirmed;
+}
