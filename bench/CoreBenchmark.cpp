@@ -1,14 +1,17 @@
 // The text work behind opening and saving a full project: decoding the answer of 999 positions
 // and encoding the save request of 999 positions; and reading a version file of about 50 MB, as
-// a broken or hostile server might send one, the way the data update reads it.
+// a broken or hostile server might send one, the way the data update reads it; and building the
+// article directory tree of 20,000 directories from its answer, against parsing that answer.
 
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
+#include "core/articles/DirectoryTree.h"
 #include "core/connection/FormFields.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -104,5 +107,52 @@ void ReadHugeVersionFile(benchmark::State &state)
     state.counters["MB"] = double(text.size()) / (1024 * 1024);
 }
 BENCHMARK(ReadHugeVersionFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20 top directories of 20 with 49 each below: 20 + 400 + 19,600 = 20,020 directories.
+QString directoryTreeAnswer()
+{
+    QString xml = QStringLiteral("<daten><kopf><Datensaetze>20020</Datensaetze></kopf>");
+    int next = 1;
+    const auto add = [&](int parent) {
+        const int list = next++;
+        xml += QStringLiteral("<verzeichnis><ListenID>%1</ListenID><OberlistenID>%2"
+                              "</OberlistenID><ID>%1</ID><Verzeichnis>Verzeichnis Nr. %1 für "
+                              "Rollläden</Verzeichnis></verzeichnis>")
+                   .arg(list)
+                   .arg(parent);
+        return list;
+    };
+    for (int a = 0; a < 20; ++a) {
+        const int top = add(0);
+        for (int b = 0; b < 20; ++b) {
+            const int middle = add(top);
+            for (int c = 0; c < 49; ++c)
+                add(middle);
+        }
+    }
+    return xml + QStringLiteral("</daten>");
+}
+
+void ParseDirectoryTreeAnswer(benchmark::State &state)
+{
+    const QByteArray xml = directoryTreeAnswer().toUtf8();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size())));
+    }
+}
+BENCHMARK(ParseDirectoryTreeAnswer)->Unit(benchmark::kMillisecond);
+
+// From the answer text, as the browser gets it, to the finished tree.
+void BuildDirectoryTree(benchmark::State &state)
+{
+    const QString xml = directoryTreeAnswer();
+    for (auto _ : state) {
+        const Answer answer(xml, QStringLiteral("artikel_verzeichnis_anzeigen_baum.php"));
+        const DirectoryTree tree = DirectoryTree::fromAnswer(answer);
+        benchmark::DoNotOptimize(tree.nodes().size());
+    }
+}
+BENCHMARK(BuildDirectoryTree)->Unit(benchmark::kMillisecond);
 
 } // namespace

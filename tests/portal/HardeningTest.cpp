@@ -117,14 +117,15 @@ TEST(HardeningTest, HugeOrBlankNumbersAreRefusedAndThePortalGoesOn)
 TEST(HardeningTest, ARequestIsAnsweredBesideThirtyTwoSlowClients)
 {
     // Each opens a connection and trickles one byte every half second, for six seconds.
+    const int port = sharedPortal().port(); // started here, not by the first of the threads
     std::atomic<bool> stop { false };
     std::vector<std::thread> slowClients;
     for (int i = 0; i < 32; ++i) {
-        slowClients.emplace_back([&stop] {
+        slowClients.emplace_back([&stop, port] {
             const int sock = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address {};
             address.sin_family = AF_INET;
-            address.sin_port = htons(quint16(sharedPortal().port()));
+            address.sin_port = htons(quint16(port));
             inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
             if (connect(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
                 for (int k = 0; k < 12 && !stop; ++k) {

@@ -2,24 +2,11 @@
 
 #include "core/answers/Errors.h"
 
-namespace {
-
-pugi::xml_node childElement(const pugi::xml_node &parent, int index)
-{
-    int position = 0;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (position++ == index)
-            return child;
-    }
-    return {};
-}
-
-} // namespace
-
 QString elementText(const pugi::xml_node &node)
 {
+    const pugi::xml_node first = node.first_child();
+    if (!first.next_sibling() && first.type() == pugi::node_pcdata)
+        return QString::fromUtf8(first.value()); // the usual case: one piece of text
     QByteArray text;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -43,29 +30,28 @@ Answer::Answer(const QString &text, QString source)
     if (!m_document.document_element())
         throw AnswerError(
             QStringLiteral("Die Antwort von %1 enthält kein Wurzelelement.").arg(m_source));
+    // Records are taken by position, thousands of times for a long list: index them once.
+    for (pugi::xml_node child : m_document.document_element().children()) {
+        if (child.type() == pugi::node_element)
+            m_records.push_back(child);
+    }
 }
 
 int Answer::recordCount() const
 {
-    int count = 0;
-    for (pugi::xml_node child : m_document.document_element().children()) {
-        if (child.type() == pugi::node_element)
-            ++count;
-    }
-    return count;
+    return int(m_records.size());
 }
 
 AnswerRecord Answer::record(int index) const
 {
-    const pugi::xml_node node = childElement(m_document.document_element(), index);
-    if (!node) {
+    if (index < 0 || index >= recordCount()) {
         throw AnswerError(
             QStringLiteral("Die Antwort von %1 enthält keinen Datensatz %2 (sie hat %3).")
                 .arg(m_source)
                 .arg(index)
                 .arg(recordCount()));
     }
-    return AnswerRecord(*this, index, node);
+    return AnswerRecord(*this, index, m_records[size_t(index)]);
 }
 
 AnswerRecord::AnswerRecord(const Answer &answer, int index, pugi::xml_node node)
@@ -82,13 +68,18 @@ bool AnswerRecord::hasField(const QString &name) const
 
 QString AnswerRecord::field(const QString &name) const
 {
-    const pugi::xml_node element = m_node.child(name.toUtf8().constData());
+    return field(name.toUtf8().constData());
+}
+
+QString AnswerRecord::field(const char *name) const
+{
+    const pugi::xml_node element = m_node.child(name);
     if (!element) {
         throw AnswerError(
             QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element \"%3\".")
                 .arg(m_answer.source())
                 .arg(m_index)
-                .arg(name));
+                .arg(QString::fromUtf8(name)));
     }
     return elementText(element);
 }

@@ -11,6 +11,8 @@ class AnswerRecord
 public:
     // The field's text; throws AnswerError naming the element when it is missing.
     QString field(const QString &name) const;
+    // The same for a name in UTF-8, for readers of long lists.
+    QString field(const char *name) const;
     // The field as a decimal integer; throws AnswerError when missing or not an integer.
     int integerField(const QString &name) const;
     bool hasField(const QString &name) const;
@@ -45,6 +47,7 @@ public:
 private:
     QString m_source;
     pugi::xml_document m_document;
+    std::vector<pugi::xml_node> m_records;
 };
 
 // The text of an element: all its text and CDATA children joined.

@@ -1,0 +1,81 @@
+#include "core/articles/DirectoryTree.h"
+
+#include "core/answers/Answer.h"
+
+#include <QHash>
+#include <QSet>
+
+QString DirectoryTree::Node::text() const
+{
+    return QStringLiteral("%1|%2").arg(id.toLongLong(), 8, 10, QLatin1Char('0')).arg(name);
+}
+
+DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
+{
+    struct Record
+    {
+        qlonglong listId;
+        QString listIdText;
+        QString id;
+        QString name;
+    };
+    // Children of each parent list, in the order the portal sent them.
+    QHash<qlonglong, QList<Record>> children;
+    for (int i = 1; i < answer.recordCount(); ++i) {
+        const AnswerRecord record = answer.record(i);
+        bool parentIsNumber = false;
+        const qlonglong parent = record.field("OberlistenID").toLongLong(&parentIsNumber);
+        if (!parentIsNumber)
+            continue; // belongs nowhere
+        const QString listId = record.field("ListenID");
+        children[parent].append(
+            { listId.toLongLong(), listId, record.field("ID"), record.field("Verzeichnis") });
+    }
+
+    DirectoryTree tree;
+    tree.m_nodes.append({ -1, QStringLiteral("0"), QStringLiteral("0"), kHauptverzeichnis });
+    tree.m_nodes.append({ -1, QStringLiteral("0"), QStringLiteral("0"), kFavoriten });
+    // Depth first without recursion, so that a deep tree cannot exhaust the stack. A directory
+    // whose list is one of its ancestors' is left out; a list is expanded only once, so whatever
+    // the portal sends, the tree has no more nodes than records.
+    struct Frame
+    {
+        int parentNode;
+        qlonglong listId;
+        const QList<Record> *records;
+        qsizetype next;
+    };
+    QList<Frame> path;
+    QSet<qlonglong> onPath { 0 };
+    QSet<qlonglong> expanded { 0 };
+    if (const auto top = children.constFind(0); top != children.constEnd())
+        path.append({ -1, 0, &*top, 0 });
+    while (!path.isEmpty()) {
+        Frame &frame = path.last();
+        if (frame.next >= frame.records->size()) {
+            onPath.remove(frame.listId);
+            path.removeLast();
+            continue;
+        }
+        const Record &record = (*frame.records)[frame.next++];
+        if (onPath.contains(record.listId))
+            continue; // its own ancestor
+        const int parentNode = frame.parentNode;
+        tree.m_nodes.append({ parentNode, record.listIdText, record.id, record.name });
+        const auto below = children.constFind(record.listId);
+        if (below == children.constEnd() || expanded.contains(record.listId))
+            continue;
+        expanded.insert(record.listId);
+        onPath.insert(record.listId);
+        path.append({ int(tree.m_nodes.size()) - 1, record.listId, &*below, 0 });
+    }
+    return tree;
+}
+
+QString directoryFilter(const QString &d)
+{
+    return QStringLiteral("(WebshopVerzeichnisID LIKE '%1') OR (WebshopVerzeichnisID2 LIKE '%1' "
+                          "AND WebshopVerzeichnisID2 != 0) OR (WebshopVerzeichnisID3 LIKE '%1' "
+                          "AND WebshopVerzeichnisID3 != 0)")
+        .arg(d);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Answer;
+
+// The article directory as a tree: the two fixed nodes first, then the portal's directories,
+// each below its parent list, children in the order the portal sent them.
+class DirectoryTree
+{
+public:
+    struct Node
+    {
+        int parent = -1; // index of the parent node, -1 at the top
+        QString listId; // ListenID: the list of this directory's sub-directories
+        QString id; // the directory
+        QString name;
+
+        // "00000042|Markisen": the id with at least eight digits, then the name.
+        QString text() const;
+    };
+
+    // From the answer of the tree request. Built in one pass over an index of children per
+    // parent; a directory whose parent is missing, or that would be its own ancestor, is left
+    // out.
+    static DirectoryTree fromAnswer(const Answer &answer);
+
+    // Nodes in depth-first order: a node's children follow it, before its next sibling.
+    const QList<Node> &nodes() const { return m_nodes; }
+
+private:
+    QList<Node> m_nodes;
+};
+
+// The names the browser recognises in the directory list and tree.
+inline const QString kHauptverzeichnis = QStringLiteral("[HAUPTVERZEICHNIS]");
+inline const QString kFavoriten = QStringLiteral("[FAVORITEN]");
+inline const QString kAlleAnzeigen = QStringLiteral("[ALLE ANZEIGEN]");
+
+// The filter that selects the articles filed in directory d, first, second or third.
+QString directoryFilter(const QString &directory);
