@@ -124,6 +124,9 @@ int main(int argc, char *argv[])
         std::thread stopper([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            // A signal that comes before the server listens would otherwise be lost.
+            while (!server.is_running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             server.stop();
         });
         stopper.detach();

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <arpa/inet.h>
 #include <atomic>
@@ -261,6 +263,26 @@ TEST(HardeningTest, RepeatedWrongLoginsSlowDownWhileTheRightPasswordWorksAtOnce)
     EXPECT_EQ(status, 200);
     EXPECT_LT(timedAccessTest("falsch", &status) + 1000, wrong.back());
     EXPECT_EQ(status, 401);
+}
+
+TEST(HardeningTest, AStopSignalDuringTheFirstStartEndsThePortal)
+{
+    // Still creating its demo data, not yet listening: the signal must not be lost.
+    QTemporaryDir data;
+    QProcess portal;
+    portal.start(
+        QStringLiteral(QUENDRA_PORTAL_EXECUTABLE),
+        { QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0") });
+    ASSERT_TRUE(portal.waitForStarted());
+    QByteArray said;
+    while (!said.contains("Lege Demodaten") && portal.waitForReadyRead(30000))
+        said += portal.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("Lege Demodaten")) << said.toStdString();
+    portal.terminate();
+    const bool ended = portal.waitForFinished(30000);
+    if (!ended)
+        portal.kill();
+    EXPECT_TRUE(ended);
 }
 
 } // namespace
