@@ -155,4 +155,14 @@ void BuildDirectoryTree(benchmark::State &state)
 }
 BENCHMARK(BuildDirectoryTree)->Unit(benchmark::kMillisecond);
 
+// The tree alone, from the answer already read.
+void BuildDirectoryTreeFromReadAnswer(benchmark::State &state)
+{
+    const Answer answer(directoryTreeAnswer(),
+                        QStringLiteral("artikel_verzeichnis_anzeigen_baum.php"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DirectoryTree::fromAnswer(answer).nodes().size());
+}
+BENCHMARK(BuildDirectoryTreeFromReadAnswer)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "core/answers/Errors.h"
 
+#include <charconv>
+#include <cstring>
+
 QString elementText(const pugi::xml_node &node)
 {
     const pugi::xml_node first = node.first_child();
@@ -69,6 +72,17 @@ bool AnswerRecord::hasField(const QString &name) const
 QString AnswerRecord::field(const QString &name) const
 {
     return field(name.toUtf8().constData());
+}
+
+std::optional<qlonglong> AnswerRecord::number(const char *name) const
+{
+    const char *text = m_node.child(name).child_value();
+    const char *end = text + std::strlen(text);
+    qlonglong value = 0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || stop == text)
+        return std::nullopt;
+    return value;
 }
 
 QString AnswerRecord::field(const char *name) const

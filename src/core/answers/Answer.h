@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <pugixml.hpp>
 
 class Answer;
@@ -13,6 +14,9 @@ public:
     QString field(const QString &name) const;
     // The same for a name in UTF-8, for readers of long lists.
     QString field(const char *name) const;
+    // The field as a decimal integer, or nothing when it is missing or no integer; read without
+    // making a text of it, for readers of long lists.
+    std::optional<qlonglong> number(const char *name) const;
     // The field as a decimal integer; throws AnswerError when missing or not an integer.
     int integerField(const QString &name) const;
     bool hasField(const QString &name) const;

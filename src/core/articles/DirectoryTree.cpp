@@ -7,7 +7,7 @@
 
 QString DirectoryTree::Node::text() const
 {
-    return QStringLiteral("%1|%2").arg(id.toLongLong(), 8, 10, QLatin1Char('0')).arg(name);
+    return QStringLiteral("%1|%2").arg(id, 8, 10, QLatin1Char('0')).arg(name);
 }
 
 DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
@@ -15,26 +15,25 @@ DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
     struct Record
     {
         qlonglong listId;
-        QString listIdText;
-        QString id;
+        qlonglong id;
         QString name;
     };
     // Children of each parent list, in the order the portal sent them.
     QHash<qlonglong, QList<Record>> children;
     for (int i = 1; i < answer.recordCount(); ++i) {
         const AnswerRecord record = answer.record(i);
-        bool parentIsNumber = false;
-        const qlonglong parent = record.field("OberlistenID").toLongLong(&parentIsNumber);
-        if (!parentIsNumber)
-            continue; // belongs nowhere
-        const QString listId = record.field("ListenID");
-        children[parent].append(
-            { listId.toLongLong(), listId, record.field("ID"), record.field("Verzeichnis") });
+        const auto parent = record.number("OberlistenID");
+        const auto listId = record.number("ListenID");
+        const auto id = record.number("ID");
+        if (!parent || !listId || !id)
+            continue; // belongs nowhere, or names no list or directory
+        children[*parent].append({ *listId, *id, record.field("Verzeichnis") });
     }
 
     DirectoryTree tree;
-    tree.m_nodes.append({ -1, QStringLiteral("0"), QStringLiteral("0"), kHauptverzeichnis });
-    tree.m_nodes.append({ -1, QStringLiteral("0"), QStringLiteral("0"), kFavoriten });
+    tree.m_nodes.reserve(answer.recordCount() + 1);
+    tree.m_nodes.append({ -1, 0, 0, kHauptverzeichnis });
+    tree.m_nodes.append({ -1, 0, 0, kFavoriten });
     // Depth first without recursion, so that a deep tree cannot exhaust the stack. A directory
     // whose list is one of its ancestors' is left out; a list is expanded only once, so whatever
     // the portal sends, the tree has no more nodes than records.
@@ -42,13 +41,13 @@ DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
     {
         int parentNode;
         qlonglong listId;
-        const QList<Record> *records;
+        QList<Record> *records;
         qsizetype next;
     };
     QList<Frame> path;
     QSet<qlonglong> onPath { 0 };
     QSet<qlonglong> expanded { 0 };
-    if (const auto top = children.constFind(0); top != children.constEnd())
+    if (const auto top = children.find(0); top != children.end())
         path.append({ -1, 0, &*top, 0 });
     while (!path.isEmpty()) {
         Frame &frame = path.last();
@@ -57,13 +56,13 @@ DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
             path.removeLast();
             continue;
         }
-        const Record &record = (*frame.records)[frame.next++];
+        Record &record = (*frame.records)[frame.next++];
         if (onPath.contains(record.listId))
             continue; // its own ancestor
         const int parentNode = frame.parentNode;
-        tree.m_nodes.append({ parentNode, record.listIdText, record.id, record.name });
-        const auto below = children.constFind(record.listId);
-        if (below == children.constEnd() || expanded.contains(record.listId))
+        tree.m_nodes.append({ parentNode, record.listId, record.id, std::move(record.name) });
+        const auto below = children.find(record.listId);
+        if (below == children.end() || expanded.contains(record.listId))
             continue;
         expanded.insert(record.listId);
         onPath.insert(record.listId);

@@ -13,8 +13,8 @@ public:
     struct Node
     {
         int parent = -1; // index of the parent node, -1 at the top
-        QString listId; // ListenID: the list of this directory's sub-directories
-        QString id; // the directory
+        qlonglong listId = 0; // ListenID: the list of this directory's sub-directories
+        qlonglong id = 0; // the directory
         QString name;
 
         // "00000042|Markisen": the id with at least eight digits, then the name.
