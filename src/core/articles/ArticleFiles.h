@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class HttpClient;
+class Prompts;
+class TDatenModul;
+
+// The files the wholesaler keeps for an article: attachments and product pictures, opened from
+// a local copy below the program folder or saved where the dealer says.
+class ArticleFiles
+{
+public:
+    enum class Kind { Attachment, Picture };
+
+    // A file larger than this is no attachment of an article.
+    static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
+
+    ArticleFiles(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts);
+
+    // "/anlagen/artikel/" or "/anlagen/produktbilder/", the id, "_", the name as it stands.
+    static QString serverPath(Kind kind, qlonglong id, const QString &originalName);
+    // The preview of a picture.
+    static QString previewPath(qlonglong id, const QString &originalName);
+    // The name the local copy gets: the server's name reduced to a plain file name, with
+    // ".jpeg" written ".jpg".
+    static QString localFileName(const QString &originalName);
+    // False for a file type that would run code when opened (programs, scripts, desktop
+    // entries and the like): such a file is kept, not opened.
+    static bool opensSafely(const QString &fileName);
+
+    // Fetches the file, keeps it in "Anlagen/Artikel" or "Anlagen/Produktbilder" and opens it
+    // with the desktop's program; returns the local path. Throws RequestError or FileError.
+    QString open(Kind kind, qlonglong id, const QString &originalName);
+    // Asks where to save the file, the server's name proposed; fetches and writes it there.
+    // Returns the path, or nothing when the dealer cancelled.
+    QString saveAs(Kind kind, qlonglong id, const QString &originalName);
+
+private:
+    QByteArray fetch(Kind kind, qlonglong id, const QString &originalName);
+
+    TDatenModul &m_datenModul;
+    HttpClient &m_mainClient;
+    Prompts &m_prompts;
+};

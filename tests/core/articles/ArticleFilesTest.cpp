@@ -1,0 +1,109 @@
+#include "core/articles/ArticleFiles.h"
+
+#include "CannedPortal.h"
+#include "PortalSession.h"
+#include "ScriptedPrompts.h"
+#include "core/answers/Answer.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(fehlt)");
+}
+
+TEST(ArticleFilesTest, LocalNamesAndWhatIsOpened)
+{
+    const std::pair<const char *, const char *> names[] = {
+        { "dach.jpeg", "dach.jpg" },
+        { "Montage Anleitung Öffner.pdf", "Montage Anleitung Öffner.pdf" },
+        { "a.jpeg.jpeg", "a.jpg.jpg" },
+    };
+    for (const auto &[server, local] : names)
+        EXPECT_EQ(ArticleFiles::localFileName(QString::fromUtf8(server)), QString::fromUtf8(local));
+    EXPECT_FALSE(ArticleFiles::localFileName(QStringLiteral("../../boese.pdf")).contains(u'/'));
+
+    for (const char *safe : { "plan.pdf", "bild.JPG", "liesmich", "tabelle.xlsx" })
+        EXPECT_TRUE(ArticleFiles::opensSafely(QString::fromLatin1(safe))) << safe;
+    for (const char *runs : { "setup.exe", "start.SH", "x.desktop", "tool.AppImage", "m.bat" })
+        EXPECT_FALSE(ArticleFiles::opensSafely(QString::fromLatin1(runs))) << runs;
+
+    EXPECT_EQ(
+        ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, 7, QStringLiteral("a b.pdf")),
+        QStringLiteral("/anlagen/artikel/7_a b.pdf"));
+    EXPECT_EQ(ArticleFiles::previewPath(7, QStringLiteral("dach.jpeg")),
+              QStringLiteral("/anlagen/produktbilder/7_dach.jpeg_thumb.jpg"));
+}
+
+TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDealerSays)
+{
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    qputenv("QUENDRA_HOME", home.path().toUtf8());
+    ASSERT_TRUE(datenModul.DataModuleCreate(prompts));
+    qunsetenv("QUENDRA_HOME");
+    datenModul.Webroot = sharedPortal().webroot();
+    PortalSession session(sharedPortal(), kDealer1, kPassword1);
+    ArticleFiles files(datenModul, session.modul().MainClient(), prompts);
+
+    // The installation manual of article 1 has a blank in its name.
+    const Answer attachments = session.postAnswer(
+        QStringLiteral("/programm/funktionen_xml/artikel/artikel_anlagen_anzeigen.php"),
+        { { QStringLiteral("id"), QStringLiteral("1") } });
+    const qlonglong id = attachments.record(2).field(QStringLiteral("ID")).toLongLong();
+    const QString name = attachments.record(2).field(QStringLiteral("OriginalDateiname"));
+    ASSERT_TRUE(name.contains(u' '));
+    const QByteArray original
+        = readAll(sharedPortal().dataFolder() + QStringLiteral("/files")
+                  + ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, id, name));
+    ASSERT_TRUE(original.startsWith("%PDF"));
+
+    const QString opened = files.open(ArticleFiles::Kind::Attachment, id, name);
+    EXPECT_EQ(opened, home.filePath(QStringLiteral("Anlagen/Artikel/")) + name);
+    EXPECT_EQ(prompts.opened, QStringList { opened });
+    EXPECT_EQ(readAll(opened), original);
+
+    prompts.nextFileName = home.filePath(QStringLiteral("Kopie.pdf"));
+    EXPECT_EQ(files.saveAs(ArticleFiles::Kind::Attachment, id, name), prompts.nextFileName);
+    EXPECT_EQ(readAll(prompts.nextFileName), original);
+    prompts.nextFileName.clear(); // the dealer cancels
+    EXPECT_EQ(files.saveAs(ArticleFiles::Kind::Attachment, id, name), QString());
+}
+
+TEST(ArticleFilesTest, AServerNameWithPathPartsStaysInsideAndAScriptIsNotOpened)
+{
+    CannedPortal portal;
+    // "/anlagen/artikel/5_../../../boese.sh" as the URL resolves it.
+    portal.answer("anlagen/boese.sh", "#!/bin/sh\necho hallo\n");
+    ArticleFiles files(portal.datenModul, portal.datenModul3->MainClient(), portal.prompts);
+
+    const QString stored
+        = files.open(ArticleFiles::Kind::Attachment, 5, QStringLiteral("../../../boese.sh"));
+    const QString folder = portal.home(QStringLiteral("Anlagen/Artikel"));
+    EXPECT_TRUE(stored.startsWith(folder + u'/')) << stored.toStdString();
+    EXPECT_FALSE(stored.mid(folder.size() + 1).contains(u'/'));
+    EXPECT_TRUE(portal.prompts.opened.isEmpty());
+    ASSERT_EQ(portal.prompts.messages.size(), 1);
+    EXPECT_TRUE(portal.prompts.messages[0].text.contains(QStringLiteral("nicht geöffnet")));
+    // Nothing was written anywhere else in the program folder.
+    QStringList written;
+    QDirIterator it(portal.home(QString()), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.endsWith(QStringLiteral(".ini")))
+            written.append(file);
+    }
+    EXPECT_EQ(written, QStringList { stored });
+}
+
+} // namespace
