@@ -1,6 +1,7 @@
 #include "CannedPortal.h"
 
 #include "PortalSession.h"
+#include "ProgramFolder.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -33,10 +34,7 @@ CannedPortal::CannedPortal()
     m_server.server().Post(R"(/.*)", handler);
     m_server.start();
 
-    qputenv("QUENDRA_HOME", m_home.path().toUtf8());
-    const bool created = datenModul.DataModuleCreate(prompts);
-    qunsetenv("QUENDRA_HOME");
-    if (!created)
+    if (!createInFolder(datenModul, m_home.path(), prompts))
         throw std::runtime_error("canned portal: no program folder");
     datenModul.Webroot = QString::fromStdString(m_server.baseUrl());
     trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());

@@ -2,6 +2,7 @@
 
 #include "CannedPortal.h"
 #include "PortalSession.h"
+#include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/answers/Answer.h"
 #include "core/settings/TDatenModul.h"
@@ -48,9 +49,7 @@ TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDeale
     QTemporaryDir home;
     ScriptedPrompts prompts;
     TDatenModul datenModul;
-    qputenv("QUENDRA_HOME", home.path().toUtf8());
-    ASSERT_TRUE(datenModul.DataModuleCreate(prompts));
-    qunsetenv("QUENDRA_HOME");
+    ASSERT_TRUE(createInFolder(datenModul, home.path(), prompts));
     datenModul.Webroot = sharedPortal().webroot();
     PortalSession session(sharedPortal(), kDealer1, kPassword1);
     ArticleFiles files(datenModul, session.modul().MainClient(), prompts);

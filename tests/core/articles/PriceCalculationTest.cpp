@@ -1,6 +1,7 @@
 #include "core/articles/PriceCalculation.h"
 
 #include "PortalSession.h"
+#include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/connection/FormFields.h"
 #include "core/settings/TDatenModul.h"
@@ -58,9 +59,7 @@ class PriceCalculationAgainstThePortal : public ::testing::Test
 protected:
     PriceCalculationAgainstThePortal()
     {
-        qputenv("QUENDRA_HOME", home.path().toUtf8());
-        datenModul.DataModuleCreate(prompts);
-        qunsetenv("QUENDRA_HOME");
+        createInFolder(datenModul, home.path(), prompts);
         datenModul.Webroot = sharedPortal().webroot();
     }
 

@@ -2,6 +2,7 @@
 
 #include "CannedPortal.h"
 #include "PortalSession.h"
+#include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/answers/Codes.h"
 #include "core/answers/Errors.h"
@@ -20,9 +21,7 @@ class ProjectsListTest : public ::testing::Test
 protected:
     ProjectsListTest()
     {
-        qputenv("QUENDRA_HOME", home.path().toUtf8());
-        datenModul.DataModuleCreate(prompts);
-        qunsetenv("QUENDRA_HOME");
+        createInFolder(datenModul, home.path(), prompts);
         datenModul.Webroot = sharedPortal().webroot();
     }
 

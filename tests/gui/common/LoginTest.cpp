@@ -1,4 +1,5 @@
 #include "FakeCredentialStore.h"
+#include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
 #include "TestHttpsServer.h"
@@ -29,9 +30,7 @@ protected:
                                 response.set_content(answer, "text/plain");
                             });
         server.start();
-        qputenv("QUENDRA_HOME", home.path().toUtf8());
-        ASSERT_TRUE(datenModul.DataModuleCreate(prompts));
-        qunsetenv("QUENDRA_HOME");
+        ASSERT_TRUE(createInFolder(datenModul, home.path(), prompts));
         datenModul.UserIni().write(UserSettings::Webroot, QString::fromStdString(server.baseUrl()));
         trusted = std::make_unique<TrustedCertificates>(datenModul.UserIni());
         trusted->trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
