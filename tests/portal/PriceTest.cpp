@@ -6,7 +6,6 @@ namespace {
 
 const QString kPreis
     = QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php");
-const QString kAnzeigen = QStringLiteral("/programm/funktionen_xml/artikel/artikel_anzeigen.php");
 
 struct PriceCase
 {
@@ -24,14 +23,7 @@ class PriceTest : public ::testing::Test
 protected:
     PortalSession dealer { sharedPortal(), kDealer1, kPassword1 }; // 30 % discount
 
-    QString articleId(const char *number)
-    {
-        const Answer found
-            = dealer.postAnswer(kAnzeigen,
-                                { { QStringLiteral("feld"), QStringLiteral("Artikelnummer") },
-                                  { QStringLiteral("begriff"), QString::fromLatin1(number) } });
-        return found.record(1).field(QStringLiteral("ID"));
-    }
+    QString articleId(const char *number) { return dealer.articleId(QString::fromLatin1(number)); }
     Answer price(const char *number, FormFields fields)
     {
         FormFields request { { QStringLiteral("id"), articleId(number) } };

@@ -217,13 +217,7 @@ TEST_F(ProjectsTest, NineHundredNinetyNinePositionsSurviveARoundTrip)
     };
     // Article rows are of an article priced per piece; the portal stores its own price for them,
     // which its price calculation tells for each quantity used.
-    const QString article
-        = dealer
-              .postAnswer(QStringLiteral("/programm/funktionen_xml/artikel/artikel_anzeigen.php"),
-                          { { QStringLiteral("feld"), QStringLiteral("Artikelnummer") },
-                            { QStringLiteral("begriff"), QStringLiteral("HS-1-B") } })
-              .record(1)
-              .field(QStringLiteral("ID"));
+    const QString article = dealer.articleId(QStringLiteral("HS-1-B"));
     QHash<QString, QString> prices;
     const auto portalPrice = [&](const QString &quantity) {
         if (const auto known = prices.constFind(quantity); known != prices.constEnd())

@@ -51,6 +51,15 @@ QString PortalSession::get(const QString &path)
     return m_modul.GetWithRetry(url(path));
 }
 
+QString PortalSession::articleId(const QString &number)
+{
+    return postAnswer(QStringLiteral("/programm/funktionen_xml/artikel/artikel_anzeigen.php"),
+                      { { QStringLiteral("feld"), QStringLiteral("Artikelnummer") },
+                        { QStringLiteral("begriff"), number } })
+        .record(1)
+        .field(QStringLiteral("ID"));
+}
+
 HttpAttempt PortalSession::singleGet(const QString &path)
 {
     return m_modul.MainClient().get(url(path));

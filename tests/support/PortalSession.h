@@ -33,6 +33,8 @@ public:
     Answer postAnswer(const QString &path, const FormFields &fields);
     QString get(const QString &path);
     HttpAttempt singleGet(const QString &path);
+    // The portal's ID of the article with this number.
+    QString articleId(const QString &number);
     QString url(const QString &path) const { return m_webroot + path; }
 
     TDatenModul3 &modul() { return m_modul; }

@@ -2,6 +2,7 @@
 
 #include "core/answers/Errors.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -121,4 +122,13 @@ QString SafeFileName(QString text)
     text.replace(u'"', u'_');
     text.replace(u'/', u'_');
     return text;
+}
+
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }

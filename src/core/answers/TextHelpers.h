@@ -2,12 +2,17 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // The portal stores texts with its own escapes (line breaks as "&lt;br&gt;", the euro sign as
 // "&euro;"). These codecs translate between that form and display text, step by step in a fixed
 // order; each step replaces from left to right without rescanning what it produced.
 
 // Server text to one display line (grid cells).
+// The lines of a text that ends them with CR LF, CR or LF alike; a break at the very end starts
+// no further line.
+QStringList splitLines(const QString &text);
+
 QString DecodeEntitiesLine(QString text);
 // Server text to multi-line display text (memos, edits).
 QString DecodeEntities(QString text);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 namespace {
 
@@ -70,9 +69,9 @@ bool ArticleFiles::opensSafely(const QString &fileName)
 
 QByteArray ArticleFiles::fetch(Kind kind, qlonglong id, const QString &originalName)
 {
-    // Blanks and umlauts of the server's name travel percent-encoded.
-    const QUrl url(m_datenModul.Webroot + serverPath(kind, id, originalName), QUrl::TolerantMode);
-    return m_mainClient.getBytes(url.toString(QUrl::FullyEncoded), kMaxFileBytes);
+    // The client percent-encodes the blanks and umlauts of the server's name.
+    return m_mainClient.getBytes(m_datenModul.Webroot + serverPath(kind, id, originalName),
+                                 kMaxFileBytes);
 }
 
 QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)

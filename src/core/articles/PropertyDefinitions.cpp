@@ -2,8 +2,6 @@
 
 #include "core/answers/TextHelpers.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // Blanks and the control characters 1 to 31.
@@ -87,12 +85,8 @@ PropertyDefinitions PropertyDefinitions::fromEncoded(const QString &text)
 
 PropertyDefinitions PropertyDefinitions::fromDecoded(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     PropertyDefinitions definitions;
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the break after the last line ends it, it starts none
-    for (const QString &line : lines) {
+    for (const QString &line : splitLines(text)) {
         PropertyDefinition row;
         const QStringList items = parseCommaText(line);
         for (int k = 0; k < PropertyDefinition::kItems; ++k)

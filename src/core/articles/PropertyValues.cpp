@@ -1,16 +1,14 @@
 #include "core/articles/PropertyValues.h"
 
+#include "core/answers/TextHelpers.h"
 #include "core/connection/FormFields.h"
-
-#include <QRegularExpression>
 
 namespace PropertyValues {
 
 QList<PropertyValue> parse(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QList<PropertyValue> values;
-    for (const QString &line : text.split(lineBreak)) {
+    for (const QString &line : splitLines(text)) {
         const qsizetype tab = line.indexOf(u'\t');
         if (tab > 0)
             values.append({ line.left(tab), line.mid(tab + 1) });

@@ -63,17 +63,6 @@ protected:
         datenModul.Webroot = sharedPortal().webroot();
     }
 
-    qlonglong articleId(const QString &number)
-    {
-        return session
-            .postAnswer(QStringLiteral("/programm/funktionen_xml/artikel/artikel_anzeigen.php"),
-                        { { QStringLiteral("feld"), QStringLiteral("Artikelnummer") },
-                          { QStringLiteral("begriff"), number } })
-            .record(1)
-            .field(QStringLiteral("ID"))
-            .toLongLong();
-    }
-
     QTemporaryDir home;
     ScriptedPrompts prompts;
     TDatenModul datenModul;
@@ -83,7 +72,7 @@ protected:
 
 TEST_F(PriceCalculationAgainstThePortal, APriceAndAnErrorAnswer)
 {
-    const qlonglong id = articleId(QStringLiteral("HS-1-B"));
+    const qlonglong id = session.articleId(QStringLiteral("HS-1-B")).toLongLong();
     ASSERT_GT(id, 0);
     // 31,50 list price less the dealer's 30 %, twice.
     const PriceAnswer price = calculation.calculate(
