@@ -118,8 +118,15 @@ TEST(HardeningTest, HugeOrBlankNumbersAreRefusedAndThePortalGoesOn)
 
 TEST(HardeningTest, ARequestIsAnsweredBesideThirtyTwoSlowClients)
 {
+    // The dealer's login is verified once beforehand, so that what is timed below is getting a
+    // worker for a new connection, not the password hash (slow in a sanitizer build).
+    PortalSession dealer(sharedPortal(), kDealer1, kPassword1);
+    const QString access = QStringLiteral("/programm/funktionen_html/test_zugriff.php");
+    ASSERT_EQ(dealer.get(access), QStringLiteral("OK"));
+    dealer.modul().MainClient().disconnectFromHost();
+
     // Each opens a connection and trickles one byte every half second, for six seconds.
-    const int port = sharedPortal().port(); // started here, not by the first of the threads
+    const int port = sharedPortal().port();
     std::atomic<bool> stop { false };
     std::vector<std::thread> slowClients;
     for (int i = 0; i < 32; ++i) {
@@ -139,10 +146,9 @@ TEST(HardeningTest, ARequestIsAnsweredBesideThirtyTwoSlowClients)
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    PortalSession dealer(sharedPortal(), kDealer1, kPassword1);
     QElapsedTimer answered;
     answered.start();
-    const QString answer = dealer.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
+    const QString answer = dealer.get(access); // on a new connection
     const qint64 took = answered.elapsed();
     stop = true;
     for (std::thread &client : slowClients)

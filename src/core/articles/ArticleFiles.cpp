@@ -80,7 +80,7 @@ QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)
     const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind);
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
-    const QString file = fileInFolder(folder, localFileName(originalName));
+    const QString file = folder + u'/' + localFileName(originalName); // a plain name already
     saveFileAtomically(file, bytes);
     if (opensSafely(file)) {
         m_prompts.openWithSystem(file);
