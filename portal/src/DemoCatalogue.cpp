@@ -526,6 +526,30 @@ std::vector<DemoArticle> buildArticles()
               {},
               {} });
     }
+    // Spare parts by the thousand, so that the range pages as a wholesaler's does.
+    const char *const spareParts[]
+        = { "Ersatzlager", "Abdeckkappe",    "Klemmfeder",  "Zahnrad",  "Achskappe",
+            "Gleitstück",  "Anschlagpuffer", "Lagerbuchse", "Endkappe", "Wellenverbinder" };
+    const char *const finishes[] = { "weiß", "braun", "grau", "schwarz", "silber", "anthrazit" };
+    for (int i = 0; i < kSpareParts; ++i) {
+        add({ format("ET-%05d", 10001 + i),
+              {},
+              format("%s Ø %d mm, %s\nErsatzteil, Verpackungseinheit %d Stück", spareParts[i % 10],
+                     20 + (i / 10) % 45, finishes[(i / 450) % 6], 5 * (1 + i % 4)),
+              {},
+              "zubehoer.jpg",
+              "Kleinteile",
+              "",
+              1,
+              0.8 + (i % 50) * 0.15,
+              0,
+              0,
+              0,
+              0,
+              false,
+              {},
+              {} });
+    }
     return articles;
 }
 
@@ -579,6 +603,14 @@ std::vector<DemoFile> demoArticleFiles()
                           "2026-01-15" });
         files.push_back({ ++id, article.number, false, "Montageanleitung", family + " Montage.pdf",
                           "2025-11-03" });
+        files.push_back({ ++id, article.number, false, "Maßtabelle",
+                          family + " Maßtabelle Größen.csv", "2026-03-02" });
+        files.push_back({ ++id, article.number, true, "Schnitt", family + "-schnitt.jpg",
+                          "2026-02-10", false });
+        // A script is an attachment a client must keep, not run.
+        if (families.size() == 1)
+            files.push_back(
+                { ++id, article.number, false, "Einstellhilfe", "einstellhilfe.sh", "2026-04-20" });
     }
     return files;
 }

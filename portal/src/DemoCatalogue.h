@@ -45,10 +45,11 @@ struct DemoFile
 {
     long long id;
     std::string article; // article number
-    bool picture; // else an attachment (PDF data sheet)
+    bool picture; // else an attachment: a PDF, a table (.csv) or a script (.sh)
     std::string title;
     std::string fileName;
     std::string created; // YYYY-MM-DD
+    bool preview = true; // pictures only: a small preview beside it
 };
 
 struct DemoAddress
@@ -104,6 +105,9 @@ struct DemoSeries
     std::string title;
     std::vector<DemoDocument> documents;
 };
+
+// Generated spare parts beside the product range.
+inline constexpr int kSpareParts = 2700;
 
 const std::vector<DemoArticle> &demoArticles();
 std::vector<std::pair<std::string, std::string>> demoAccessories(); // article, accessory

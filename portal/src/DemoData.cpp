@@ -129,7 +129,7 @@ void insertFiles(SQLite::Database &db, const std::map<std::string, long long> &a
         insertRow(insert, static_cast<int64_t>(file.id),
                   static_cast<int64_t>(articleIds.at(file.article)),
                   file.picture ? "bild" : "anlage", file.title, file.fileName, file.created,
-                  file.picture ? 1 : 0);
+                  file.picture && file.preview ? 1 : 0);
     }
 }
 

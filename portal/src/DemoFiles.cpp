@@ -41,6 +41,15 @@ void saveJpeg(const QImage &image, const QString &file)
         throw std::runtime_error("Bild " + file.toStdString() + " kann nicht geschrieben werden");
 }
 
+void writeText(const QString &file, const QString &text)
+{
+    ensureFolder(file);
+    QSaveFile out(file);
+    const QByteArray bytes = text.toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw std::runtime_error("Datei " + file.toStdString() + " kann nicht geschrieben werden");
+}
+
 QImage picture(const QString &title, const QString &subtitle, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -112,8 +121,17 @@ void writeArticleFiles(const QString &root)
             const QString base = root + QStringLiteral("/anlagen/produktbilder/") + name;
             const QImage image = picture(qs(file.article), qs(file.title), QSize(800, 600));
             saveJpeg(image, base);
-            saveJpeg(image.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-                     base + QStringLiteral("_thumb.jpg"));
+            if (file.preview)
+                saveJpeg(image.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                         base + QStringLiteral("_thumb.jpg"));
+        } else if (file.fileName.ends_with(".csv")) {
+            writeText(root + QStringLiteral("/anlagen/artikel/") + name,
+                      QStringLiteral("Breite;Höhe;Größenklasse\r\n100;100;S\r\n200;180;M\r\n"
+                                     "300;250;L\r\n"));
+        } else if (file.fileName.ends_with(".sh")) {
+            writeText(
+                root + QStringLiteral("/anlagen/artikel/") + name,
+                QStringLiteral("#!/bin/sh\necho \"Einstellhilfe für %1\"\n").arg(qs(file.article)));
         } else {
             writePdf(root + QStringLiteral("/anlagen/artikel/") + name,
                      qs(file.title) + u' ' + qs(file.article),

@@ -209,6 +209,8 @@ httplib::Server::Handler Routes::wrapRaw(RawHandler handler)
             refuseLogin(response);
             return;
         }
+        if (m_log)
+            m_log->add("GET", request.target);
         try {
             m_database.locked(
                 [&](SQLite::Database &db) { handler(request, response, *dealer, db); });
@@ -228,6 +230,8 @@ void Routes::getXml(const std::string &path, XmlHandler handler)
                      const auto dealer = m_authenticator.authenticate(request);
                      if (!dealer)
                          return refuseLogin(response);
+                     if (m_log)
+                         m_log->add("GET", request.target);
                      const std::string body = answerXml(handler, request, *dealer, request.params);
                      response.set_content(body, body.empty() ? kText : kXmlType);
                  });
@@ -261,6 +265,8 @@ void Routes::postXml(const std::string &path, XmlHandler handler)
             });
             if (!complete)
                 return response.set_content(tooLarge(), kXmlType);
+            if (m_log)
+                m_log->add("POST", request.target, body);
             RequestFields::Params params = parseFormBody(body);
             std::string().swap(body); // the fields hold it now
             const std::string answer = answerXml(handler, request, *dealer, std::move(params));

@@ -2,6 +2,7 @@
 
 #include "Authenticator.h"
 #include "PortalDatabase.h"
+#include "RequestLog.h"
 
 #include <functional>
 #include <httplib.h>
@@ -51,6 +52,8 @@ public:
     void getXml(const std::string &path, XmlHandler handler);
     void postXml(const std::string &path, XmlHandler handler);
     void get(const std::string &pathPattern, RawHandler handler);
+    // Writes every request that passed the login to this log.
+    void setRequestLog(RequestLog *log) { m_log = log; }
 
     // The regular expression of a path: "a/b.php" matches "/a/b.php", "//a//b.php".
     static std::string pathPattern(const std::string &path);
@@ -63,6 +66,7 @@ private:
     httplib::Server &m_server;
     PortalDatabase &m_database;
     Authenticator &m_authenticator;
+    RequestLog *m_log = nullptr;
 };
 
 } // namespace portal

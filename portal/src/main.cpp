@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@ constexpr std::chrono::seconds kReadTimeout { 5 };
 struct Options
 {
     std::string data;
+    std::string requestLog;
     std::string host = "127.0.0.1";
     int port = 8443;
 };
@@ -29,7 +31,8 @@ struct Options
 [[noreturn]] void usage(const std::string &problem)
 {
     std::cerr << problem
-              << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443]\n";
+              << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443] "
+                 "[--protokoll DATEI]\n";
     std::exit(2);
 }
 
@@ -43,6 +46,8 @@ Options parseOptions(int argc, char *argv[])
         const std::string value = argv[++i];
         if (option == "--data") {
             options.data = value;
+        } else if (option == "--protokoll") {
+            options.requestLog = value;
         } else if (option == "--host") {
             options.host = value;
         } else if (option == "--port") {
@@ -111,6 +116,11 @@ int main(int argc, char *argv[])
         server.set_tcp_nodelay(true);
         portal::Authenticator authenticator(database);
         portal::Routes routes(server, database, authenticator);
+        std::unique_ptr<portal::RequestLog> requestLog;
+        if (!options.requestLog.empty()) {
+            requestLog = std::make_unique<portal::RequestLog>(options.requestLog);
+            routes.setRequestLog(requestLog.get());
+        }
         portal::registerFileEndpoints(routes, files);
         portal::registerProjectEndpoints(routes);
         portal::registerArticleEndpoints(routes);

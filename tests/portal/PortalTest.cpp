@@ -1,3 +1,4 @@
+#include "DemoCatalogue.h"
 #include "PortalSession.h"
 #include "core/answers/Errors.h"
 
@@ -225,7 +226,7 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
         EXPECT_EQ(fehlermeldung(answer),
                   QStringLiteral("Die Sortierung der Artikelliste ist nicht zulässig."));
     }
-    EXPECT_EQ(filteredCount(articles({})), 312); // nothing was dropped
+    EXPECT_EQ(filteredCount(articles({})), 312 + portal::kSpareParts); // nothing was dropped
 }
 
 TEST_F(PortalTest, TreeNewsAndArticleDataForAPosition)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/connection/FormFields.h"
+
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,6 +12,14 @@
 class PortalProcess
 {
 public:
+    // A request as the portal's log holds it.
+    struct Request
+    {
+        QString method;
+        QString path; // without the query
+        FormFields fields; // the query's or the form's, in the order sent
+    };
+
     PortalProcess();
     ~PortalProcess();
 
@@ -18,8 +29,12 @@ public:
     QString dataFolder() const { return m_data.path(); }
     qint64 pid() const { return m_process.processId(); }
     int port() const;
+    // The requests the portal took whose path ends with this, oldest first.
+    QList<Request> requests(const QString &pathEnd) const;
 
 private:
+    QString requestLogPath() const;
+
     QTemporaryDir m_data;
     QProcess m_process;
     QString m_webroot;
