@@ -44,6 +44,11 @@ public:
         opened.append(filePath);
         return true;
     }
+    bool openLink(const QUrl &url) override
+    {
+        links.append(url);
+        return true;
+    }
     void answerError(const QString &text) override { answerErrors.append(text); }
 
     std::deque<bool> answers; // for questions, in order; "Nein" when empty
@@ -55,6 +60,7 @@ public:
     QList<Shown> questions;
     QStringList answerErrors;
     QStringList opened;
+    QList<QUrl> links;
 
 private:
     void holdOpen() const

@@ -4,12 +4,13 @@
 #include "core/answers/CheckAnswer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kPath = QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php");
+const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_preisberechnen.php");
 
 } // namespace
 

@@ -29,6 +29,8 @@ public:
         = 0;
     // Opens a local file with the program the desktop associates with it.
     virtual bool openWithSystem(const QString &filePath) = 0;
+    // Opens a web address in the desktop's browser.
+    virtual bool openLink(const QUrl &url) = 0;
     // The error window for answers of the portal that report an error.
     virtual void answerError(const QString &text) = 0;
 

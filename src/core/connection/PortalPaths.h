@@ -12,5 +12,6 @@ inline const QString News
 inline const QString VersionFile = QStringLiteral("update/tellaro.ini");
 inline const QString Templates = QStringLiteral("/update/");
 inline const QString Projects = QStringLiteral("/programm/funktionen_xml/projekte/");
+inline const QString Articles = QStringLiteral("/programm/funktionen_xml/artikel/");
 
 } // namespace PortalPaths

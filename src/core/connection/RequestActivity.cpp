@@ -1,6 +1,7 @@
 #include "core/connection/RequestActivity.h"
 
 #include <QEventLoop>
+#include <algorithm>
 
 RequestActivity &RequestActivity::instance()
 {
@@ -16,13 +17,9 @@ RequestActivity::RequestActivity()
 
 void RequestActivity::runWhenIdle(QObject *context, std::function<void()> work)
 {
-    if (isIdle() && m_pending.empty()) {
-        work();
-        return;
-    }
     m_pending.push_back({ context, std::move(work) });
     if (!isBusy())
-        m_retry.start(kModalPollMs); // only a modal window is in the way
+        runPending();
 }
 
 void RequestActivity::leave()
@@ -35,19 +32,21 @@ void RequestActivity::leave()
 
 void RequestActivity::runPending()
 {
-    while (!m_pending.empty()) {
-        if (!isIdle()) {
-            // A request that the work started ends with leave(), which comes back here; a modal
-            // window gives no such sign, so look again shortly.
-            if (!isBusy())
-                m_retry.start(kModalPollMs);
-            return;
-        }
-        Pending next = std::move(m_pending.front());
-        m_pending.erase(m_pending.begin());
-        if (next.context)
-            next.work();
+    while (!isBusy()) {
+        const auto next
+            = std::find_if(m_pending.begin(), m_pending.end(),
+                           [this](const Pending &p) { return !p.context || isIdleFor(p.context); });
+        if (next == m_pending.end())
+            break;
+        Pending work = std::move(*next);
+        m_pending.erase(next);
+        if (work.context)
+            work.work();
     }
+    // A request that the work started ends with leave(), which comes back here; a modal window
+    // gives no such sign, so look again shortly.
+    if (!m_pending.empty() && !isBusy())
+        m_retry.start(kModalPollMs);
 }
 
 void RequestActivity::pause(int milliseconds)

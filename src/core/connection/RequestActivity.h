@@ -18,14 +18,25 @@ public:
     static RequestActivity &instance();
 
     bool isBusy() const { return m_depth > 0; }
-    bool isIdle() const { return !isBusy() && !(m_modalWindowOpen && m_modalWindowOpen()); }
+    // Idle for any work: no request under way and no modal window open.
+    bool isIdle() const { return isIdleFor(nullptr); }
+    // Idle for work that belongs to this object: no request under way, and no modal window in
+    // its way (one that is not the object's own window).
+    bool isIdleFor(QObject *context) const
+    {
+        return !isBusy() && !(m_modalWindowInTheWay && m_modalWindowInTheWay(context));
+    }
 
     // The window side tells whether a modal window (question, dialog, error or retry window)
-    // is open; this library knows no windows.
-    void setModalWindowCheck(std::function<bool()> check) { m_modalWindowOpen = std::move(check); }
+    // stands in the way of work for a context (nullptr: any work); this library knows no windows.
+    void setModalWindowCheck(std::function<bool(QObject *context)> check)
+    {
+        m_modalWindowInTheWay = std::move(check);
+    }
 
-    // Runs the work at once when idle, else as soon as the program is idle again, in the order
-    // the work was handed in. The work is dropped when its context object is destroyed first.
+    // Runs the work at once when idle for its context, else as soon as it is; work that can run
+    // runs in the order it was handed in. The work is dropped when its context object is
+    // destroyed first.
     void runWhenIdle(QObject *context, std::function<void()> work);
 
     // Waits while windows repaint; counts as an action under way, like a request.
@@ -56,7 +67,7 @@ private:
     static constexpr int kModalPollMs = 50;
 
     int m_depth = 0;
-    std::function<bool()> m_modalWindowOpen;
+    std::function<bool(QObject *)> m_modalWindowInTheWay;
     std::vector<Pending> m_pending;
     QTimer m_retry;
 };

@@ -4,6 +4,7 @@
 #include "core/answers/Codes.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
+#include "core/common/PagedGrid.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/PortalPaths.h"
@@ -45,35 +46,23 @@ void ProjectsList::resetOrder()
 
 void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
 {
-    FirstRow = topRow;
-    const int count = visibleRows;
-    if (FirstRow == 0)
-        FirstRow = 1;
+    const GridPage page = GridPage::inView(topRow, visibleRows);
+    FirstRow = page.firstRow;
+    const int count = page.count;
     if (FirstRow == LoadedFirstRow && !force)
         return;
 
-    const FormFields fields { { QStringLiteral("limit"),
-                                QStringLiteral("%1,%2").arg(FirstRow - 1).arg(count) },
+    const FormFields fields { { QStringLiteral("limit"), page.limit() },
                               { QStringLiteral("order1"), ProjectOrder1 },
                               { QStringLiteral("order2"), ProjectOrder2 } };
     const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPath).toEncoded());
     const Answer answer(m_datenModul3.PostWithRetry(url, fields), kPath);
-    // A page holds what the portal sent, never more: a count the records do not bear out
-    // gives no rows that could not be filled.
+    // The page's last record is left out, as the projects grid has always done.
     const int records = qMin(answer.recordCount() - 1, count - 1);
-    int total = checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert")));
-    if (records < count - 1 && total > FirstRow - 1 + records)
-        total = FirstRow - 1 + qMax(records, 0);
-
-    if (total != 0) {
-        m_grid.setGridRowCount(total + 1);
-        m_grid.setFixedRows(1);
-        for (int i = 0; i < kHeaders.size(); ++i)
-            m_grid.setCell(kFirstVisibleColumn + i, 0, kHeaders[i]);
-    } else {
-        m_grid.setFixedRows(0);
-        m_grid.setGridRowCount(0);
-    }
+    fitGridToPage(
+        m_grid, page,
+        checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert"))), records,
+        count - 1, kFirstVisibleColumn, kHeaders);
     for (int i = 1; i <= records && FirstRow + i - 1 < m_grid.gridRowCount(); ++i) {
         const int row = FirstRow + i - 1;
         const AnswerRecord record = answer.record(i);

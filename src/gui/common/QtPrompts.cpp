@@ -39,6 +39,11 @@ bool QtPrompts::openWithSystem(const QString &filePath)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
 }
 
+bool QtPrompts::openLink(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 void QtPrompts::answerError(const QString &text)
 {
     m_errorWindow.showText(text);

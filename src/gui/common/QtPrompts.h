@@ -17,6 +17,7 @@ public:
     QString saveFileName(const QString &caption, const QString &startPath,
                          const QString &filter) override;
     bool openWithSystem(const QString &filePath) override;
+    bool openLink(const QUrl &url) override;
     void answerError(const QString &text) override;
 
 protected:

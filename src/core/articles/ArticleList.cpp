@@ -1,0 +1,106 @@
+#include "core/articles/ArticleList.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
+#include "core/answers/TextHelpers.h"
+#include "core/articles/DirectoryTree.h"
+#include "core/common/PagedGrid.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/settings/TDatenModul.h"
+
+namespace {
+
+const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
+const QStringList kHeaders { QStringLiteral("Artikelnummer"), QStringLiteral("Beschreibung") };
+
+int checkedCount(int count)
+{
+    if (count < 0 || count > ArticleList::kMaxArticles)
+        throw AnswerError(QStringLiteral("Die Artikelliste (%1) meldet %2 Artikel. So viele kann "
+                                         "es nicht geben; die Liste wird nicht angezeigt.")
+                              .arg(kPath)
+                              .arg(count));
+    return count;
+}
+
+} // namespace
+
+ArticleList::ArticleList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_grid(grid)
+{
+}
+
+void ArticleList::LoadArticlePage(bool force, int topRow, int visibleRows)
+{
+    const GridPage page = GridPage::inView(topRow, visibleRows);
+    FirstRow = page.firstRow;
+    LastRow = page.firstRow + page.count;
+    if (FirstRow == LoadedFirstRow && !force)
+        return;
+
+    const FormFields fields { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                              { QStringLiteral("feld"), SearchField },
+                              { QStringLiteral("begriff"), SearchTerm },
+                              { QStringLiteral("limit"), page.limit() },
+                              { QStringLiteral("order1"), ArticleOrder1 },
+                              { QStringLiteral("order2"), ArticleOrder2 },
+                              { QStringLiteral("benutzerfilter"), UserFilter } };
+    const Answer answer(m_datenModul3.PostWithRetry(m_datenModul.Webroot + kPath, fields), kPath);
+    const int total
+        = checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert")));
+    const int records = qMin(answer.recordCount() - 1, page.count);
+    const int rows
+        = fitGridToPage(m_grid, page, total, records, page.count, kFirstVisibleColumn, kHeaders);
+    for (int i = 1; i <= records && FirstRow + i - 1 <= rows; ++i) {
+        const int row = FirstRow + i - 1;
+        const AnswerRecord record = answer.record(i);
+        m_grid.setCell(ColumnId, row, record.field("ID"));
+        m_grid.setCell(2, row, record.field("FarbeSchrift"));
+        m_grid.setCell(3, row, record.field("FarbeHintergrund"));
+        m_grid.setCell(ColumnArtikelnummer, row, DecodeEntities(record.field("Artikelnummer")));
+        m_grid.setCell(ColumnBeschreibung, row,
+                       DecodeEntities(DecodeEntitiesLine(record.field("Beschreibung"))));
+    }
+    LoadedFirstRow = FirstRow;
+    LoadedRowCount = page.count;
+}
+
+void ArticleList::search(const QString &field, const QString &text)
+{
+    SearchTerm = QString(text).replace(u'*', u'%');
+    SearchField = field;
+    UserFilter.clear();
+}
+
+void ArticleList::showDirectory(const QString &directory)
+{
+    SearchField = QStringLiteral("WebshopVerzeichnisID");
+    SearchTerm = directory;
+    UserFilter = directoryFilter(directory);
+}
+
+void ArticleList::showFavourites()
+{
+    SearchField = QStringLiteral("Favoriten");
+    SearchTerm.clear();
+    UserFilter.clear();
+}
+
+void ArticleList::showAll()
+{
+    SearchField = QStringLiteral("WebshopVerzeichnisID");
+    SearchTerm.clear();
+    UserFilter.clear();
+}
+
+qlonglong ArticleList::articleId(int row) const
+{
+    if (row < m_grid.fixedRows() || row >= m_grid.gridRowCount())
+        return 0;
+    return m_grid.cell(ColumnId, row).toLongLong();
+}

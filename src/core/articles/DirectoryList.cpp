@@ -1,0 +1,92 @@
+#include "core/articles/DirectoryList.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
+#include "core/articles/ArticleList.h"
+#include "core/articles/DirectoryTree.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_verzeichnis_anzeigen.php");
+
+// A directory identity of a list row, written back as the number it is.
+QString checkedId(const QString &text)
+{
+    bool ok = false;
+    const qlonglong id = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw AnswerError(
+            QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
+    return QString::number(id);
+}
+
+} // namespace
+
+DirectoryList::DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_grid(grid)
+{
+    m_grid.setGridRowCount(kInitialRows);
+}
+
+void DirectoryList::LoadDirectoryList(const QString &parentListId)
+{
+    const QString url = QString::fromUtf8(
+        QUrl(m_datenModul.Webroot + kPath + QStringLiteral("?neueoberlistenid=") + parentListId)
+            .toEncoded());
+    const Answer answer(m_datenModul3.GetWithRetry(url), kPath);
+    const int count = answer.header().integerField(QStringLiteral("Datensaetze"));
+    if (count <= 0)
+        return;
+    if (count > kMaxEntries)
+        throw AnswerError(QStringLiteral("Die Verzeichnisliste (%1) meldet %2 Einträge. So viele "
+                                         "kann es nicht geben; die Liste bleibt, wie sie war.")
+                              .arg(kPath)
+                              .arg(count));
+    // A count the records do not bear out gives no rows that could not be filled.
+    const int rows = qMin(count, answer.recordCount() - 1);
+    m_grid.setGridRowCount(0);
+    m_grid.setGridRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        const AnswerRecord record = answer.record(row + 1);
+        m_grid.setCell(ColumnListId, row, record.field("ListenID"));
+        m_grid.setCell(ColumnId, row, record.field("ID"));
+        m_grid.setCell(ColumnParentId, row, record.field("OberlistenID"));
+        m_grid.setCell(ColumnName, row, record.field("Verzeichnis"));
+    }
+}
+
+bool DirectoryList::open(int row, ArticleList &articles)
+{
+    if (row < 0 || row >= m_grid.gridRowCount())
+        return false;
+    const QString listId = m_grid.cell(ColumnListId, row);
+    if (listId.isEmpty())
+        return false;
+    const QString id = m_grid.cell(ColumnId, row);
+    const QString parentId = m_grid.cell(ColumnParentId, row);
+    const QString name = m_grid.cell(ColumnName, row);
+
+    if (name == QStringLiteral("..")) {
+        LoadDirectoryList(parentId);
+        articles.showDirectory(checkedId(m_grid.cell(ColumnId, 0)));
+        return true;
+    }
+    if (name == kHauptverzeichnis)
+        articles.showDirectory(QStringLiteral("0"));
+    else if (name == kAlleAnzeigen)
+        articles.showAll();
+    else if (name == kFavoriten)
+        articles.showFavourites();
+    else if (listId != QStringLiteral("0"))
+        articles.showDirectory(checkedId(id));
+    LoadDirectoryList(listId);
+    return true;
+}

@@ -1,0 +1,57 @@
+#include "core/articles/PreviewCache.h"
+
+#include "core/articles/ArticleFiles.h"
+#include "core/connection/HttpClient.h"
+#include "core/connection/RequestActivity.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTimer>
+
+PreviewCache::PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, QObject *context)
+    : QObject(context)
+    , m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_context(context)
+{
+}
+
+QImage PreviewCache::preview(int row, qlonglong pictureId, const QString &fileName)
+{
+    if (const auto found = m_previews.constFind(row); found != m_previews.cend())
+        return *found;
+    if (!m_asked.contains(row)) {
+        m_asked.insert(row);
+        const int generation = m_generation;
+        // Out of the painting first, then when the program is idle.
+        QTimer::singleShot(0, this, [this, row, pictureId, fileName, generation] {
+            RequestActivity::instance().runWhenIdle(m_context, [=, this] {
+                if (generation == m_generation)
+                    fetch(row, pictureId, fileName);
+            });
+        });
+    }
+    return {};
+}
+
+void PreviewCache::clear()
+{
+    m_previews.clear();
+    m_asked.clear();
+    ++m_generation;
+}
+
+void PreviewCache::fetch(int row, qlonglong pictureId, const QString &fileName)
+{
+    const int generation = m_generation;
+    const HttpAttempt attempt = m_datenModul3.DownloadClient().get(
+        m_datenModul.Webroot + ArticleFiles::previewPath(pictureId, fileName), kMaxPreviewBytes);
+    // A preview that does not come leaves its cell blank; it only decorates the list.
+    if (!attempt.succeeded() || generation != m_generation)
+        return;
+    const QImage image = QImage::fromData(attempt.body);
+    if (image.isNull())
+        return;
+    m_previews.insert(row, image);
+    Q_EMIT previewArrived(row);
+}

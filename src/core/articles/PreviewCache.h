@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+class TDatenModul;
+class TDatenModul3;
+
+// The small previews of an article's product pictures, by row of the pictures grid. A preview is
+// fetched once per row while the same article is shown, when the program is idle, never from
+// inside the painting that asked for it.
+class PreviewCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Far above a preview's size.
+    static constexpr qint64 kMaxPreviewBytes = 4 * 1024 * 1024;
+
+    // context: the view that shows the previews; fetching waits while a modal window stands
+    // above it.
+    PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, QObject *context);
+
+    // The preview when it has arrived; a null image otherwise, after asking for it once.
+    QImage preview(int row, qlonglong pictureId, const QString &fileName);
+    // Another article: every preview is forgotten, and what is still on its way is dropped.
+    void clear();
+
+Q_SIGNALS:
+    void previewArrived(int row);
+
+private:
+    void fetch(int row, qlonglong pictureId, const QString &fileName);
+
+    TDatenModul &m_datenModul;
+    TDatenModul3 &m_datenModul3;
+    QObject *m_context;
+    QHash<int, QImage> m_previews;
+    QSet<int> m_asked;
+    int m_generation = 0;
+};
