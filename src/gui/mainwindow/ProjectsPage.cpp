@@ -5,12 +5,12 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/PortalPaths.h"
-#include "core/connection/RequestActivity.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/FoldedLoad.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
 #include <QEvent>
@@ -21,7 +21,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
@@ -37,6 +36,9 @@ ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
     , m_prompts(prompts)
     , m_grid(std::make_unique<StringGrid>(ProjectsList::kColumns))
     , m_list(std::make_unique<ProjectsList>(datenModul, datenModul3, *m_grid))
+    , m_pendingLoad(new FoldedLoad(ProjekteStringGrid, [this](bool force) {
+        runGuarded(m_prompts, [this, force] { LoadProjectsPage(force); });
+    }))
 {
     auto *buttons = new QHBoxLayout(ProjekteGroupBox);
     buttons->addWidget(ProjekteErstellenBitBtn);
@@ -109,18 +111,7 @@ void ProjectsPage::LoadProjectsPage(bool force)
 
 void ProjectsPage::requestLoad(bool force)
 {
-    m_queuedLoadForced = m_queuedLoadForced || force;
-    if (m_loadQueued)
-        return;
-    m_loadQueued = true;
-    // Never from inside the paint, resize or scroll event that asked for it.
-    QTimer::singleShot(0, this, [this] {
-        RequestActivity::instance().runWhenIdle(this, [this] {
-            m_loadQueued = false;
-            const bool force = std::exchange(m_queuedLoadForced, false);
-            runGuarded(m_prompts, [this, force] { LoadProjectsPage(force); });
-        });
-    });
+    m_pendingLoad->request(force);
 }
 
 void ProjectsPage::loadOnFirstPaint()

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class FoldedLoad;
 class ProjectsList;
 class Prompts;
 class QGroupBox;
@@ -47,7 +48,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Loads once the program is idle; requests made meanwhile are folded into one load.
     void requestLoad(bool force);
     void showSelection();
     void ResetBitBtnClick();
@@ -58,7 +58,6 @@ private:
     Prompts &m_prompts;
     std::unique_ptr<StringGrid> m_grid;
     std::unique_ptr<ProjectsList> m_list;
-    bool m_loadQueued = false;
-    bool m_queuedLoadForced = false;
+    FoldedLoad *m_pendingLoad;
     bool m_loading = false;
 };

@@ -11,6 +11,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/articles/TArtikelForm.h"
 #include "gui/common/TLoginForm.h"
 #include "gui/mainwindow/CoverGrid.h"
 #include "gui/mainwindow/DocumentsPage.h"
@@ -230,9 +231,18 @@ void TMainForm::UpdateTimerProjekteTimer()
 
 void TMainForm::PageControl1Change(int index)
 {
-    // The article window opens from here once it exists; until then the tab leads back.
-    if (index == kTabArtikel)
-        PageControl1->setCurrentIndex(kTabNeuigkeiten);
+    if (index != kTabArtikel)
+        return;
+    // The tab only opens the article window; the news stay behind it.
+    PageControl1->setCurrentIndex(kTabNeuigkeiten);
+    QTimer::singleShot(0, this, [this] { articleForm().showModally(); });
+}
+
+TArtikelForm &TMainForm::articleForm()
+{
+    if (!m_articleForm)
+        m_articleForm = new TArtikelForm(m_datenModul, m_datenModul3, m_prompts, this);
+    return *m_articleForm;
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)

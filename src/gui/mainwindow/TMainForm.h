@@ -15,6 +15,7 @@ class QProgressBar;
 class QTabWidget;
 class QTimer;
 class SettingsPage;
+class TArtikelForm;
 class TDatenModul;
 class TDatenModul3;
 class TextPage;
@@ -52,6 +53,9 @@ public:
     QTimer *LoginTimer;
     QTimer *UpdateTimerProjekte;
     QTimer *UpdateTimer1;
+
+    // The article browser, one for the whole run; the "Artikel" tab opens it in browse mode.
+    TArtikelForm &articleForm();
 
     bool LoginOk = false;
     QString CurrentSeries = QStringLiteral("_ENJOY");
@@ -92,6 +96,7 @@ private:
     TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     TLoginForm &m_loginForm;
+    TArtikelForm *m_articleForm = nullptr;
     std::unique_ptr<DocumentLibrary> m_documents;
     bool m_startSequenceRan = false;
 };
