@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
 #include "UiWait.h"
+#include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
@@ -12,6 +13,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/articles/TArtikelForm.h"
 #include "gui/common/TLoginForm.h"
 #include "gui/mainwindow/CoverGrid.h"
 #include "gui/mainwindow/DocumentsPage.h"
@@ -695,6 +697,44 @@ TEST(MainWindowAgainstFaults, AnUpdateGivenUpHalfwayShowsTheSeriesOfTheVersionFi
     EXPECT_EQ(form.CurrentSeries, QStringLiteral("_NEU"));
     EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 0);
     EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The browser is a modal window: its own loads run while it is open, those of the main window
+// wait until it is closed.
+TEST_F(MainWindowTest, TheArtikelTabOpensTheBrowserModallyWithItsFirstPage)
+{
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    letEventsRun(200);
+
+    bool wasModal = false;
+    int loadedFirstRow = -1;
+    int articleRows = 0;
+    // Looks in from the browser's own event loop, once its first page is there.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, run.mainForm.get(), [&] {
+        TArtikelForm &browser = run.mainForm->articleForm();
+        if (!browser.isVisible() || browser.articleList().LoadedFirstRow != 1)
+            return;
+        watcher.stop();
+        wasModal = QApplication::activeModalWidget() == &browser;
+        loadedFirstRow = browser.articleList().LoadedFirstRow;
+        articleRows = browser.articleGrid().gridRowCount();
+        browser.ZurueckButton->click();
+    });
+    watcher.start(20);
+    run.mainForm->PageControl1->setCurrentIndex(TMainForm::kTabArtikel);
+    EXPECT_EQ(run.mainForm->PageControl1->currentIndex(), TMainForm::kTabNeuigkeiten);
+    ASSERT_TRUE(waitUntil([&] { return loadedFirstRow == 1; }));
+    EXPECT_TRUE(wasModal);
+    EXPECT_GT(articleRows, 1000);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 } // namespace
