@@ -8,6 +8,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ColumnWidths.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -121,8 +122,7 @@ void ArticleFilesPage::prepare()
     const ColumnWidthSettings &widths = m_kind == ArticleFiles::Kind::Attachment
         ? DesignSettings::ArtikelAnlagen
         : DesignSettings::ArtikelBilder;
-    for (int number = 1; number <= widths.defaults.size(); ++number)
-        grid->setColumnWidth(number, m_datenModul.DesignIni().read(widths.column(number)));
+    restoreColumnWidths(*grid, m_datenModul.DesignIni(), widths, 1);
     if (m_kind == ArticleFiles::Kind::Picture)
         grid->setColumnWidth(ArticleFileList::fileNameColumn(m_kind), kPictureNameWidth);
     grid->horizontalHeader()->setStretchLastSection(true);

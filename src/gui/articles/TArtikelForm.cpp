@@ -14,6 +14,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelEditForm.h"
+#include "gui/common/ColumnWidths.h"
 #include "gui/common/FoldedLoad.h"
 
 #include <QApplication>
@@ -154,6 +155,9 @@ QWidget *TArtikelForm::buildDirectoryPages()
     ArtikelVerzeichnisStringGrid->verticalHeader()->hide();
     ArtikelVerzeichnisStringGrid->horizontalHeader()->setStretchLastSection(true);
     ArtikelVerzeichnisStringGrid->setShowGrid(false);
+    ArtikelVerzeichnisStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ArtikelVerzeichnisStringGrid->verticalHeader()->setDefaultSectionSize(
+        qMax(16, fontMetrics().height() + 4));
     for (int column = 0; column < DirectoryList::ColumnName; ++column)
         ArtikelVerzeichnisStringGrid->setColumnHidden(column, true);
     connect(ArtikelVerzeichnisStringGrid->selectionModel(), &QItemSelectionModel::currentChanged,
@@ -264,7 +268,8 @@ void TArtikelForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    restoreColumnWidths();
+    restoreColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
+                        ArticleList::kFirstVisibleColumn);
     if (FirstShow) {
         guarded([this] { buildTree(); });
         const bool tree = m_datenModul.UserIni().read(UserSettings::BaumAnsicht);
@@ -279,7 +284,8 @@ void TArtikelForm::showEvent(QShowEvent *event)
 
 void TArtikelForm::done(int result)
 {
-    saveColumnWidths();
+    saveColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
+                     ArticleList::kFirstVisibleColumn);
     m_scrollSettle->stop();
     QDialog::done(result);
 }
@@ -314,6 +320,7 @@ void TArtikelForm::LoadArticlePage(bool force)
     const int topModelRow = ArtikelStringGrid->rowAt(0);
     const int topRow = topModelRow < 0 ? 0 : m_articleGrid->gridRow(topModelRow);
     m_articles->LoadArticlePage(force, topRow, visibleRows());
+    widenToCaptions(*ArtikelStringGrid, ArticleList::kFirstVisibleColumn);
 }
 
 int TArtikelForm::visibleRows() const
@@ -401,23 +408,6 @@ void TArtikelForm::articleChosen()
     Picked = true;
     PickedArticleId = id;
     accept();
-}
-
-void TArtikelForm::restoreColumnWidths()
-{
-    const ColumnWidthSettings &widths = DesignSettings::Artikel;
-    for (int number = 1; number <= widths.defaults.size(); ++number)
-        ArtikelStringGrid->setColumnWidth(ArticleList::kFirstVisibleColumn + number - 1,
-                                          m_datenModul.DesignIni().read(widths.column(number)));
-}
-
-void TArtikelForm::saveColumnWidths()
-{
-    const ColumnWidthSettings &widths = DesignSettings::Artikel;
-    for (int number = 1; number <= widths.writtenColumns; ++number)
-        m_datenModul.DesignIni().write(
-            widths.column(number),
-            ArtikelStringGrid->columnWidth(ArticleList::kFirstVisibleColumn + number - 1));
 }
 
 void TArtikelForm::guarded(const std::function<void()> &handler)

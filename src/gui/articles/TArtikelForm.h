@@ -102,8 +102,6 @@ private:
     void treeNodeChosen(QTreeWidgetItem *item);
     void directoryRowOpened();
     void articleChosen();
-    void restoreColumnWidths();
-    void saveColumnWidths();
     void guarded(const std::function<void()> &handler);
 
     TDatenModul &m_datenModul;

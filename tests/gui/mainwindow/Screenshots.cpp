@@ -1,19 +1,91 @@
 // Starts the demo portal, runs a first start of the program against it (login, data update)
 // and saves a picture of the main window on each tab into the folder given as argument, then
-// one of the properties dialog.
+// of the article windows and the properties dialog.
 
 #include "FakeCredentialStore.h"
 #include "ProgramRun.h"
 #include "UiWait.h"
 #include "core/articles/PropertyValues.h"
+#include "core/articles/ArticleList.h"
+#include "gui/articles/CalculationGroup.h"
+#include "gui/articles/PropertiesDialog.h"
+#include "gui/articles/TArtikelEditForm.h"
+#include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <iostream>
+
+namespace {
+
+void save(QWidget &window, const QString &target, const char *name, int &status)
+{
+    letEventsRun(500); // layout and what is loaded when idle settle
+    const QString file = target + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
+    if (!window.grab().save(file)) {
+        std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
+        status = 1;
+    }
+}
+
+// The article browser in both views, and the three pages of an article's detail.
+void saveArticleWindows(TMainForm &mainForm, const QString &target, int &status)
+{
+    TArtikelForm &browser = mainForm.articleForm();
+    browser.resize(1280, 800);
+    browser.show();
+    waitUntil([&] { return browser.articleList().LoadedFirstRow == 1; });
+    const auto motors = browser.ArtikelVerzeichnisTreeView->findItems(
+        QStringLiteral("Funkmotoren"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (!motors.isEmpty())
+        browser.ArtikelVerzeichnisTreeView->setCurrentItem(motors.first());
+    save(browser, target, "8-artikel-baum", status);
+
+    if (browser.currentDirectoryPage() == TArtikelForm::kTreePage)
+        browser.ArtikelVerzeichnisAnsichtCheckBox->click();
+    browser.ArtikelSuchEdit->setText(QStringLiteral("*ß*"));
+    browser.SuchenBitBtn->click();
+    save(browser, target, "9-artikel-liste", status);
+
+    browser.presetSearch(QStringLiteral("RP-37-PU"), QStringLiteral("Artikelnummer"), 1);
+    browser.LoadArticlePage(true);
+    TArtikelEditForm &detail = browser.detailForm();
+    if (!detail.loadArticle(browser.articleList().articleId(1))) {
+        std::cerr << "Der Artikel RP-37-PU ist nicht zu sehen.\n";
+        status = 1;
+        return;
+    }
+    detail.resize(1280, 800);
+    detail.show();
+    // A price with the first value of every property.
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, &detail, [&] {
+        if (detail.Eigenschaften->isVisible())
+            detail.Eigenschaften->OKButton->click();
+    });
+    answerer.start(20);
+    detail.Kalkulation->BreiteEdit->setText(QStringLiteral("120"));
+    detail.Kalkulation->HoeheEdit->setText(QStringLiteral("150"));
+    detail.Kalkulation->Button5->click();
+    save(detail, target, "10-artikel-stammdaten", status);
+    detail.showPage(QStringLiteral("Produktbilder"));
+    save(detail, target, "11-artikel-produktbilder", status);
+    detail.showPage(QStringLiteral("Anlagen"));
+    save(detail, target, "12-artikel-anlagen", status);
+    detail.close();
+    browser.close();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -75,6 +147,7 @@ int main(int argc, char *argv[])
                 status = 1;
             }
         }
+        saveArticleWindows(*run.mainForm, target, status);
         run.mainForm->close();
     }
     {
