@@ -76,7 +76,13 @@ QString AnswerRecord::field(const QString &name) const
 
 std::optional<qlonglong> AnswerRecord::number(const char *name) const
 {
-    const char *text = m_node.child(name).child_value();
+    return decimalNumber(m_node.child(name).child_value());
+}
+
+std::optional<qlonglong> decimalNumber(const char *text)
+{
+    if (!text)
+        return std::nullopt;
     const char *end = text + std::strlen(text);
     qlonglong value = 0;
     const auto [stop, error] = std::from_chars(text, end, value);

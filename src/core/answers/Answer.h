@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 
 class Answer;
 
@@ -21,6 +23,25 @@ public:
     int integerField(const QString &name) const;
     bool hasField(const QString &name) const;
 
+    // The raw texts of these elements, found in one pass over the record; nullptr for an element
+    // the record lacks. For readers of lists of many thousand records.
+    template<std::size_t N>
+    std::array<const char *, N> texts(const std::array<std::string_view, N> &names) const
+    {
+        std::array<const char *, N> found {};
+        for (pugi::xml_node element = m_node.first_child(); element;
+             element = element.next_sibling()) {
+            const std::string_view name = element.name();
+            for (std::size_t i = 0; i < N; ++i) {
+                if (!found[i] && name == names[i]) {
+                    found[i] = element.child_value();
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
 private:
     friend class Answer;
     AnswerRecord(const Answer &answer, int index, pugi::xml_node node);
@@ -29,6 +50,9 @@ private:
     int m_index;
     pugi::xml_node m_node;
 };
+
+// A raw text as a decimal integer, or nothing when it is missing or no integer.
+std::optional<qlonglong> decimalNumber(const char *text);
 
 // An XML answer of the portal: record 0 is the header (Datensaetze, DatensaetzeGefiltert,
 // Fehler, Fehlermeldung), records 1, 2, ... hold the data. Records are taken by position.

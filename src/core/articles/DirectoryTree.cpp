@@ -20,14 +20,21 @@ DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
     };
     // Children of each parent list, in the order the portal sent them.
     QHash<qlonglong, QList<Record>> children;
+    QList<Record> *siblings = nullptr; // of the record before: the portal sends them together
+    qlonglong siblingsParent = 0;
     for (int i = 1; i < answer.recordCount(); ++i) {
-        const AnswerRecord record = answer.record(i);
-        const auto parent = record.number("OberlistenID");
-        const auto listId = record.number("ListenID");
-        const auto id = record.number("ID");
-        if (!parent || !listId || !id)
+        const auto [parentText, listText, idText, name]
+            = answer.record(i).texts<4>({ "OberlistenID", "ListenID", "ID", "Verzeichnis" });
+        const auto parent = decimalNumber(parentText);
+        const auto listId = decimalNumber(listText);
+        const auto id = decimalNumber(idText);
+        if (!parent || !listId || !id || !name)
             continue; // belongs nowhere, or names no list or directory
-        children[*parent].append({ *listId, *id, record.field("Verzeichnis") });
+        if (!siblings || *parent != siblingsParent) {
+            siblings = &children[*parent];
+            siblingsParent = *parent;
+        }
+        siblings->append({ *listId, *id, QString::fromUtf8(name) });
     }
 
     DirectoryTree tree;
