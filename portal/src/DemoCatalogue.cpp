@@ -607,10 +607,14 @@ std::vector<DemoFile> demoArticleFiles()
                           family + " Maßtabelle Größen.csv", "2026-03-02" });
         files.push_back({ ++id, article.number, true, "Schnitt", family + "-schnitt.jpg",
                           "2026-02-10", false });
-        // A script is an attachment a client must keep, not run.
-        if (families.size() == 1)
+        // A script is an attachment a client must keep, not run; a name with a folder in it
+        // must not lead the client's copy out of its folder.
+        if (families.size() == 1) {
             files.push_back(
                 { ++id, article.number, false, "Einstellhilfe", "einstellhilfe.sh", "2026-04-20" });
+            files.push_back({ ++id, article.number, false, "Schnittzeichnung",
+                              "zeichnungen/Schnitt A-A.pdf", "2026-04-20" });
+        }
     }
     return files;
 }

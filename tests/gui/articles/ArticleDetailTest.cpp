@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +80,8 @@ TEST_F(ArticleDetailTest, TheArticleWithDescriptionPictureAndFavouriteMark)
                         { QStringLiteral("bearbeiter"), QStringLiteral("K10001@TEST-PC") } }));
     EXPECT_EQ(form.ArtikelnummerEdit->text(), QStringLiteral("RP-37-PU"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quendra - Tellaro - Artikel - (RP-37-PU)"));
-    EXPECT_TRUE(form.BeschreibungMemo->toPlainText().contains(QStringLiteral("Rollladenprofil AR 37")));
+    EXPECT_TRUE(
+        form.BeschreibungMemo->toPlainText().contains(QStringLiteral("Rollladenprofil AR 37")));
     EXPECT_TRUE(form.Kalkulation->BreiteEdit->isEnabled());
     EXPECT_TRUE(form.Kalkulation->HoeheEdit->isEnabled());
     EXPECT_FALSE(form.WebshopImage->pixmap().isNull());
@@ -89,7 +91,8 @@ TEST_F(ArticleDetailTest, TheArticleWithDescriptionPictureAndFavouriteMark)
     const QByteArray page = readAll(datenModul.CacheDir + QStringLiteral("/%1.htm").arg(id));
     EXPECT_TRUE(page.startsWith("<meta charset=\"utf-8\">")) << page.left(60).toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Lieferung ab Lager").toUtf8()));
-    EXPECT_TRUE(form.CppWebBrowser->toPlainText().contains(QStringLiteral("Rollladenprofil AR 37")));
+    EXPECT_TRUE(
+        form.CppWebBrowser->toPlainText().contains(QStringLiteral("Rollladenprofil AR 37")));
 
     // Filling sent no favourite request; the dealer's clicks do, with the article only.
     EXPECT_FALSE(form.FavoritCheckBox->isChecked());
@@ -258,7 +261,7 @@ TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
     form.show();
     form.showPage(QStringLiteral("Anlagen"));
     StringGrid &attachments = form.AnlagenPage->files();
-    ASSERT_EQ(attachments.gridRowCount(), 1 + 4);
+    ASSERT_EQ(attachments.gridRowCount(), 1 + 5);
     const int names = ArticleFileList::fileNameColumn(ArticleFiles::Kind::Attachment);
     const QString table = QStringLiteral("rollladenpanzer Maßtabelle Größen.csv");
     EXPECT_EQ(attachments.cell(names, 3), table);
@@ -282,6 +285,18 @@ TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
     EXPECT_TRUE(QFile::exists(script));
     ASSERT_FALSE(prompts.messages.isEmpty());
     EXPECT_TRUE(prompts.messages.last().text.contains(script));
+
+    // A name with a folder in it: the copy stays in "Anlagen/Artikel", under its plain name.
+    const QString drawing = QStringLiteral("zeichnungen/Schnitt A-A.pdf");
+    ASSERT_EQ(attachments.cell(names, 5), drawing);
+    form.AnlagenStringGrid->setCurrentIndex(attachments.index(4, 1));
+    form.AnlagenPage->openButton->click();
+    ASSERT_EQ(prompts.opened.size(), 2);
+    EXPECT_EQ(QFileInfo(prompts.opened.last()).absolutePath(),
+              QFileInfo(home.filePath(QStringLiteral("Anlagen/Artikel/x"))).absolutePath());
+    EXPECT_EQ(readAll(prompts.opened.last()),
+              portalFile(ArticleFiles::serverPath(ArticleFiles::Kind::Attachment,
+                                                  attachments.cell(0, 5).toLongLong(), drawing)));
 }
 
 TEST_F(ArticleDetailTest, ABrowsedArticleOpensItsDetailAndThePageIsLoadedAfterwards)
