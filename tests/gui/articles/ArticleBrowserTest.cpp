@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +33,12 @@ protected:
         form.show();
         ASSERT_TRUE(waitForRequests(kPage, before + 1));
         ASSERT_TRUE(waitUntil([&] { return form.articleList().LoadedFirstRow == 1; }));
+        // The grid lays out its new rows after the event that filled them.
+        ASSERT_TRUE(waitUntil([&] {
+            return form.ArtikelStringGrid->verticalHeader()->count()
+                == form.articleGrid().rowCount();
+        }));
+        letEventsRun(50);
     }
 
     // Runs an action of the dealer and returns the fields of the page request it sent.
@@ -246,6 +253,8 @@ TEST_F(ArticleBrowserTest, ScrollingLoadsThePageInViewOnceTheGridRests)
     showBrowser(true);
     const int rows = form.visibleRows();
     QScrollBar *scroll = form.ArtikelStringGrid->verticalScrollBar();
+    // The grid lays out its new rows after the event that filled them.
+    ASSERT_TRUE(waitUntil([&] { return scroll->maximum() > 2000; }));
 
     // Row 101 at the top.
     EXPECT_EQ(pageRequestAfter([&] { scroll->setValue(100); }).value(QStringLiteral("limit")),
