@@ -41,7 +41,10 @@ void DirectoryList::LoadDirectoryList(const QString &parentListId)
     const QString url = QString::fromUtf8(
         QUrl(m_datenModul.Webroot + kPath + QStringLiteral("?neueoberlistenid=") + parentListId)
             .toEncoded());
-    const Answer answer(m_datenModul3.GetWithRetry(url), kPath);
+    const QString text = m_datenModul3.GetWithRetry(url);
+    if (text.trimmed().isEmpty())
+        return; // nothing to show: the list stays
+    const Answer answer(text, kPath);
     const int count = answer.header().integerField(QStringLiteral("Datensaetze"));
     if (count <= 0)
         return;

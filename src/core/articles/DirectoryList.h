@@ -23,8 +23,8 @@ public:
 
     DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
 
-    // Shows the sub-directories of this list ("0": the top level). An empty list leaves the
-    // grid as it was. Throws AnswerError for an answer it cannot read.
+    // Shows the sub-directories of this list ("0": the top level). An empty answer or list
+    // leaves the grid as it was. Throws AnswerError for an answer it cannot read.
     void LoadDirectoryList(const QString &parentListId);
 
     // The dealer double-clicked this row: moves in the list and chooses the articles to show.
