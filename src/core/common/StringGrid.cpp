@@ -1,5 +1,7 @@
 #include "core/common/StringGrid.h"
 
+#include <QScopeGuard>
+
 StringGrid::StringGrid(int columnCount, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(columnCount)
@@ -48,12 +50,32 @@ void StringGrid::insertGridRow(int row)
     endInsertRows();
 }
 
+void StringGrid::refill(int rows, int fixedRows, const std::function<void()> &fill)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.resize(qMax(rows, 0), emptyRow());
+    m_fixedRows = qBound(0, fixedRows, int(m_rows.size()));
+    m_refilling = true;
+    const auto done = qScopeGuard([this] {
+        m_refilling = false;
+        endResetModel();
+    });
+    fill();
+}
+
 void StringGrid::removeGridRow(int row)
 {
-    if (row < m_fixedRows || row >= gridRowCount())
+    removeGridRows(row, 1);
+}
+
+void StringGrid::removeGridRows(int row, int count)
+{
+    count = qMin(count, gridRowCount() - row);
+    if (row < m_fixedRows || count <= 0)
         return;
-    beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row));
-    m_rows.removeAt(row);
+    beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row + count - 1));
+    m_rows.remove(row, count);
     endRemoveRows();
 }
 
@@ -70,6 +92,8 @@ void StringGrid::setCell(int column, int row, const QString &text)
     if (cells.isEmpty())
         cells.resize(m_columns);
     cells[column] = text;
+    if (m_refilling)
+        return;
     if (row < m_fixedRows) {
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     } else {

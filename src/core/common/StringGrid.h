@@ -4,6 +4,7 @@
 #include <QBitArray>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The cells of a text grid, addressed as the grids of this program count them: column, row,
 // with an optional fixed header row 0. The view shows the rows below the fixed ones; the fixed
@@ -24,6 +25,11 @@ public:
     void setFixedRows(int rows);
     void insertGridRow(int row);
     void removeGridRow(int row);
+    // Starts the grid anew with this many empty rows and calls fill to write its cells; views
+    // learn of it once, when fill is done, rather than of every cell.
+    void refill(int rows, int fixedRows, const std::function<void()> &fill);
+    // Removes count rows from row on, in one step.
+    void removeGridRows(int row, int count);
 
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString &text);
@@ -55,5 +61,6 @@ private:
 
     int m_columns;
     int m_fixedRows = 0;
+    bool m_refilling = false;
     QList<Row> m_rows;
 };

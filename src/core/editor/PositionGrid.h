@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+class Answer;
+class AnswerRecord;
+class FormFields;
+class StringGrid;
+
+// The positions of a project in the editor's grid, one row per position: visible cells for what
+// the dealer reads and types, hidden ones for what the portal needs back. Loading, filling a row
+// from an article, the recalculation (numbering, unit prices, amounts, read-only marks, net
+// total) and the fields a save sends.
+class PositionGrid
+{
+public:
+    // The 39 columns of a position row; the ones not named here are not used.
+    enum Column {
+        ID = 1,
+        Typ = 2,
+        Format = 3,
+        PosIndex = 4,
+        TextOriginal = 5,
+        MassArtikel = 6,
+        Reserve10 = 10,
+        Eigenschaften = 11,
+        ArtikelID = 12,
+        Reserve13 = 13,
+        Reserve14 = 14,
+        Artikelnummer = 15,
+        EigenschaftenWerte = 16,
+        Reserve17 = 17,
+        Lagerbuchungen = 18,
+        Bestellnummer = 19,
+        Eigenproduktion = 20,
+        Nummer = 30,
+        Matchcode = 31,
+        Text = 32,
+        Menge = 33,
+        MassX = 34,
+        MassY = 35,
+        EinhPreis = 36,
+        StueckPreis = 37,
+        BetragNetto = 38
+    };
+    static constexpr int kColumns = 39;
+    static constexpr int kFirstVisibleColumn = Nummer;
+    static constexpr int kMaxPositions = 999;
+    // The header row and room for the most positions a project may have.
+    static constexpr int kRows = kMaxPositions + 1;
+
+    explicit PositionGrid(StringGrid &grid);
+
+    // "1" to "4", blanks at the ends ignored: the rows that are numbered, priced and summed.
+    static bool isArticleKind(const QString &typ);
+
+    StringGrid &grid() { return m_grid; }
+    bool isPosition(int row) const;
+
+    // Fills the grid from the positions answer: the first 999 positions, then empty rows up to
+    // 1000. Throws AnswerError for a count or a kind that is no integer.
+    void load(const Answer &answer);
+    // Fills a row from the article detail answer, before it is priced.
+    void FillArticleRow(int row, const AnswerRecord &article, bool accessory);
+
+    // Numbers the article rows, derives their unit prices, writes the amounts with two
+    // decimals, marks the cells the kind does not let the dealer type into, and removes the
+    // empty rows between positions. Returns the net total: the sum of the amounts as shown,
+    // rounded to cents. Never stops half-way: a cell that holds no number keeps its text and
+    // adds nothing, an empty unit price counts as 0, a unit price that would divide by a width
+    // or height of 0 stays empty.
+    double RecalculatePositions();
+    // Removes the empty rows between positions; the empty rows after the last one stay.
+    void CompactPositions();
+
+    // The positions save request: id, benutzer, then sixteen fields per position of rows 1 to
+    // 999, numbered over the positions sent.
+    FormFields saveFields(qlonglong projectId, const QString &benutzer) const;
+
+private:
+    void markReadOnly(int row, int kind);
+
+    StringGrid &m_grid;
+};

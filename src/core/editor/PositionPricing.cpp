@@ -1,0 +1,97 @@
+#include "core/editor/PositionPricing.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/CheckAnswer.h"
+#include "core/answers/Errors.h"
+#include "core/answers/TextHelpers.h"
+#include "core/articles/PropertyPrompt.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/editor/PositionGrid.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString kPricePath = PortalPaths::Articles + QStringLiteral("artikel_preisberechnen.php");
+const QString kPositionsPath
+    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen.php");
+
+} // namespace
+
+PositionPricing::PositionPricing(TDatenModul &datenModul, TDatenModul3 &datenModul3,
+                                 Prompts &prompts, PropertyPrompt &propertyPrompt)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_prompts(prompts)
+    , m_propertyPrompt(propertyPrompt)
+{
+}
+
+QString PositionPricing::positionsAnswer(qlonglong projectId)
+{
+    const QString url
+        = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPositionsPath + QStringLiteral("?id=")
+                                 + QString::number(projectId))
+                                .toEncoded());
+    return m_datenModul3.GetWithRetry(url);
+}
+
+FormFields PositionPricing::priceFields(const QList<PropertyValue> &properties,
+                                        const QString &articleId, const QString &menge,
+                                        const QString &massx, const QString &massy)
+{
+    const QLocale locale = numberLocale();
+    const QString twoDecimals = QStringLiteral("0.00");
+    FormFields fields;
+    PropertyValues::addToRequest(fields, properties);
+    PropertyValues::addToRequest(
+        fields,
+        { { QStringLiteral("id"), articleId },
+          { QStringLiteral("anzahl"), FormatNumberTextDot(twoDecimals, menge, locale) },
+          { QStringLiteral("massx"), FormatNumberTextDot(twoDecimals, massx, locale) },
+          { QStringLiteral("massy"), FormatNumberTextDot(twoDecimals, massy, locale) } });
+    return fields;
+}
+
+bool PositionPricing::PricePosition(PositionGrid &positions, int row)
+{
+    StringGrid &grid = positions.grid();
+    const auto cell = [&](int column) { return grid.cell(column, row); };
+    QString valuesText = cell(PositionGrid::EigenschaftenWerte);
+    QList<PropertyValue> values = PropertyValues::parse(valuesText);
+    const PropertyDefinitions definitions
+        = PropertyDefinitions::fromEncoded(cell(PositionGrid::Eigenschaften));
+    if (valuesText.isEmpty() && !definitions.isEmpty()) {
+        // The first pricing of a configurable article: its properties are asked for once.
+        PropertySheet sheet(definitions);
+        m_propertyPrompt.askPositionProperties(sheet);
+        values = sheet.collect();
+        valuesText = PropertyValues::write(values);
+    }
+
+    const QString answerText = m_datenModul3.PostWithRetry(
+        m_datenModul.Webroot + kPricePath,
+        priceFields(values, cell(PositionGrid::ArtikelID), cell(PositionGrid::Menge),
+                    cell(PositionGrid::MassX), cell(PositionGrid::MassY)));
+    if (CheckAnswer(answerText, m_prompts))
+        return false;
+    const Answer answer(answerText, kPricePath);
+    const AnswerRecord price = answer.header();
+    const QLocale locale = numberLocale();
+    bool ok = false;
+    const double perPiece = locale.toDouble(price.field("PreisVKStueck"), &ok);
+    if (!ok)
+        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält bei \"PreisVKStueck\" keine "
+                                         "Zahl, sondern \"%2\".")
+                              .arg(kPricePath, price.field("PreisVKStueck")));
+    const double quantity = locale.toDouble(cell(PositionGrid::Menge), &ok);
+    grid.setCell(PositionGrid::EigenschaftenWerte, row, valuesText);
+    grid.setCell(PositionGrid::Text, row, DecodeEntities(price.field("Beschreibung")));
+    grid.setCell(PositionGrid::BetragNetto, row,
+                 locale.toString(perPiece * (ok ? quantity : 0), 'g', 15));
+    return true;
+}

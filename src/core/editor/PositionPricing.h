@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/articles/PropertyValues.h"
+
+#include <QString>
+
+class FormFields;
+class PositionGrid;
+class Prompts;
+class PropertyPrompt;
+class TDatenModul;
+class TDatenModul3;
+
+// The portal's price of one position, for its quantity, dimensions and property values; the
+// first pricing of a configurable article asks the dealer for its properties.
+class PositionPricing
+{
+public:
+    PositionPricing(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                    PropertyPrompt &propertyPrompt);
+
+    // The positions of a project, as the grid loads them. Throws what the request throws.
+    QString positionsAnswer(qlonglong projectId);
+
+    // Fills the row's description, property values and amount (piece price times quantity)
+    // from the portal's answer; an error answer has been shown and leaves the row as it was.
+    // Returns whether the row was priced. The caller recalculates in either case. Throws
+    // AnswerError for a piece price that is no number.
+    bool PricePosition(PositionGrid &positions, int row);
+
+    // The price request: the property fields first, then id, anzahl, massx and massy (numbers
+    // with a dot), each of these four replacing a property of the same name whatever its case.
+    static FormFields priceFields(const QList<PropertyValue> &properties, const QString &articleId,
+                                  const QString &menge, const QString &massx, const QString &massy);
+
+private:
+    TDatenModul &m_datenModul;
+    TDatenModul3 &m_datenModul3;
+    Prompts &m_prompts;
+    PropertyPrompt &m_propertyPrompt;
+};

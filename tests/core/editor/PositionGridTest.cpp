@@ -1,0 +1,238 @@
+#include "core/editor/PositionGrid.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+using Fields = QList<FormFields::Field>;
+
+struct Row
+{
+    const char *typ;
+    const char *menge = "1";
+    const char *massx = "100";
+    const char *massy = "100";
+    const char *betrag = "0";
+    const char *einh = "0";
+    const char *stueck = "0";
+};
+
+class PositionGridTest : public ::testing::Test
+{
+protected:
+    void put(int row, const Row &r)
+    {
+        const auto set = [&](int column, const char *text) {
+            grid.setCell(column, row, QString::fromUtf8(text));
+        };
+        set(P::Typ, r.typ);
+        set(P::Menge, r.menge);
+        set(P::MassX, r.massx);
+        set(P::MassY, r.massy);
+        set(P::BetragNetto, r.betrag);
+        set(P::EinhPreis, r.einh);
+        set(P::StueckPreis, r.stueck);
+    }
+    QString at(int column, int row) const { return grid.cell(column, row); }
+
+    StringGrid grid { P::kColumns };
+    PositionGrid positions { grid };
+};
+
+TEST_F(PositionGridTest, UnitPricesAmountsAndTheTotalFromTheAmountsAsShown)
+{
+    struct Case
+    {
+        const char *name;
+        Row row;
+        const char *einh;
+        const char *stueck;
+        const char *betrag;
+    };
+    const Case cases[] = {
+        { "per metre", { "2", "2", "150", "100", "90" }, "30,00", "45,00", "90,00" },
+        { "per square metre", { "3", "1", "200", "150", "120" }, "40,00", "120,00", "120,00" },
+        { "per piece with dimensions",
+          { "4", "3", "100", "100", "99,9" },
+          "33,30",
+          "33,30",
+          "99,90" },
+        { "per piece, blanks around the kind",
+          { " 1 ", "4", "", "", "10" },
+          "2,50",
+          "2,50",
+          "10,00" },
+        // No quantity: no division; the unit prices are written with two decimals, an empty
+        // one as 0; the amount still counts.
+        { "quantity 0", { "1", "0", "100", "100", "7,5", "3", "" }, "3,00", "0,00", "7,50" },
+        // A width or height of 0 gives no unit price rather than a division by zero.
+        { "width 0", { "2", "1", "0", "100", "20" }, "", "20,00", "20,00" },
+        { "height 0", { "3", "1", "100", "0", "20" }, "", "20,00", "20,00" },
+        // A cell that holds no number keeps its text and adds nothing; the rows after it are
+        // recalculated all the same.
+        { "no amount", { "1", "1", "100", "100", "viel" }, "0,00", "0,00", "viel" },
+        { "no quantity", { "1", "", "100", "100", "5" }, "0,00", "0,00", "5,00" },
+        // Amounts of half a cent: the total adds them as shown, not as computed.
+        { "half a cent", { "1", "1", "100", "100", "0,005" }, "0,01", "0,01", "0,01" },
+        { "half a cent again", { "1", "1", "100", "100", "0,005" }, "0,01", "0,01", "0,01" },
+    };
+    const int count = int(std::size(cases));
+    grid.setGridRowCount(count + 1);
+    grid.setFixedRows(1);
+    for (int i = 0; i < count; ++i)
+        put(i + 1, cases[i].row);
+
+    const double total = positions.RecalculatePositions();
+    double shown = 0;
+    for (int i = 0; i < count; ++i) {
+        const Case &c = cases[i];
+        const int row = i + 1;
+        EXPECT_EQ(at(P::EinhPreis, row), QString::fromUtf8(c.einh)) << c.name;
+        EXPECT_EQ(at(P::StueckPreis, row), QString::fromUtf8(c.stueck)) << c.name;
+        EXPECT_EQ(at(P::BetragNetto, row), QString::fromUtf8(c.betrag)) << c.name;
+        EXPECT_EQ(at(P::Nummer, row), QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')));
+        bool ok = false;
+        const double amount = numberLocale().toDouble(QString::fromUtf8(c.betrag), &ok);
+        shown += ok ? amount : 0;
+    }
+    EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2));
+    EXPECT_DOUBLE_EQ(total, 90 + 120 + 99.9 + 10 + 7.5 + 20 + 20 + 5 + 0.02);
+}
+
+TEST_F(PositionGridTest, NumberingMarksAndCompaction)
+{
+    grid.setGridRowCount(8);
+    grid.setFixedRows(1);
+    put(1, { "1", "1", "100", "100", "10" });
+    put(2, { "0" });
+    grid.setCell(P::Nummer, 2, QStringLiteral("T"));
+    put(5, { "3", "1", "100", "100", "20" });
+    put(6, { " " }); // a blank kind is a position, though no article
+    positions.RecalculatePositions();
+
+    ASSERT_EQ(grid.gridRowCount(), 6); // the two empty rows between positions are gone
+    EXPECT_EQ(at(P::Nummer, 1), QStringLiteral("001"));
+    EXPECT_EQ(at(P::Nummer, 2), QStringLiteral("T")); // a text row keeps its number
+    EXPECT_EQ(at(P::Typ, 3), QStringLiteral("3"));
+    EXPECT_EQ(at(P::Nummer, 3), QStringLiteral("002"));
+    EXPECT_EQ(at(P::Typ, 4), QStringLiteral(" "));
+    EXPECT_TRUE(at(P::Typ, 5).isEmpty()); // the empty row after the last position stays
+
+    // Per piece: only Nummer and Menge may be typed into; a text row: nothing.
+    for (int column = P::Nummer; column <= P::BetragNetto; ++column) {
+        const bool open = column == P::Nummer || column == P::Menge;
+        EXPECT_EQ(grid.isReadOnly(column, 1), !open) << column;
+        EXPECT_TRUE(grid.isReadOnly(column, 2)) << column;
+        const bool openByArea = open || column == P::MassX || column == P::MassY;
+        EXPECT_EQ(grid.isReadOnly(column, 3), !openByArea) << column;
+    }
+}
+
+QString positionsAnswer(const QStringList &records, const QString &count)
+{
+    return QStringLiteral("<p><kopf><Datensaetze>%1</Datensaetze></kopf>%2</p>")
+        .arg(count, records.join(QString()));
+}
+
+QString position(const QString &typ, const QString &massArtikel, int index)
+{
+    return QStringLiteral(
+               "<position><ID>%3</ID><Typ>%1</Typ><Format>f</Format><PosIndex>%3</PosIndex>"
+               "<TextOriginal>a&amp;lt;br&amp;gt;b</TextOriginal><MassArtikel>%2</MassArtikel>"
+               "<Eigenschaften>1,Farbe</Eigenschaften><ArtikelID>7</ArtikelID>"
+               "<Artikelnummer>A&amp;amp;B</Artikelnummer><EigenschaftenWerte>farbe\tweiß"
+               "</EigenschaftenWerte><Lagerbuchungen>L&lt;1&gt;</Lagerbuchungen>"
+               "<Bestellnummer>H-1</Bestellnummer><Nummer>N%3</Nummer><Matchcode>M</Matchcode>"
+               "<Text>Zeile 1&amp;lt;br&amp;gt;Zeile 2</Text><Menge>2,00</Menge>"
+               "<MassX>120,00</MassX><MassY>150,00</MassY><BetragNetto>50,00</BetragNetto>"
+               "</position>")
+        .arg(typ, massArtikel)
+        .arg(index);
+}
+
+TEST_F(PositionGridTest, LoadingTakesTheFirst999PositionsAsTheyCame)
+{
+    QStringList records { position(QStringLiteral("1"), QStringLiteral("0"), 1),
+                          position(QStringLiteral("0"), QStringLiteral("1"), 2) };
+    for (int i = 3; i <= 1200; ++i)
+        records.append(position(QStringLiteral("3"), QStringLiteral("0"), i));
+    positions.load(Answer(positionsAnswer(records, QStringLiteral("1200")), QStringLiteral("p")));
+
+    EXPECT_EQ(grid.gridRowCount(), P::kRows);
+    EXPECT_EQ(at(P::Nummer, 0), QStringLiteral("Pos."));
+    EXPECT_EQ(at(P::BetragNetto, 0), QStringLiteral("Netto"));
+    EXPECT_EQ(at(P::Typ, 999), QStringLiteral("3"));
+    EXPECT_EQ(at(P::ID, 1), QStringLiteral("1"));
+    EXPECT_EQ(at(P::Text, 1), QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(at(P::TextOriginal, 1), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(at(P::Artikelnummer, 1), QStringLiteral("A&B"));
+    EXPECT_EQ(at(P::Bestellnummer, 1), QStringLiteral("H-1"));
+    EXPECT_EQ(at(P::Lagerbuchungen, 1), QStringLiteral("L&lt;1&gt;"));
+    EXPECT_EQ(at(P::EigenschaftenWerte, 1), QStringLiteral("farbe\tweiß"));
+    EXPECT_EQ(at(P::BetragNetto, 1), QStringLiteral("50,00"));
+    EXPECT_TRUE(at(P::EinhPreis, 1).isEmpty()); // computed by the recalculation
+    // MassArtikel "1": no article number, no order number.
+    EXPECT_TRUE(at(P::Artikelnummer, 2).isEmpty());
+    EXPECT_TRUE(at(P::Bestellnummer, 2).isEmpty());
+    EXPECT_TRUE(grid.isReadOnly(P::Nummer, 2));
+    EXPECT_FALSE(grid.isReadOnly(P::Menge, 1));
+
+    const QString broken = position(QStringLiteral("x"), QStringLiteral("0"), 1);
+    EXPECT_THROW(positions.load(
+                     Answer(positionsAnswer({ broken }, QStringLiteral("1")), QStringLiteral("p"))),
+                 AnswerError);
+    EXPECT_THROW(
+        positions.load(Answer(positionsAnswer({}, QStringLiteral("viele")), QStringLiteral("p"))),
+        AnswerError);
+}
+
+TEST_F(PositionGridTest, TheSaveSendsSixteenFieldsPerPositionNumberedOverThoseSent)
+{
+    grid.setGridRowCount(1002);
+    grid.setFixedRows(1);
+    put(1, { "0", "", "", "", "" });
+    grid.setCell(P::Text, 1, QStringLiteral("Montage & \"Anfahrt\"\r\nzweite Zeile"));
+    put(2, { "1", "2,5", "100", "100", "12,5" });
+    grid.setCell(P::ArtikelID, 2, QStringLiteral("7"));
+    grid.setCell(P::Eigenschaften, 2, QStringLiteral("  1,Farbe  "));
+    grid.setCell(P::Matchcode, 3, QStringLiteral("getippt")); // no kind: not sent
+    put(4, { " " });
+    put(1000, { "1" }); // beyond the 999 positions a project has
+
+    const FormFields fields = positions.saveFields(42, QStringLiteral("K10001"));
+    const auto value = [&](const char *name) { return fields.value(QString::fromLatin1(name)); };
+    EXPECT_EQ(fields.fields().mid(0, 2),
+              (Fields { { QStringLiteral("id"), QStringLiteral("42") },
+                        { QStringLiteral("benutzer"), QStringLiteral("K10001") } }));
+    EXPECT_EQ(value("typ1"), QStringLiteral("0"));
+    EXPECT_EQ(value("text1"),
+              QStringLiteral("Montage &amp; &quot;Anfahrt&quot;&lt;br&gt;zweite Zeile"));
+    for (const char *zero : { "menge1", "massx1", "massy1", "betragnetto1" })
+        EXPECT_EQ(value(zero), QStringLiteral("0")) << zero;
+    EXPECT_EQ(value("posindex2"), QStringLiteral("2"));
+    EXPECT_EQ(value("menge2"), QStringLiteral("2.50"));
+    EXPECT_EQ(value("betragnetto2"), QStringLiteral("12.50"));
+    EXPECT_EQ(value("eigenschaften2"), QStringLiteral("1,Farbe"));
+    EXPECT_EQ(value("typ3"), QStringLiteral(" "));
+    EXPECT_EQ(value("posindex3"), QStringLiteral("4"));
+    EXPECT_TRUE(value("typ4").isEmpty());
+    // The fields of one position in their order; empty cells are left out.
+    QStringList names;
+    for (const auto &[name, text] : fields.fields())
+        if (name.endsWith(u'2'))
+            names.append(name);
+    EXPECT_EQ(names,
+              (QStringList { QStringLiteral("typ2"), QStringLiteral("posindex2"),
+                             QStringLiteral("eigenschaften2"), QStringLiteral("artikelid2"),
+                             QStringLiteral("menge2"), QStringLiteral("massx2"),
+                             QStringLiteral("massy2"), QStringLiteral("betragnetto2") }));
+}
+
+} // namespace
