@@ -2,6 +2,7 @@
 
 #include "core/answers/Answer.h"
 #include "core/answers/CheckAnswer.h"
+#include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
@@ -29,6 +30,10 @@ std::optional<ArticleData> ArticleDetail::load(qlonglong articleId)
                               { QStringLiteral("benutzer"), m_datenModul.Benutzer },
                               { QStringLiteral("bearbeiter"), m_datenModul.bearbeiter() } };
     const QString text = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kPath, fields);
+    if (text.trimmed().isEmpty())
+        throw AnswerError(QStringLiteral("Die Antwort von %1 ist leer; der Artikel kann nicht "
+                                         "angezeigt werden.")
+                              .arg(kPath));
     if (CheckAnswer(text, m_prompts))
         return std::nullopt;
     const Answer answer(text, kPath);

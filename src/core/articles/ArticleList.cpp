@@ -37,6 +37,14 @@ ArticleList::ArticleList(TDatenModul &datenModul, TDatenModul3 &datenModul3, Str
 
 void ArticleList::LoadArticlePage(bool force, int topRow, int visibleRows)
 {
+    const QStringList query { SearchField, SearchTerm, UserFilter };
+    if (query != m_loadedQuery) {
+        // Rows of the last query must not stand among the new one's, where they could be
+        // opened or picked: another query starts from an empty grid, at its top.
+        m_grid.setGridRowCount(0);
+        topRow = 0;
+        force = true;
+    }
     const GridPage page = GridPage::inView(topRow, visibleRows);
     FirstRow = page.firstRow;
     LastRow = page.firstRow + page.count;
@@ -54,8 +62,10 @@ void ArticleList::LoadArticlePage(bool force, int topRow, int visibleRows)
     const int total
         = checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert")));
     const int records = qMin(answer.recordCount() - 1, page.count);
+    // The portal's count stands even when a page brings fewer records than asked for: the
+    // rows beyond are loaded when they come into view.
     const int rows
-        = fitGridToPage(m_grid, page, total, records, page.count, kFirstVisibleColumn, kHeaders);
+        = fitGridToPage(m_grid, page, total, records, records, kFirstVisibleColumn, kHeaders);
     for (int i = 1; i <= records && FirstRow + i - 1 <= rows; ++i) {
         const int row = FirstRow + i - 1;
         const AnswerRecord record = answer.record(i);
@@ -68,6 +78,7 @@ void ArticleList::LoadArticlePage(bool force, int topRow, int visibleRows)
     }
     LoadedFirstRow = FirstRow;
     LoadedRowCount = page.count;
+    m_loadedQuery = query;
 }
 
 void ArticleList::search(const QString &field, const QString &text)

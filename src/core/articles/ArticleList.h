@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class StringGrid;
 class TDatenModul;
@@ -24,7 +25,8 @@ public:
     ArticleList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
 
     // topRow: the grid's first visible row (0 when it has no rows); visibleRows: the rows the
-    // view shows. Fills every record the portal sent for the page. Throws AnswerError for an
+    // view shows. Fills every record the portal sent for the page. A query other than the last
+    // one loaded starts from an empty grid at its first row. Throws AnswerError for an
     // answer it cannot read or a count that cannot be.
     void LoadArticlePage(bool force, int topRow, int visibleRows);
 
@@ -53,4 +55,5 @@ private:
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
+    QStringList m_loadedQuery { QString(), QString(), QString() }; // field, term, filter
 };

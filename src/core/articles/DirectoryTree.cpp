@@ -10,6 +10,11 @@ QString DirectoryTree::Node::text() const
     return QStringLiteral("%1|%2").arg(id, 8, 10, QLatin1Char('0')).arg(name);
 }
 
+DirectoryTree::DirectoryTree()
+    : m_nodes { { -1, 0, 0, kHauptverzeichnis }, { -1, 0, 0, kFavoriten } }
+{
+}
+
 DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
 {
     struct Record
@@ -38,9 +43,7 @@ DirectoryTree DirectoryTree::fromAnswer(const Answer &answer)
     }
 
     DirectoryTree tree;
-    tree.m_nodes.reserve(answer.recordCount() + 1);
-    tree.m_nodes.append({ -1, 0, 0, kHauptverzeichnis });
-    tree.m_nodes.append({ -1, 0, 0, kFavoriten });
+    tree.m_nodes.reserve(answer.recordCount() + 2);
     // Depth first without recursion, so that a deep tree cannot exhaust the stack. A directory
     // whose list is one of its ancestors' is left out; a list is expanded only once, so whatever
     // the portal sends, the tree has no more nodes than records.

@@ -21,9 +21,12 @@ public:
         QString text() const;
     };
 
-    // From the answer of the tree request. Built in one pass over an index of children per
-    // parent; a directory whose parent is missing, or that would be its own ancestor, is left
-    // out.
+    // The two fixed nodes alone, "[HAUPTVERZEICHNIS]" and "[FAVORITEN]".
+    DirectoryTree();
+
+    // From the answer of the tree request, after the two fixed nodes. Built in one pass over an
+    // index of children per parent; a directory whose parent is missing, or that would be its own
+    // ancestor, is left out.
     static DirectoryTree fromAnswer(const Answer &answer);
 
     // Nodes in depth-first order: a node's children follow it, before its next sibling.

@@ -32,21 +32,26 @@ void RequestActivity::leave()
 
 void RequestActivity::runPending()
 {
-    while (!isBusy()) {
-        const auto next
-            = std::find_if(m_pending.begin(), m_pending.end(),
-                           [this](const Pending &p) { return !p.context || isIdleFor(p.context); });
-        if (next == m_pending.end())
-            break;
+    if (isBusy())
+        return; // the request under way ends with leave(), which comes back here
+    const auto next = std::find_if(m_pending.begin(), m_pending.end(), [this](const Pending &p) {
+        return !p.context || isIdleFor(p.context);
+    });
+    if (next != m_pending.end()) {
         Pending work = std::move(*next);
         m_pending.erase(next);
         if (work.context)
             work.work();
     }
-    // A request that the work started ends with leave(), which comes back here; a modal window
-    // gives no such sign, so look again shortly.
-    if (!m_pending.empty() && !isBusy())
-        m_retry.start(kModalPollMs);
+    if (m_pending.empty() || isBusy())
+        return;
+    // The rest after a turn of the event loop, so that the dealer's input between two pieces
+    // of work (a row of previews, say) is not held back until all are done. A modal window in
+    // the way gives no sign when it closes, so then look again shortly.
+    const bool runnable = std::any_of(m_pending.begin(), m_pending.end(), [this](const Pending &p) {
+        return !p.context || isIdleFor(p.context);
+    });
+    m_retry.start(runnable ? 0 : kModalPollMs);
 }
 
 void RequestActivity::pause(int milliseconds)

@@ -162,6 +162,13 @@ bool TArtikelEditForm::loadArticle(qlonglong articleId)
     return true;
 }
 
+void TArtikelEditForm::done(int result)
+{
+    // Previews still on their way belong to a window no longer shown.
+    BilderPage->setArticle(DetailArticleId);
+    QDialog::done(result);
+}
+
 void TArtikelEditForm::showPicture(const QString &fileName)
 {
     WebshopImage->clear();

@@ -64,6 +64,9 @@ public:
     void showPage(const QString &name);
     QString currentPage() const;
 
+protected:
+    void done(int result) override;
+
 private:
     QWidget *buildMasterDataPage();
     void pageShown(int index);

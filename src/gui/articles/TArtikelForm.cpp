@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -165,6 +166,9 @@ QWidget *TArtikelForm::buildDirectoryPages()
                 SelectedDirectoryRow
                     = current.isValid() ? m_directoryGrid->gridRow(current.row()) : -1;
             });
+    // A new list: the row remembered belonged to the old one.
+    connect(m_directoryGrid.get(), &QAbstractItemModel::modelReset, this,
+            [this] { SelectedDirectoryRow = -1; });
     connect(ArtikelVerzeichnisStringGrid, &QTableView::doubleClicked, this,
             [this] { guarded([this] { directoryRowOpened(); }); });
     ArtikelVerzeichnisStringGrid->installEventFilter(this);
@@ -173,18 +177,25 @@ QWidget *TArtikelForm::buildDirectoryPages()
     ArtikelVerzeichnisTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ArtikelVerzeichnisTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ArtikelVerzeichnisTreeView->setUniformRowHeights(true);
-    // Chosen by the keyboard when the current node changes; by the mouse with the click, which
-    // also loads the node that is selected already.
+    // The keyboard chooses a node by moving to it; the mouse by letting go of it, which also
+    // loads the node that is selected already. The node the view makes current when it first
+    // gets the focus is no choice of the dealer's.
     connect(ArtikelVerzeichnisTreeView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) {
-                if (!TreeLoading && current && QApplication::mouseButtons() == Qt::NoButton)
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                if (TreeLoading || !current)
+                    return;
+                if (QApplication::mouseButtons() != Qt::NoButton)
+                    m_treeChosenByMouse = true;
+                else if (previous)
                     guarded([this, current] { treeNodeChosen(current); });
             });
     connect(ArtikelVerzeichnisTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) {
+                m_treeChosenByMouse = false;
                 if (!TreeLoading && item)
                     guarded([this, item] { treeNodeChosen(item); });
             });
+    ArtikelVerzeichnisTreeView->viewport()->installEventFilter(this);
 
     VerzeichnisNotebook->addWidget(ArtikelVerzeichnisStringGrid);
     VerzeichnisNotebook->addWidget(ArtikelVerzeichnisTreeView);
@@ -216,6 +227,8 @@ void TArtikelForm::setUpArticleGrid()
                 if (current.isValid())
                     SelectedRow = m_articleGrid->gridRow(current.row());
             });
+    connect(m_articleGrid.get(), &QAbstractItemModel::modelReset, this,
+            [this] { SelectedRow = 0; });
     connect(ArtikelStringGrid, &QTableView::doubleClicked, this,
             [this] { guarded([this] { articleChosen(); }); });
     // The page in view is loaded once the scrolling rests, not for every row passed on the way.
@@ -270,8 +283,9 @@ void TArtikelForm::showEvent(QShowEvent *event)
         return;
     restoreColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
                         ArticleList::kFirstVisibleColumn);
+    if (!m_treeBuilt)
+        guarded([this] { buildTree(); }); // at the first showing, or again after a failure
     if (FirstShow) {
-        guarded([this] { buildTree(); });
         const bool tree = m_datenModul.UserIni().read(UserSettings::BaumAnsicht);
         ArtikelVerzeichnisAnsichtCheckBox->setChecked(tree);
         VerzeichnisNotebook->setCurrentWidget(
@@ -303,6 +317,14 @@ bool TArtikelForm::eventFilter(QObject *watched, QEvent *event)
             guarded([this] { directoryRowOpened(); });
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonRelease
+               && watched == ArtikelVerzeichnisTreeView->viewport()) {
+        // Pressed on one node and let go on another: no click, but a node was chosen.
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_treeChosenByMouse, false) && !TreeLoading
+                && ArtikelVerzeichnisTreeView->currentItem())
+                guarded([this] { treeNodeChosen(ArtikelVerzeichnisTreeView->currentItem()); });
+        });
     } else if (event->type() == QEvent::Resize && watched == ArtikelStringGrid->viewport()
                && m_articles->LoadedFirstRow >= 0 && visibleRows() > m_articles->LoadedRowCount) {
         // The grid grew: fill the rows that came into view.
@@ -335,19 +357,26 @@ void TArtikelForm::buildTree()
     TreeLoading = true;
     const auto done = qScopeGuard([this] { TreeLoading = false; });
     ArtikelVerzeichnisTreeView->clear();
-    const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kTreePath).toEncoded());
-    const Answer answer(m_datenModul3.GetWithRetry(url), kTreePath);
-    const DirectoryTree tree = DirectoryTree::fromAnswer(answer);
     QList<QTreeWidgetItem *> items;
-    items.reserve(tree.nodes().size());
-    for (const DirectoryTree::Node &node : tree.nodes()) {
+    const auto add = [&](const DirectoryTree::Node &node) {
         auto *item = node.parent < 0 ? new QTreeWidgetItem(ArtikelVerzeichnisTreeView)
                                      : new QTreeWidgetItem(items[node.parent]);
         item->setText(0, node.name);
         item->setToolTip(0, node.name);
         item->setData(0, kNodeTextRole, node.text());
         items.append(item);
-    }
+    };
+    // The two fixed nodes stand even when the portal's directories do not come.
+    const QList<DirectoryTree::Node> fixed = DirectoryTree().nodes();
+    for (const DirectoryTree::Node &node : fixed)
+        add(node);
+    const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kTreePath).toEncoded());
+    const Answer answer(m_datenModul3.GetWithRetry(url), kTreePath);
+    const DirectoryTree tree = DirectoryTree::fromAnswer(answer);
+    items.reserve(tree.nodes().size());
+    for (qsizetype i = fixed.size(); i < tree.nodes().size(); ++i)
+        add(tree.nodes()[i]);
+    m_treeBuilt = true;
 }
 
 void TArtikelForm::showDirectoryPage(bool tree)
@@ -368,6 +397,10 @@ void TArtikelForm::search()
     }
     m_articles->search(ArtikelSuchenComboBox->currentText(), ArtikelSuchEdit->text());
     LoadArticlePage(true);
+    if (m_articleGrid->gridRowCount() > 1) { // the first hit is ready for Return
+        ArtikelStringGrid->selectRow(0);
+        SelectedRow = 1;
+    }
 }
 
 void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
@@ -383,7 +416,6 @@ void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
                 QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
         m_articles->showDirectory(QString::number(directory));
     }
-    ArtikelStringGrid->scrollToTop();
     LoadArticlePage(true);
 }
 
@@ -391,7 +423,6 @@ void TArtikelForm::directoryRowOpened()
 {
     if (!m_directories->open(SelectedDirectoryRow, *m_articles))
         return;
-    ArtikelStringGrid->scrollToTop();
     LoadArticlePage(true);
 }
 

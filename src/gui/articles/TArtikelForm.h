@@ -115,4 +115,6 @@ private:
     QTimer *m_scrollSettle;
     FoldedLoad *m_pendingLoad;
     bool m_loading = false;
+    bool m_treeBuilt = false;
+    bool m_treeChosenByMouse = false; // the current node changed under a pressed button
 };

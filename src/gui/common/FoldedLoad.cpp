@@ -3,6 +3,7 @@
 #include "core/connection/RequestActivity.h"
 
 #include <QTimer>
+#include <QWidget>
 #include <utility>
 
 FoldedLoad::FoldedLoad(QObject *context, std::function<void(bool force)> load)
@@ -21,7 +22,11 @@ void FoldedLoad::request(bool force)
     QTimer::singleShot(0, this, [this] {
         RequestActivity::instance().runWhenIdle(m_context, [this] {
             m_queued = false;
-            m_load(std::exchange(m_forced, false));
+            const bool force = std::exchange(m_forced, false);
+            // A window closed meanwhile loads anew when it is shown again.
+            if (const auto *view = qobject_cast<const QWidget *>(m_context);
+                !view || view->isVisible())
+                m_load(force);
         });
     });
 }

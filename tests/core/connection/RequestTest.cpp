@@ -1,10 +1,12 @@
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
 #include "TestHttpsServer.h"
+#include "UiWait.h"
 #include "core/answers/Errors.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/connection/DownloadProgress.h"
 #include "core/connection/FormFields.h"
+#include "core/connection/RequestActivity.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/IniFile.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -391,6 +394,28 @@ TEST_F(RequestTest, AnswersAndDownloadsAreCappedAndAFileIsReplacedOnlyWhole)
     // Nothing of a failed download is left beside the file.
     EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("katalog.pdf*") }, QDir::Files),
               QStringList { QStringLiteral("katalog.pdf") });
+}
+
+} // namespace
+
+namespace {
+
+// Work queued during a request runs a piece at a time once it is over, the event loop turning
+// in between, so that what the dealer does meanwhile is not held back until all is done.
+TEST(RequestActivityTest, QueuedWorkRunsAPieceAtATime)
+{
+    QObject context;
+    bool secondRan = false;
+    bool loopTurnedBetween = false;
+    {
+        RequestActivity::Scope busy;
+        RequestActivity::instance().runWhenIdle(&context, [&] {
+            QTimer::singleShot(0, &context, [&] { loopTurnedBetween = !secondRan; });
+        });
+        RequestActivity::instance().runWhenIdle(&context, [&] { secondRan = true; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return secondRan; }, 2000));
+    EXPECT_TRUE(loopTurnedBetween);
 }
 
 } // namespace

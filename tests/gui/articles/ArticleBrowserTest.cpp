@@ -1,4 +1,5 @@
 #include "ArticlesFixture.h"
+#include "CannedPortal.h"
 #include "core/articles/ArticleList.h"
 #include "core/articles/DirectoryList.h"
 #include "core/articles/DirectoryTree.h"
@@ -132,6 +133,12 @@ TEST_F(ArticleBrowserTest, TreeNodesSearchAndFavouritesChooseWhatIsShown)
     ASSERT_NE(treeNode(kHauptverzeichnis), nullptr);
     EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(0)->text(0), kHauptverzeichnis);
     EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(1)->text(0), kFavoriten);
+
+    // The node a tree makes current when it first gets the focus is no choice of the dealer's.
+    const qsizetype pagesBefore = requests(kPage).size();
+    form.ArtikelVerzeichnisTreeView->setCurrentItem(treeNode(kFavoriten));
+    letEventsRun(100);
+    EXPECT_EQ(requests(kPage).size(), pagesBefore);
 
     // A directory by keyboard: the articles filed there, and only those.
     QTreeWidgetItem *radio = treeNode(QStringLiteral("Funkmotoren"));
@@ -278,6 +285,15 @@ TEST_F(ArticleBrowserTest, ScrollingLoadsThePageInViewOnceTheGridRests)
                   }
               }).value(QStringLiteral("limit")),
               QStringLiteral("2000,%1").arg(rows));
+    ASSERT_FALSE(cell(ArticleList::ColumnId, 2001).isEmpty());
+
+    // Another query starts at its top, and no row of the last one stays among its rows.
+    form.ArtikelSuchEdit->setText(QStringLiteral("ET-1*"));
+    EXPECT_EQ(pageRequestAfter([&] { form.SuchenBitBtn->click(); }).value(QStringLiteral("limit")),
+              QStringLiteral("0,%1").arg(rows));
+    ASSERT_GT(form.articleGrid().gridRowCount(), 2000);
+    EXPECT_TRUE(cell(ArticleList::ColumnId, 2001).isEmpty());
+    EXPECT_EQ(form.articleList().FirstRow, 1);
 }
 
 TEST_F(ArticleBrowserTest, AsAPickerTheChosenArticleAndTheSelectedRowsAreLeft)
@@ -318,7 +334,7 @@ TEST_F(ArticleBrowserTest, AsAPickerTheChosenArticleAndTheSelectedRowsAreLeft)
     EXPECT_EQ(form.ArtikelSuchEdit->text(), QStringLiteral("HS-*"));
 }
 
-TEST_F(ArticleBrowserTest, ARowNeverLoadedChoosesNothing)
+TEST_F(ArticleBrowserTest, ARowNeverLoadedOrOfAnEarlyListChoosesNothing)
 {
     form.PickMode = TArtikelForm::PickForMultiEntry;
     showBrowser(true);
@@ -326,6 +342,62 @@ TEST_F(ArticleBrowserTest, ARowNeverLoadedChoosesNothing)
     QTest::keyClick(form.ArtikelStringGrid, Qt::Key_Return);
     EXPECT_FALSE(form.Picked);
     EXPECT_TRUE(form.isVisible());
+
+    // The row selected in the last list is no row of the new one.
+    form.ArtikelStringGrid->setCurrentIndex(form.articleGrid().index(2, 4));
+    ASSERT_EQ(form.SelectedRow, 3);
+    form.ArtikelVerzeichnisTreeView->setCurrentItem(treeNode(kHauptverzeichnis));
+    pageRequestAfter(
+        [&] { form.ArtikelVerzeichnisTreeView->setCurrentItem(treeNode(kFavoriten)); });
+    form.articleGrid().setGridRowCount(5); // as if the dealer had favourites
+    form.articleGrid().setCell(ArticleList::ColumnId, 3, QStringLiteral("4711"));
+    QTest::keyClick(form.ArtikelStringGrid, Qt::Key_Return);
+    EXPECT_FALSE(form.Picked);
+
+    // After a search the first hit is selected, and Return takes it.
+    form.ArtikelSuchEdit->setText(QStringLiteral("RM-*"));
+    pageRequestAfter([&] { form.SuchenBitBtn->click(); });
+    EXPECT_EQ(form.selectedRows(), QList<int> { 1 });
+    QTest::keyClick(form.ArtikelStringGrid, Qt::Key_Return);
+    EXPECT_TRUE(form.Picked);
+    EXPECT_EQ(form.PickedArticleId, cell(ArticleList::ColumnId, 1).toLongLong());
+}
+
+} // namespace
+
+namespace {
+
+// A tree the portal does not deliver: the two fixed nodes stand, and the next showing asks again.
+TEST(ArticleBrowserFaultsTest, WithoutTheTreeTheFixedNodesStandAndItIsAskedForAgain)
+{
+    CannedPortal portal;
+    portal.notice.cancelWhenShown = true;
+    portal.datenModul.UserIni().write(UserSettings::BaumAnsicht, true);
+    const std::string tree
+        = "programm/funktionen_xml/artikel/artikel_verzeichnis_anzeigen_baum.php";
+    portal.answer("programm/funktionen_xml/artikel/artikel_anzeigen.php",
+                  "<a><k><Datensaetze>0</Datensaetze><DatensaetzeGefiltert>0"
+                  "</DatensaetzeGefiltert></k></a>",
+                  "text/xml");
+    TArtikelForm form(portal.datenModul, *portal.datenModul3, portal.prompts);
+    form.show();
+    ASSERT_TRUE(waitUntil([&] { return form.articleList().LoadedFirstRow == 1; }));
+    ASSERT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItemCount(), 2);
+    EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(0)->text(0), kHauptverzeichnis);
+    EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(1)->text(0), kFavoriten);
+    EXPECT_FALSE(portal.prompts.messages.isEmpty()); // the dealer was told
+
+    form.hide();
+    portal.answer(tree,
+                  "<b><k><Datensaetze>1</Datensaetze></k><v><ListenID>5</ListenID>"
+                  "<OberlistenID>0</OberlistenID><ID>5</ID><Verzeichnis>Markisen</Verzeichnis>"
+                  "</v></b>",
+                  "text/xml");
+    form.show();
+    ASSERT_TRUE(
+        waitUntil([&] { return form.ArtikelVerzeichnisTreeView->topLevelItemCount() == 3; }));
+    EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(2)->text(0),
+              QStringLiteral("Markisen"));
 }
 
 } // namespace

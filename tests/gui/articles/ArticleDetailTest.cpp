@@ -1,5 +1,6 @@
 #include "ArticlesFixture.h"
 #include "CannedPortal.h"
+#include "core/answers/Errors.h"
 #include "core/articles/ArticleFileList.h"
 #include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
@@ -360,6 +361,11 @@ TEST(ArticleDetailFaultsTest, ABrokenPictureLeavesItBlankAndAnErrorAnswerShowsNo
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(portal.prompts.answerErrors.size(), 1);
     EXPECT_TRUE(portal.prompts.answerErrors.first().contains(QStringLiteral("gesperrt")));
+
+    // A blank answer is an error the dealer is told of, not a double-click that does nothing.
+    portal.answer(path, " ", "text/xml");
+    EXPECT_THROW(form.showArticle(4), AnswerError);
+    EXPECT_FALSE(form.isVisible());
 }
 
 } // namespace
