@@ -18,10 +18,10 @@ PreviewCache::PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, Q
 
 QImage PreviewCache::preview(int row, qlonglong pictureId, const QString &fileName)
 {
-    if (const auto found = m_previews.constFind(row); found != m_previews.cend())
+    if (const auto found = m_previews.constFind(pictureId); found != m_previews.cend())
         return *found;
-    if (!m_asked.contains(row)) {
-        m_asked.insert(row);
+    if (!m_asked.contains(pictureId)) {
+        m_asked.insert(pictureId);
         const int generation = m_generation;
         // Out of the painting first, then when the program is idle.
         QTimer::singleShot(0, this, [this, row, pictureId, fileName, generation] {
@@ -52,6 +52,6 @@ void PreviewCache::fetch(int row, qlonglong pictureId, const QString &fileName)
     const QImage image = QImage::fromData(attempt.body);
     if (image.isNull())
         return;
-    m_previews.insert(row, image);
+    m_previews.insert(pictureId, image);
     Q_EMIT previewArrived(row);
 }

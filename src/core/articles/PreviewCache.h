@@ -8,9 +8,10 @@
 class TDatenModul;
 class TDatenModul3;
 
-// The small previews of an article's product pictures, by row of the pictures grid. A preview is
-// fetched once per row while the same article is shown, when the program is idle, never from
-// inside the painting that asked for it.
+// The small previews of an article's product pictures. A preview is fetched once per picture
+// while the same article is shown, when the program is idle, never from inside the painting that
+// asked for it; kept by the picture, so a list shown again in another order draws each preview
+// in its own row.
 class PreviewCache : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     // above it.
     PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, QObject *context);
 
-    // The preview when it has arrived; a null image otherwise, after asking for it once.
+    // The preview when it has arrived; a null image otherwise, after asking for it once. row:
+    // the grid row that shows it, which previewArrived names.
     QImage preview(int row, qlonglong pictureId, const QString &fileName);
     // Another article: every preview is forgotten, and what is still on its way is dropped.
     void clear();
@@ -37,7 +39,7 @@ private:
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;
     QObject *m_context;
-    QHash<int, QImage> m_previews;
-    QSet<int> m_asked;
+    QHash<qlonglong, QImage> m_previews; // by picture
+    QSet<qlonglong> m_asked;
     int m_generation = 0;
 };
