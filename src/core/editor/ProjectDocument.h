@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/editor/ProjectHeader.h"
+
+#include <QString>
+#include <optional>
+
+class PositionGrid;
+class Prompts;
+class TDatenModul;
+class TDatenModul3;
+
+// The requests of one opening of a project: its header, which takes the editing lock; the save
+// of header and positions; and giving the lock back.
+class ProjectDocument
+{
+public:
+    ProjectDocument(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+
+    // This workstation's lock identity: customer number "@" computer name.
+    QString lockIdentity() const;
+
+    // The header, asking for the lock. Nothing when the portal answered with an error: its
+    // message has been shown, and nothing of the project may be edited or saved. Throws
+    // AnswerError for an answer that is no document.
+    std::optional<ProjectHeader> openHeader(qlonglong projectId);
+
+    // Sends the header, then the positions; each answer is checked. False when the portal
+    // refused either: its message has been shown, and a refused header sends no positions.
+    bool save(qlonglong projectId, const ProjectHeader &header, const QString &betragNetto,
+              const PositionGrid &positions);
+
+    // Gives the lock back when it is this workstation's (compared in lower case); another
+    // workstation's lock is left alone.
+    void releaseLock(qlonglong projectId, const ProjectHeader &header);
+
+private:
+    TDatenModul &m_datenModul;
+    TDatenModul3 &m_datenModul3;
+    Prompts &m_prompts;
+};
