@@ -1,0 +1,109 @@
+#include "core/editor/PositionEditing.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/CheckAnswer.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/editor/ArticlePicker.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "core/settings/TDatenModul.h"
+
+namespace {
+
+const QString kLookupPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
+const QString kDetailPath
+    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen_detail.php");
+
+} // namespace
+
+PositionEditing::PositionEditing(TDatenModul &datenModul, TDatenModul3 &datenModul3,
+                                 Prompts &prompts, PositionPricing &pricing, ArticlePicker &picker)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_prompts(prompts)
+    , m_pricing(pricing)
+    , m_picker(picker)
+{
+}
+
+QString PositionEditing::normalizedNumber(const QString &typed)
+{
+    const QLocale locale = numberLocale();
+    const QString text
+        = FormatNumberText(QStringLiteral("0.00"), typed.trimmed(), QStringLiteral("1"), locale);
+    return locale.toDouble(text) < 0 ? QStringLiteral("1") : text;
+}
+
+bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
+{
+    // Only an article has a price; asking for one of a text or an empty row would only bring
+    // the portal's refusal onto the screen.
+    return PositionGrid::isArticleKind(positions.grid().cell(PositionGrid::Typ, row))
+        && m_pricing.PricePosition(positions, row);
+}
+
+double PositionEditing::cellCompleted(PositionGrid &positions, int row, int column)
+{
+    StringGrid &grid = positions.grid();
+    const bool emptyRow = grid.cell(PositionGrid::Typ, row).isEmpty();
+    // A number is made one before the row is priced with it, and the row is priced once.
+    if (column >= PositionGrid::Menge && column <= PositionGrid::MassY)
+        grid.setCell(column, row, normalizedNumber(grid.cell(column, row)));
+    priceArticleRow(positions, row);
+    if (column == PositionGrid::Text && emptyRow) {
+        if (grid.cell(PositionGrid::Text, row).trimmed().isEmpty())
+            grid.setCell(PositionGrid::Text, row, QString());
+        else
+            grid.setCell(PositionGrid::Typ, row, QStringLiteral("0"));
+    } else if (column == PositionGrid::Matchcode && emptyRow
+               && !grid.cell(PositionGrid::Matchcode, row).trimmed().isEmpty()) {
+        lookUp(positions, row);
+    }
+    return positions.RecalculatePositions();
+}
+
+void PositionEditing::lookUp(PositionGrid &positions, int row)
+{
+    const QString typed = positions.grid().cell(PositionGrid::Matchcode, row);
+    const Answer found(
+        m_datenModul3.PostWithRetry(
+            m_datenModul.Webroot + kLookupPath,
+            { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+              { QStringLiteral("feld"), QStringLiteral("Artikelnummer/Beschreibung") },
+              { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
+              { QStringLiteral("limit"), QStringLiteral("0,5") } }),
+        kLookupPath);
+    if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1) {
+        insertArticles(positions, row, { found.record(1).number("ID").value_or(0) });
+        return;
+    }
+    const QList<qlonglong> picked = m_picker.pickArticles(typed);
+    insertArticles(positions, row, picked);
+}
+
+int PositionEditing::insertArticles(PositionGrid &positions, int row,
+                                    const QList<qlonglong> &articleIds)
+{
+    StringGrid &grid = positions.grid();
+    int filled = 0;
+    for (const qlonglong id : articleIds) {
+        const QString text = m_datenModul3.PostWithRetry(
+            m_datenModul.Webroot + kDetailPath, { { QStringLiteral("id"), QString::number(id) } });
+        if (CheckAnswer(text, m_prompts))
+            continue; // shown; the next article is taken
+        const Answer article(text, kDetailPath);
+        const int target = row + filled;
+        if (filled > 0)
+            grid.insertGridRow(target);
+        positions.FillArticleRow(target, article.header(), false);
+        // The first pricing asks for the properties, the second prices with them.
+        m_pricing.PricePosition(positions, target);
+        m_pricing.PricePosition(positions, target);
+        ++filled;
+    }
+    return filled;
+}

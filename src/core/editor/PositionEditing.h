@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class ArticlePicker;
+class PositionGrid;
+class PositionPricing;
+class Prompts;
+class TDatenModul;
+class TDatenModul3;
+
+// What completing the edit of a position cell does: numbers are normalised and the row priced
+// again, a text typed into an empty row makes it a text row, an article number typed into an
+// empty row is looked up and turns the row into an article position.
+class PositionEditing
+{
+public:
+    PositionEditing(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                    PositionPricing &pricing, ArticlePicker &picker);
+
+    // The dealer finished typing into this cell. Works on the row that was typed into,
+    // whichever cell is current by now. Returns the net total afterwards.
+    double cellCompleted(PositionGrid &positions, int row, int column);
+
+    // A quantity or dimension as typed: two decimals; "1" for a text that is no number or a
+    // negative number.
+    static QString normalizedNumber(const QString &typed);
+
+    // Fills rows from these articles, the first at row, each further one in a row inserted
+    // below the one before; an article the portal answers with an error for is skipped (the
+    // error has been shown). Each row is priced, asking for its properties once. Returns how
+    // many rows were filled.
+    int insertArticles(PositionGrid &positions, int row, const QList<qlonglong> &articleIds);
+
+private:
+    void lookUp(PositionGrid &positions, int row);
+    bool priceArticleRow(PositionGrid &positions, int row);
+
+    TDatenModul &m_datenModul;
+    TDatenModul3 &m_datenModul3;
+    Prompts &m_prompts;
+    PositionPricing &m_pricing;
+    ArticlePicker &m_picker;
+};

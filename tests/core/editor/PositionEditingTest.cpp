@@ -1,0 +1,161 @@
+#include "core/editor/PositionEditing.h"
+
+#include "PortalSession.h"
+#include "ProgramFolder.h"
+#include "ScriptedPrompts.h"
+#include "core/answers/TextHelpers.h"
+#include "core/articles/PropertyPrompt.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/ArticlePicker.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+
+TEST(PositionEditingTest, QuantitiesAndDimensionsAsTyped)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "2,5", "2,50" }, { " 3 ", "3,00" }, { "0", "0,00" },
+        { "abc", "1" },    { "-2", "1" },     { "", "1" },
+    };
+    for (const auto &[typed, cell] : cases)
+        EXPECT_EQ(PositionEditing::normalizedNumber(QString::fromLatin1(typed)),
+                  QString::fromLatin1(cell))
+            << typed;
+}
+
+class TakesWhatIsOffered : public PropertyPrompt
+{
+public:
+    bool askPositionProperties(PropertySheet &) override
+    {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+// The browser as a picker, answering with articles chosen beforehand.
+class ChosenArticles : public ArticlePicker
+{
+public:
+    QList<qlonglong> pickArticles(const QString &typed) override
+    {
+        searched.append(typed);
+        return std::exchange(next, {});
+    }
+    QList<qlonglong> next;
+    QStringList searched;
+};
+
+class PositionEditingAgainstThePortal : public ::testing::Test
+{
+protected:
+    PositionEditingAgainstThePortal()
+    {
+        EXPECT_TRUE(createInFolder(datenModul, home.path(), prompts));
+        datenModul.Webroot = sharedPortal().webroot();
+        datenModul.Benutzer = kDealer1;
+        grid.setGridRowCount(P::kRows);
+        grid.setFixedRows(1);
+    }
+    qlonglong id(const char *number)
+    {
+        return session.articleId(QString::fromLatin1(number)).toLongLong();
+    }
+    double type(int row, int column, const QString &text)
+    {
+        grid.setCell(column, row, text);
+        return editing.cellCompleted(positions, row, column);
+    }
+    static qsizetype prices()
+    {
+        return sharedPortal().requests(QStringLiteral("artikel_preisberechnen.php")).size();
+    }
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    TakesWhatIsOffered properties;
+    ChosenArticles picker;
+    PositionPricing pricing { datenModul, session.modul(), prompts, properties };
+    PositionEditing editing { datenModul, session.modul(), prompts, pricing, picker };
+    StringGrid grid { P::kColumns };
+    PositionGrid positions { grid };
+};
+
+TEST_F(PositionEditingAgainstThePortal, TypedNumbersTextsAndQuantities)
+{
+    // One match: the row becomes the article, priced once its properties are chosen.
+    type(1, P::Matchcode, QStringLiteral("RP-39-PU"));
+    EXPECT_EQ(grid.cell(P::Typ, 1), QStringLiteral("3"));
+    EXPECT_EQ(grid.cell(P::Matchcode, 1), QStringLiteral("RP-39-PU"));
+    EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.cell(P::Nummer, 1), QStringLiteral("001"));
+    EXPECT_EQ(properties.asked, 1);
+    EXPECT_NE(numberLocale().toDouble(grid.cell(P::BetragNetto, 1)), 0);
+    EXPECT_TRUE(picker.searched.isEmpty());
+
+    // Several: the picker, its articles in its order, the first where the number was typed.
+    const QList<qlonglong> chosen { id("RM-60-06-F"), id("RM-60-10-F"), id("RM-60-13-F") };
+    picker.next = chosen;
+    type(2, P::Matchcode, QStringLiteral("RM-60*"));
+    EXPECT_EQ(picker.searched, QStringList { QStringLiteral("RM-60*") });
+    EXPECT_EQ(sharedPortal()
+                  .requests(QStringLiteral("artikel_anzeigen.php"))
+                  .last()
+                  .fields.value(QStringLiteral("begriff")),
+              QStringLiteral("RM-60%"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(grid.cell(P::ArtikelID, 2 + i).toLongLong(), chosen[i]) << i;
+    EXPECT_EQ(grid.cell(P::Nummer, 4), QStringLiteral("004"));
+
+    // 2,5 pieces: the cell written with two decimals, the row priced anew, the total of the
+    // amounts as shown.
+    const qsizetype before = prices();
+    const double total = type(1, P::Menge, QStringLiteral("2,5"));
+    EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("2,50"));
+    EXPECT_GE(prices(), before + 1);
+    EXPECT_EQ(sharedPortal()
+                  .requests(QStringLiteral("artikel_preisberechnen.php"))
+                  .last()
+                  .fields.value(QStringLiteral("anzahl")),
+              QStringLiteral("2.50"));
+    double shown = 0;
+    for (int row = 1; row <= 4; ++row)
+        shown += numberLocale().toDouble(grid.cell(P::BetragNetto, row));
+    EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2));
+
+    // Letters in a width give 1, which the portal refuses for this article: the dealer is
+    // told, and the row keeps its price.
+    const QString amount = grid.cell(P::BetragNetto, 1);
+    type(1, P::MassX, QStringLiteral("breit"));
+    EXPECT_EQ(grid.cell(P::MassX, 1), QStringLiteral("1"));
+    ASSERT_EQ(prompts.answerErrors.size(), 1);
+    EXPECT_TRUE(prompts.answerErrors.first().contains(QStringLiteral("Breite von 1 cm")));
+    EXPECT_EQ(grid.cell(P::BetragNetto, 1), amount);
+
+    // A text in an empty row makes a text row, blanks nothing.
+    const qsizetype pricesBeforeText = prices();
+    type(5, P::Text, QStringLiteral("Montage bauseits"));
+    EXPECT_EQ(grid.cell(P::Typ, 5), QStringLiteral("0"));
+    type(6, P::Text, QStringLiteral("   "));
+    EXPECT_TRUE(grid.cell(P::Typ, 6).isEmpty());
+    EXPECT_TRUE(grid.cell(P::Text, 6).isEmpty());
+    EXPECT_EQ(prices(), pricesBeforeText); // no price asked for a text
+
+    // Nothing found and nothing picked: the typed number stays, the row stays empty.
+    type(6, P::Matchcode, QStringLiteral("GIBT-ES-NICHT"));
+    EXPECT_TRUE(grid.cell(P::Typ, 6).isEmpty());
+    EXPECT_EQ(grid.cell(P::Matchcode, 6), QStringLiteral("GIBT-ES-NICHT"));
+    EXPECT_EQ(prompts.answerErrors.size(), 1);
+}
+
+} // namespace
