@@ -35,6 +35,15 @@ public:
         answers.pop_front();
         return answer;
     }
+    Reply questionWithCancel(const QString &caption, const QString &text) override
+    {
+        questions.append({ caption, text, true });
+        if (replies.empty())
+            return Reply::Cancel;
+        const Reply reply = replies.front();
+        replies.pop_front();
+        return reply;
+    }
     QString saveFileName(const QString &, const QString &, const QString &) override
     {
         return nextFileName;
@@ -52,6 +61,7 @@ public:
     void answerError(const QString &text) override { answerErrors.append(text); }
 
     std::deque<bool> answers; // for questions, in order; "Nein" when empty
+    std::deque<Reply> replies; // for questions with "Abbrechen"; "Abbrechen" when empty
     // Keeps each question open this long as a real modal window, while timers go on firing.
     int holdQuestionOpenMs = 0;
     QString nextFileName;

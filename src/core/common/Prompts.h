@@ -23,6 +23,9 @@ public:
     {
         return ask(caption, text, Answer::No);
     }
+    // A question with "Ja", "Nein" and "Abbrechen"; Return answers "Ja", Escape "Abbrechen".
+    enum class Reply { Yes, No, Cancel };
+    virtual Reply questionWithCancel(const QString &caption, const QString &text) = 0;
     // The file-save dialog; empty when the dealer cancelled.
     virtual QString saveFileName(const QString &caption, const QString &startPath,
                                  const QString &filter)

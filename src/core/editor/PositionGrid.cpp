@@ -35,6 +35,28 @@ bool PositionGrid::isArticleKind(const QString &typ)
     return t.size() == 1 && t[0] >= u'1' && t[0] <= u'4';
 }
 
+bool PositionGrid::typingAllowed(const QString &typ, int column)
+{
+    int lastBlocked = -1; // columns from Nummer to here, except Menge, take no typing
+    if (typ == QStringLiteral("1") || typ == QStringLiteral("12"))
+        lastBlocked = MassY;
+    else if (typ == QStringLiteral("2"))
+        return !(column >= Nummer && column <= Text) && column != MassY;
+    else if (typ == QStringLiteral("3") || typ == QStringLiteral("4"))
+        lastBlocked = Text;
+    return !(column >= Nummer && column <= lastBlocked && column != Menge);
+}
+
+bool PositionGrid::greyedOut(const QString &typ, int column)
+{
+    bool isInteger = false;
+    const int kind = typ.trimmed().toInt(&isInteger);
+    if (!isInteger || kind < 0 || kind > 4)
+        return false;
+    const int lastShown = kind == 0 ? Text : kind == 1 ? Menge : kind == 2 ? MassX : MassY;
+    return !(column >= Text && column <= lastShown);
+}
+
 bool PositionGrid::isPosition(int row) const
 {
     return !m_grid.cell(Typ, row).isEmpty();

@@ -54,6 +54,13 @@ public:
     // "1" to "4", blanks at the ends ignored: the rows that are numbered, priced and summed.
     static bool isArticleKind(const QString &typ);
 
+    // Whether typing into this column of a row of this kind is taken; the cells a kind does not
+    // use, and the number and texts of an article, are not typed into.
+    static bool typingAllowed(const QString &typ, int column);
+    // Whether the kind (an integer from 0 to 4) greys out this column, and whether the kind shows
+    // its amounts on the grey.
+    static bool greyedOut(const QString &typ, int column);
+
     StringGrid &grid() { return m_grid; }
     bool isPosition(int row) const;
 

@@ -28,6 +28,22 @@ bool QtPrompts::ask(const QString &caption, const QString &text, Answer defaultA
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompts::Reply QtPrompts::questionWithCancel(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Reply::Yes;
+    case QMessageBox::No:
+        return Reply::No;
+    default:
+        return Reply::Cancel;
+    }
+}
+
 QString QtPrompts::saveFileName(const QString &caption, const QString &startPath,
                                 const QString &filter)
 {

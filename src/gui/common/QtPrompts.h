@@ -14,6 +14,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void message(const QString &caption, const QString &text) override;
+    Reply questionWithCancel(const QString &caption, const QString &text) override;
     QString saveFileName(const QString &caption, const QString &startPath,
                          const QString &filter) override;
     bool openWithSystem(const QString &filePath) override;

@@ -236,3 +236,35 @@ TEST_F(PositionGridTest, TheSaveSendsSixteenFieldsPerPositionNumberedOverThoseSe
 }
 
 } // namespace
+
+namespace {
+
+TEST(PositionGridKindsTest, WhereTypingIsTakenAndWhatIsGreyedOut)
+{
+    struct Case
+    {
+        const char *typ;
+        QList<int> typingDiscarded;
+        QList<int> shown; // not greyed out, of the visible columns
+    };
+    const Case cases[] = {
+        { "1", { 30, 31, 32, 34, 35 }, { 32, 33 } },
+        { "12", { 30, 31, 32, 34, 35 }, { 30, 31, 32, 33, 34, 35, 36, 37, 38 } },
+        { "2", { 30, 31, 32, 35 }, { 32, 33, 34 } },
+        { "3", { 30, 31, 32 }, { 32, 33, 34, 35 } },
+        { "4", { 30, 31, 32 }, { 32, 33, 34, 35 } },
+        { "0", {}, { 32 } },
+        { "", {}, { 30, 31, 32, 33, 34, 35, 36, 37, 38 } },
+    };
+    for (const Case &c : cases) {
+        const QString typ = QString::fromLatin1(c.typ);
+        for (int column = P::Nummer; column <= P::BetragNetto; ++column) {
+            EXPECT_EQ(P::typingAllowed(typ, column), !c.typingDiscarded.contains(column))
+                << c.typ << " " << column;
+            EXPECT_EQ(P::greyedOut(typ, column), !c.shown.contains(column))
+                << c.typ << " " << column;
+        }
+    }
+}
+
+} // namespace
