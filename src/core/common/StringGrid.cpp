@@ -64,6 +64,17 @@ void StringGrid::refill(int rows, int fixedRows, const std::function<void()> &fi
     fill();
 }
 
+void StringGrid::moveGridRow(int from, int to)
+{
+    const int last = gridRowCount() - 1;
+    if (from == to || from < m_fixedRows || to < m_fixedRows || from > last || to > last)
+        return;
+    const int destination = modelRow(to > from ? to + 1 : to);
+    beginMoveRows(QModelIndex(), modelRow(from), modelRow(from), QModelIndex(), destination);
+    m_rows.move(from, to);
+    endMoveRows();
+}
+
 void StringGrid::removeGridRow(int row)
 {
     removeGridRows(row, 1);

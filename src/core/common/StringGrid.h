@@ -28,6 +28,8 @@ public:
     // Starts the grid anew with this many empty rows and calls fill to write its cells; views
     // learn of it once, when fill is done, rather than of every cell.
     void refill(int rows, int fixedRows, const std::function<void()> &fill);
+    // Moves a row with its cells and marks so that it ends up at grid row `to`.
+    void moveGridRow(int from, int to);
     // Removes count rows from row on, in one step.
     void removeGridRows(int row, int count);
 

@@ -80,6 +80,11 @@ ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
                 else
                     m_list->selectRow(m_grid->gridRow(rows.first().row()));
             });
+    connect(ProjekteStringGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        const QString id = m_grid->cell(ProjectsList::ColumnId, m_grid->gridRow(index.row()));
+        if (!id.isEmpty())
+            Q_EMIT projectOpened(id.toLongLong());
+    });
     connect(ResetBitBtn, &QPushButton::clicked, this,
             [this] { runGuarded(m_prompts, [this] { ResetBitBtnClick(); }); });
     connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,

@@ -44,6 +44,10 @@ public:
     void restoreColumnWidths();
     void saveColumnWidths();
 
+Q_SIGNALS:
+    // The dealer double-clicked a project to work on it.
+    void projectOpened(qlonglong projectId);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

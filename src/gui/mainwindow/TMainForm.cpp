@@ -13,6 +13,7 @@
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/common/TLoginForm.h"
+#include "gui/editor/TProjekteEditForm.h"
 #include "gui/mainwindow/CoverGrid.h"
 #include "gui/mainwindow/DocumentsPage.h"
 #include "gui/mainwindow/MainWindowFonts.h"
@@ -111,6 +112,12 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
     connect(EinstellungenPage, &SettingsPage::updateRequested, this,
             [this] { guarded([this] { UpdateButtonClick(); }); });
     connect(EinstellungenPage, &SettingsPage::programEndRequested, this, &QWidget::close);
+    connect(ProjektePage, &ProjectsPage::projectOpened, this, [this](qlonglong id) {
+        guarded([this, id] {
+            editorForm().openProject(id, TProjekteEditForm::FromList);
+            ProjektePage->LoadProjectsPage(true); // what the editor changed shows
+        });
+    });
     m_datenModul3.DownloadClient().setProgress(this);
 }
 
@@ -236,6 +243,14 @@ void TMainForm::PageControl1Change(int index)
     // The tab only opens the article window; the news stay behind it.
     PageControl1->setCurrentIndex(kTabNeuigkeiten);
     QTimer::singleShot(0, this, [this] { articleForm().showModally(); });
+}
+
+TProjekteEditForm &TMainForm::editorForm()
+{
+    if (!m_editorForm)
+        m_editorForm
+            = new TProjekteEditForm(m_datenModul, m_datenModul3, m_prompts, articleForm(), this);
+    return *m_editorForm;
 }
 
 TArtikelForm &TMainForm::articleForm()

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTimer;
 class SettingsPage;
 class TArtikelForm;
+class TProjekteEditForm;
 class TDatenModul;
 class TDatenModul3;
 class TextPage;
@@ -56,6 +57,8 @@ public:
 
     // The article browser, one for the whole run; the "Artikel" tab opens it in browse mode.
     TArtikelForm &articleForm();
+    // The project editor, one for the whole run.
+    TProjekteEditForm &editorForm();
 
     bool LoginOk = false;
     QString CurrentSeries = QStringLiteral("_ENJOY");
@@ -97,6 +100,7 @@ private:
     Prompts &m_prompts;
     TLoginForm &m_loginForm;
     TArtikelForm *m_articleForm = nullptr;
+    TProjekteEditForm *m_editorForm = nullptr;
     std::unique_ptr<DocumentLibrary> m_documents;
     bool m_startSequenceRan = false;
 };

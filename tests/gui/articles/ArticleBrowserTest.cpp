@@ -1,5 +1,5 @@
-#include "ArticlesFixture.h"
 #include "CannedPortal.h"
+#include "DealerFixture.h"
 #include "core/articles/ArticleList.h"
 #include "core/articles/DirectoryList.h"
 #include "core/articles/DirectoryTree.h"
@@ -22,7 +22,7 @@ namespace {
 const QString kPage = QStringLiteral("artikel_anzeigen.php");
 const QString kList = QStringLiteral("artikel_verzeichnis_anzeigen.php");
 
-class ArticleBrowserTest : public ArticlesFixture
+class ArticleBrowserTest : public DealerFixture
 {
 protected:
     // Shows the browser as the main window's tab does, and waits for its first page.

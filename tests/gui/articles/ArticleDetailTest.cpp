@@ -1,5 +1,5 @@
-#include "ArticlesFixture.h"
 #include "CannedPortal.h"
+#include "DealerFixture.h"
 #include "core/answers/Errors.h"
 #include "core/articles/ArticleFileList.h"
 #include "core/articles/ArticleList.h"
@@ -37,7 +37,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(fehlt)");
 }
 
-class ArticleDetailTest : public ArticlesFixture
+class ArticleDetailTest : public DealerFixture
 {
 protected:
     qlonglong articleId(const char *number)

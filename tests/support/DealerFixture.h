@@ -11,11 +11,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// A dealer's program folder and connection to the shared demo portal, for the article windows.
-class ArticlesFixture : public ::testing::Test
+// A dealer's program folder and connection to the shared demo portal, for the windows that work
+// with it.
+class DealerFixture : public ::testing::Test
 {
 protected:
-    ArticlesFixture()
+    DealerFixture()
     {
         EXPECT_TRUE(createInFolder(datenModul, home.path(), prompts));
         datenModul.Webroot = sharedPortal().webroot();

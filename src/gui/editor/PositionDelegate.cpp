@@ -1,0 +1,137 @@
+#include "gui/editor/PositionDelegate.h"
+
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+
+#include <QApplication>
+#include <QDoubleValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace {
+
+bool isNumberColumn(int column)
+{
+    return column >= PositionGrid::Menge && column <= PositionGrid::BetragNetto;
+}
+
+bool isAmountColumn(int column)
+{
+    return column >= PositionGrid::EinhPreis && column <= PositionGrid::BetragNetto;
+}
+
+// The kinds whose cells of Bezeichnung and the amounts get the button face.
+bool isKnownKind(const QString &typ)
+{
+    bool isInteger = false;
+    const int kind = typ.trimmed().toInt(&isInteger);
+    return isInteger && kind >= 0 && kind <= 4;
+}
+
+} // namespace
+
+PositionDelegate::PositionDelegate(StringGrid &grid, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_grid(grid)
+{
+}
+
+QString PositionDelegate::displayText(const QVariant &value, const QLocale &) const
+{
+    return value.toString();
+}
+
+void PositionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const int row = m_grid.gridRow(index.row());
+    const int column = index.column();
+    const QString typ = m_grid.cell(PositionGrid::Typ, row);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.palette.setColor(QPalette::Text, Qt::black);
+    bool isNumber = false;
+    const double number = numberLocale().toDouble(cell.text, &isNumber);
+    if (column != PositionGrid::Text && isNumber) {
+        cell.text = FormatNumber(QStringLiteral("0.00"), number, numberLocale());
+        cell.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    if (isKnownKind(typ) && (column == PositionGrid::Text || isAmountColumn(column)))
+        cell.backgroundBrush = option.palette.button();
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+
+    if (!isKnownKind(typ) || !PositionGrid::greyedOut(typ, column))
+        return;
+    painter->fillRect(option.rect, kGrey);
+    if (PositionGrid::isArticleKind(typ) && isAmountColumn(column)) {
+        painter->setPen(Qt::black);
+        painter->drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
+                          cell.text);
+    }
+}
+
+QWidget *PositionDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
+{
+    const int row = m_grid.gridRow(index.row());
+    if (!PositionGrid::typingAllowed(m_grid.cell(PositionGrid::Typ, row), index.column()))
+        return nullptr; // typing is not taken here
+    if (isNumberColumn(index.column())) {
+        auto *line = new QLineEdit(parent);
+        auto *validator = new QDoubleValidator(line);
+        validator->setLocale(numberLocale());
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        line->setValidator(validator);
+        line->setAlignment(Qt::AlignRight);
+        return line;
+    }
+    auto *text = new QPlainTextEdit(parent);
+    text->setTabChangesFocus(true);
+    text->setFrameShape(QFrame::NoFrame);
+    text->installEventFilter(const_cast<PositionDelegate *>(this));
+    return text;
+}
+
+void PositionDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->setText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        plain->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void PositionDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
+{
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        text = line->text();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        text = plain->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    model->setData(index, text, Qt::EditRole);
+    // Reported once the view has closed the editor and left its commit.
+    auto *self = const_cast<PositionDelegate *>(this);
+    const int row = m_grid.gridRow(index.row());
+    const int column = index.column();
+    QMetaObject::invokeMethod(
+        self, [self, row, column] { Q_EMIT self->cellEdited(row, column); }, Qt::QueuedConnection);
+}
+
+bool PositionDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit *>(editor)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+            auto *widget = static_cast<QWidget *>(editor);
+            Q_EMIT commitData(widget);
+            Q_EMIT closeEditor(widget, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}

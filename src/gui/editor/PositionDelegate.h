@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class StringGrid;
+
+// Draws and edits the cells of the positions grid: numbers with two decimals, the cells a row's
+// kind does not use greyed out with the amounts drawn on top, a number editor for quantity,
+// dimensions and prices, a multi-line editor elsewhere (Return takes the text, Shift+Return
+// starts a new line). Reports every edit it wrote, after the editor has closed.
+class PositionDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Windows colours of the grid.
+    static inline const QColor kGrey { 192, 192, 192 };
+
+    PositionDelegate(StringGrid &grid, QObject *parent = nullptr);
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    // Emitted through the event queue, so it arrives once the editor has closed and the view
+    // has finished its commit.
+    void cellEdited(int gridRow, int column);
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override;
+
+private:
+    StringGrid &m_grid;
+};

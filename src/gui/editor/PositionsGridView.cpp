@@ -1,0 +1,142 @@
+#include "gui/editor/PositionsGridView.h"
+
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+#include "gui/editor/PositionDelegate.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+
+// The grid's own colours, as the design gives them in Windows colour values (BGR).
+QColor windowsColour(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
+    : QTableView(parent)
+    , m_grid(grid)
+    , m_delegate(new PositionDelegate(grid, this))
+{
+    setModel(&grid);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(true);
+    verticalHeader()->setDefaultSectionSize(qMax(19, fontMetrics().height() + 4));
+    verticalHeader()->setSectionsMovable(true); // rows are moved by dragging their header
+    horizontalHeader()->setHighlightSections(false);
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    horizontalHeader()->setFont(bold);
+    setStyleSheet(QStringLiteral("QTableView { background: white; gridline-color: %1; "
+                                 "selection-background-color: %2; selection-color: black; }"
+                                 "QHeaderView::section { color: %3; }")
+                      .arg(windowsColour(13948116).name(), windowsColour(13744549).name(),
+                           windowsColour(3881787).name()));
+    for (int column = 1; column < PositionGrid::kFirstVisibleColumn; ++column)
+        setColumnHidden(column, true);
+
+    connect(m_delegate, &PositionDelegate::cellEdited, this, &PositionsGridView::cellEdited);
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int oldVisual, int newVisual) { moveDraggedRow(oldVisual, newVisual); });
+    // A click on a row's first cell selects the whole row.
+    connect(this, &QTableView::pressed, this, [this](const QModelIndex &index) {
+        if (index.column() == 0)
+            selectRow(index.row());
+    });
+}
+
+int PositionsGridView::currentGridRow() const
+{
+    return currentIndex().isValid() ? m_grid.gridRow(currentIndex().row()) : 0;
+}
+
+void PositionsGridView::moveDraggedRow(int oldVisual, int newVisual)
+{
+    // The header only shows the move; the row itself moves in the grid, and the header goes back
+    // to showing the rows in their order.
+    const QSignalBlocker quiet(verticalHeader());
+    verticalHeader()->moveSection(newVisual, oldVisual);
+    m_grid.moveGridRow(m_grid.gridRow(oldVisual), m_grid.gridRow(newVisual));
+    Q_EMIT rowMoved();
+}
+
+QString PositionsGridView::selectedText() const
+{
+    const QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return QString();
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex &cell : cells) {
+        top = qMin(top, cell.row());
+        bottom = qMax(bottom, cell.row());
+        left = qMin(left, cell.column());
+        right = qMax(right, cell.column());
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList fields;
+        for (int column = left; column <= right; ++column) {
+            if (!isColumnHidden(column))
+                fields.append(m_grid.cell(column, m_grid.gridRow(row))
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+        lines.append(fields.join(u'\t'));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void PositionsGridView::pasteText(const QString &text)
+{
+    const QModelIndex start = currentIndex();
+    if (!start.isValid())
+        return;
+    const QStringList lines = splitLines(text);
+    for (int line = 0; line < lines.size(); ++line) {
+        const int modelRow = start.row() + line;
+        if (modelRow >= m_grid.rowCount())
+            break;
+        int column = start.column();
+        for (const QString &field : lines[line].split(u'\t')) {
+            while (column < m_grid.gridColumnCount() && isColumnHidden(column))
+                ++column;
+            if (column >= m_grid.gridColumnCount())
+                break;
+            const int row = m_grid.gridRow(modelRow);
+            if (!m_grid.isReadOnly(column, row)
+                && PositionGrid::typingAllowed(m_grid.cell(PositionGrid::Typ, row), column)) {
+                m_grid.setCell(column, row, field);
+                // Completed after the paste, as the cells of an edit are after the editor.
+                QMetaObject::invokeMethod(
+                    this, [this, row, column] { Q_EMIT cellEdited(row, column); },
+                    Qt::QueuedConnection);
+            }
+            ++column;
+        }
+    }
+}
+
+void PositionsGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText(QApplication::clipboard()->text());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll))
+        return; // selecting every cell is off
+    QTableView::keyPressEvent(event);
+}

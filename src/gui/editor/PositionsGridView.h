@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTableView>
+
+class PositionDelegate;
+class StringGrid;
+
+// The positions grid: the visible columns of the position rows, edited in place, rows moved by
+// dragging, ranges copied and pasted as tabular text through the system clipboard.
+class PositionsGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    PositionsGridView(StringGrid &grid, QWidget *parent = nullptr);
+
+    PositionDelegate &delegate() { return *m_delegate; }
+
+    // The current cell in grid rows (1 is the first position).
+    int currentGridRow() const;
+
+    // The selected range as tabular text: cells separated by TAB, rows by CR LF.
+    QString selectedText() const;
+    // Pastes tabular text cell by cell from the current cell on; each cell is reported as
+    // edited.
+    void pasteText(const QString &text);
+
+Q_SIGNALS:
+    void cellEdited(int gridRow, int column);
+    void rowMoved();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void moveDraggedRow(int oldVisual, int newVisual);
+
+    StringGrid &m_grid;
+    PositionDelegate *m_delegate;
+};

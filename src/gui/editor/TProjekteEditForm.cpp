@@ -1,0 +1,322 @@
+#include "gui/editor/TProjekteEditForm.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/ErrorDisplay.h"
+#include "core/common/Prompts.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/DeliveryAddresses.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "core/editor/ProjectDocument.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/common/ColumnWidths.h"
+#include "gui/editor/AddressesPage.h"
+#include "gui/editor/BrowserPicker.h"
+#include "gui/editor/MasterDataPage.h"
+#include "gui/editor/PositionsGridView.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStammdaten = QStringLiteral("Stammdaten");
+const QString kAdressen = QStringLiteral("Adressen");
+const QString kPositionen = QStringLiteral("Positionen");
+
+} // namespace
+
+TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
+                                     Prompts &prompts, TArtikelForm &browser, QWidget *parent)
+    : QDialog(parent, Qt::Window)
+    , SpeichernZurueckButton(new QPushButton(QStringLiteral("Speichern && Zurück"), this))
+    , SpeichernButton(new QPushButton(QStringLiteral("Speichern"), this))
+    , ZurueckButton(new QPushButton(QStringLiteral("Zurück"), this))
+    , ProjekteListBox(new QListWidget(this))
+    , NavNotebook(new QStackedWidget(this))
+    , StammdatenPage(new MasterDataPage(this))
+    , AdressenPage(new AddressesPage(this))
+    , BetragNettoEdit(new QLineEdit(this))
+    , StatusLabel(new QLabel(this))
+    , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
+    , m_datenModul(datenModul)
+    , m_prompts(prompts)
+    , m_grid(std::make_unique<StringGrid>(PositionGrid::kColumns))
+    , m_positions(std::make_unique<PositionGrid>(*m_grid))
+    , m_document(std::make_unique<ProjectDocument>(datenModul, datenModul3, prompts))
+    , m_addresses(std::make_unique<DeliveryAddresses>(datenModul, datenModul3, prompts))
+    , m_picker(std::make_unique<BrowserPicker>(browser))
+    , m_pricing(std::make_unique<PositionPricing>(datenModul, datenModul3, prompts, *Eigenschaften))
+    , m_editing(std::make_unique<PositionEditing>(datenModul, datenModul3, prompts, *m_pricing,
+                                                  *m_picker))
+{
+    PositionenStringGrid = new PositionsGridView(*m_grid, this);
+    NavNotebook->addWidget(StammdatenPage);
+    NavNotebook->addWidget(AdressenPage);
+    NavNotebook->addWidget(buildPositionsPage());
+    QFont listFont = ProjekteListBox->font();
+    listFont.setPointSize(11);
+    ProjekteListBox->setFont(listFont);
+    ProjekteListBox->setFixedWidth(160);
+    for (QPushButton *button : { SpeichernZurueckButton, SpeichernButton, ZurueckButton })
+        button->setAutoDefault(false);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(SpeichernZurueckButton);
+    left->addWidget(SpeichernButton);
+    left->addWidget(ZurueckButton);
+    left->addWidget(ProjekteListBox, 1);
+    left->addWidget(StatusLabel);
+    StatusLabel->setWordWrap(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(NavNotebook, 1);
+
+    connect(ProjekteListBox, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showPage(item->text()); });
+    connect(NavNotebook, &QStackedWidget::currentChanged, this,
+            [this](int index) { guarded([this, index] { pageShown(index); }); });
+    connect(SpeichernButton, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(SpeichernZurueckButton, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (save())
+                accept();
+        });
+    });
+    connect(ZurueckButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(StammdatenPage, &MasterDataPage::changed, this, &TProjekteEditForm::changed);
+    connect(StammdatenPage->LsAdresseButton, &QPushButton::clicked, this,
+            [this] { showPage(kAdressen); });
+    connect(StammdatenPage->AdressenanschriftLoeschenButton, &QPushButton::clicked, this,
+            &TProjekteEditForm::removeAddress);
+    connect(AdressenPage, &AddressesPage::addressChosen, this,
+            [this](int row) { guarded([this, row] { chooseAddress(row); }); });
+    connect(PositionenStringGrid, &PositionsGridView::cellEdited, this,
+            [this](int row, int column) { guarded([=, this] { cellEdited(row, column); }); });
+    connect(PositionenStringGrid, &PositionsGridView::rowMoved, this, [this] {
+        showTotal(m_positions->RecalculatePositions());
+        changed();
+    });
+    connect(PositionenStringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                CurrentRow = m_grid->gridRow(current.row());
+                CurrentCol = current.column();
+            });
+}
+
+TProjekteEditForm::~TProjekteEditForm() = default;
+
+QWidget *TProjekteEditForm::buildPositionsPage()
+{
+    auto *page = new QWidget(this);
+    BetragNettoEdit->setReadOnly(true);
+    BetragNettoEdit->setAlignment(Qt::AlignRight);
+    auto *totalBox = new QGroupBox(page);
+    auto *total = new QHBoxLayout(totalBox);
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Gesamtsumme Netto"), totalBox));
+    total->addWidget(BetragNettoEdit);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PositionenStringGrid, 1);
+    layout->addWidget(totalBox);
+    return page;
+}
+
+bool TProjekteEditForm::openProject(qlonglong projectId, int openMode)
+{
+    if (!loadProject(projectId, openMode))
+        return false;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+    return true;
+}
+
+bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
+{
+    ProjectId = projectId;
+    OpenMode = openMode;
+    m_opened = false;
+    m_modified = false;
+    StatusLabel->clear();
+    EnableEditing();
+    IstAbgeschlossen = false;
+    m_grid->refill(0, 0, [] {});
+    showPage(kStammdaten);
+    ProjekteListBox->clear();
+    ProjekteListBox->addItems({ kStammdaten, kAdressen, kPositionen });
+    restoreColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
+                        DesignSettings::ProjekteAdressen, 1);
+    restoreColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
+                        DesignSettings::ProjektePositionen, PositionGrid::kFirstVisibleColumn);
+
+    // An error answer opens nothing that could be edited or saved under this project's id.
+    const std::optional<ProjectHeader> header = m_document->openHeader(projectId);
+    if (!header)
+        return false;
+    m_header = *header;
+    m_opened = true;
+    IstAbgeschlossen = m_header.IstAbgeschlossen;
+    StammdatenPage->show(m_header);
+    if (m_header.readOnlyFor(m_document->lockIdentity(), openMode == JustCreated))
+        DisableEditing();
+    setWindowTitle(QStringLiteral("Quendra - Tellaro - Projekte - ")
+                   + m_header.Dokumentenbezeichnung);
+    m_positions->load(Answer(m_pricing->positionsAnswer(projectId), QStringLiteral("Positionen")));
+    showTotal(m_positions->RecalculatePositions());
+    m_modified = false;
+    return true;
+}
+
+void TProjekteEditForm::EnableEditing()
+{
+    Editable = true;
+    StammdatenPage->setEditable(true);
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             PositionenStringGrid, SpeichernZurueckButton, SpeichernButton })
+        control->setEnabled(true);
+}
+
+void TProjekteEditForm::DisableEditing()
+{
+    Editable = false;
+    StammdatenPage->setEditable(false);
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             PositionenStringGrid, SpeichernZurueckButton, SpeichernButton })
+        control->setEnabled(false);
+}
+
+bool TProjekteEditForm::save()
+{
+    if (!Editable || !m_opened)
+        return false;
+    StammdatenPage->readInto(m_header);
+    if (!m_document->save(ProjectId, m_header, BetragNettoEdit->text(), *m_positions)) {
+        StatusLabel->setText(QStringLiteral("Nicht gespeichert."));
+        return false;
+    }
+    m_modified = false;
+    StatusLabel->setText(QStringLiteral("Gespeichert um %1 Uhr.")
+                             .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    return true;
+}
+
+void TProjekteEditForm::done(int result)
+{
+    if (m_modified && Editable && m_opened) {
+        switch (m_prompts.questionWithCancel(windowTitle(),
+                                             QStringLiteral("Möchten Sie die Änderungen "
+                                                            "speichern ?"))) {
+        case Prompts::Reply::Yes: {
+            bool saved = false;
+            guarded([this, &saved] { saved = save(); });
+            if (!saved)
+                return; // the dealer keeps his work and sees why
+            break;
+        }
+        case Prompts::Reply::No:
+            break;
+        case Prompts::Reply::Cancel:
+            return;
+        }
+    }
+    saveColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
+                     DesignSettings::ProjektePositionen, PositionGrid::kFirstVisibleColumn);
+    saveColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
+                     DesignSettings::ProjekteAdressen, 1);
+    if (m_opened)
+        guarded([this] { m_document->releaseLock(ProjectId, m_header); });
+    m_opened = false;
+    m_modified = false;
+    QDialog::done(result);
+}
+
+void TProjekteEditForm::showPage(const QString &name)
+{
+    const auto items = ProjekteListBox->findItems(name, Qt::MatchExactly);
+    if (!items.isEmpty())
+        ProjekteListBox->setCurrentItem(items.first());
+    for (int index = 0; index < NavNotebook->count(); ++index) {
+        const bool match = (name == kStammdaten && NavNotebook->widget(index) == StammdatenPage)
+            || (name == kAdressen && NavNotebook->widget(index) == AdressenPage)
+            || (name == kPositionen && index == 2);
+        if (match)
+            NavNotebook->setCurrentIndex(index);
+    }
+}
+
+QString TProjekteEditForm::currentPage() const
+{
+    const QStringList names { kStammdaten, kAdressen, kPositionen };
+    return names.value(NavNotebook->currentIndex());
+}
+
+void TProjekteEditForm::pageShown(int index)
+{
+    if (NavNotebook->widget(index) != AdressenPage || !m_opened)
+        return;
+    m_addresses->load(AdressenPage->addresses());
+    AdressenPage->showRememberedRow();
+}
+
+void TProjekteEditForm::chooseAddress(int row)
+{
+    StringGrid &list = AdressenPage->addresses();
+    if (!Editable || row <= 0 || row >= list.gridRowCount())
+        return;
+    const QString id = list.cell(DeliveryAddresses::ColumnId, row);
+    if (id.isEmpty())
+        return;
+    const DeliveryAddresses::Choice choice = m_addresses->choose(id, m_document->lockIdentity());
+    m_header.AdressID = choice.id;
+    StammdatenPage->showDeliveryAddress(choice.text);
+    changed();
+    showPage(kStammdaten);
+}
+
+void TProjekteEditForm::removeAddress()
+{
+    m_header.AdressID = 0;
+    StammdatenPage->AdressanschriftMemo->clear();
+    changed();
+}
+
+void TProjekteEditForm::cellEdited(int row, int column)
+{
+    if (!Editable)
+        return;
+    changed();
+    showTotal(m_editing->cellCompleted(*m_positions, row, column));
+}
+
+void TProjekteEditForm::showTotal(double total)
+{
+    BetragNettoEdit->setText(FormatNumber(QStringLiteral("0.00"), total, numberLocale()));
+}
+
+void TProjekteEditForm::changed()
+{
+    m_modified = true;
+    StatusLabel->clear();
+}
+
+void TProjekteEditForm::guarded(const std::function<void()> &handler)
+{
+    runGuarded(m_prompts, handler);
+}

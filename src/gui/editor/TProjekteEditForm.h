@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/editor/ProjectHeader.h"
+
+#include <QDialog>
+#include <memory>
+
+class AddressesPage;
+class BrowserPicker;
+class DeliveryAddresses;
+class MasterDataPage;
+class PositionEditing;
+class PositionGrid;
+class PositionPricing;
+class PositionsGridView;
+class ProjectDocument;
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class StringGrid;
+class TArtikelForm;
+class TDatenModul;
+class TDatenModul3;
+class TProjekteEditFormPositionenEigenschaften;
+
+// The project editor: header, delivery address and positions of one quote or order, saved as a
+// whole. One instance serves the whole run; each opening loads the project anew and takes its
+// lock, closing gives the lock back.
+class TProjekteEditForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum OpenModes { FromList = 0, JustCreated = 1 };
+
+    TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                      TArtikelForm &browser, QWidget *parent = nullptr);
+    ~TProjekteEditForm() override;
+
+    // Loads the project and shows it maximized and modally until it is closed. False when the
+    // portal refused the header: its message has been shown and nothing was opened.
+    bool openProject(qlonglong projectId, int openMode);
+    // The opening sequence alone: header (taking the lock), read-only mode, positions.
+    bool loadProject(qlonglong projectId, int openMode);
+
+    // "Speichern": false when the portal refused (its message has been shown).
+    bool save();
+
+    QPushButton *SpeichernZurueckButton;
+    QPushButton *SpeichernButton;
+    QPushButton *ZurueckButton;
+    QListWidget *ProjekteListBox;
+    QStackedWidget *NavNotebook;
+    MasterDataPage *StammdatenPage;
+    AddressesPage *AdressenPage;
+    PositionsGridView *PositionenStringGrid;
+    QLineEdit *BetragNettoEdit;
+    QLabel *StatusLabel;
+    TProjekteEditFormPositionenEigenschaften *Eigenschaften;
+
+    qlonglong ProjectId = 0;
+    int OpenMode = FromList;
+    bool Editable = true;
+    bool IstAbgeschlossen = false;
+    int CurrentRow = 1;
+    int CurrentCol = 0;
+
+    const ProjectHeader &header() const { return m_header; }
+    StringGrid &positions() { return *m_grid; }
+    bool isModified() const { return m_modified; }
+    void showPage(const QString &name);
+    QString currentPage() const;
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget *buildPositionsPage();
+    void EnableEditing();
+    void DisableEditing();
+    void pageShown(int index);
+    void chooseAddress(int row);
+    void removeAddress();
+    void cellEdited(int row, int column);
+    void showTotal(double total);
+    void changed();
+    void guarded(const std::function<void()> &handler);
+
+    TDatenModul &m_datenModul;
+    Prompts &m_prompts;
+    std::unique_ptr<StringGrid> m_grid;
+    std::unique_ptr<PositionGrid> m_positions;
+    std::unique_ptr<ProjectDocument> m_document;
+    std::unique_ptr<DeliveryAddresses> m_addresses;
+    std::unique_ptr<BrowserPicker> m_picker;
+    std::unique_ptr<PositionPricing> m_pricing;
+    std::unique_ptr<PositionEditing> m_editing;
+    ProjectHeader m_header;
+    bool m_opened = false; // a project is shown whose lock may be ours
+    bool m_modified = false;
+};

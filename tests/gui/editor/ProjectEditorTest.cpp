@@ -1,0 +1,250 @@
+#include "DealerFixture.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+#include "gui/articles/TArtikelForm.h"
+#include "gui/editor/AddressesPage.h"
+#include "gui/editor/MasterDataPage.h"
+#include "gui/editor/PositionsGridView.h"
+#include "gui/editor/TProjekteEditForm.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using P = PositionGrid;
+
+class ProjectEditorTest : public DealerFixture
+{
+protected:
+    // The dealer's projects, looked at without taking a lock: id, holder of the lock, closed.
+    struct Project
+    {
+        qlonglong id;
+        QString holder;
+        bool closed;
+    };
+    qlonglong projectWhere(const std::function<bool(const Project &)> &wanted)
+    {
+        const Answer list = session.postAnswer(
+            QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php"),
+            { { QStringLiteral("limit"), QStringLiteral("0,50") } });
+        for (int i = 1; i < list.recordCount(); ++i) {
+            const QString id = list.record(i).field("ID");
+            const Answer header = session.postAnswer(
+                QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen_detail.php"),
+                { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), kDealer1 } });
+            const Project project { id.toLongLong(), header.header().field("Bearbeiter"),
+                                    header.header().field("IstAbgeschlossen")
+                                        != QStringLiteral("0") };
+            if (wanted(project))
+                return project.id;
+        }
+        return 0;
+    }
+    qlonglong freeProject()
+    {
+        return projectWhere([](const Project &p) { return p.holder.isEmpty() && !p.closed; });
+    }
+    static qsizetype sent(const char *path) { return requests(QString::fromLatin1(path)).size(); }
+    StringGrid &grid() { return editor.positions(); }
+    // A cell as the portal keeps it: numbers as numbers (an empty one sent as 0), an empty
+    // MassArtikel as the portal's "0".
+    static QString kept(int column, const QString &cell)
+    {
+        if (column >= P::Menge)
+            return QString::number(numberLocale().toDouble(cell), 'f', 2);
+        return column == P::MassArtikel && cell.isEmpty() ? QStringLiteral("0") : cell;
+    }
+    // Types into a cell as the dealer does: the editor opens, the text goes in, Return.
+    void typeInto(int row, int column, const QString &text)
+    {
+        PositionsGridView *view = editor.PositionenStringGrid;
+        const QModelIndex cell = grid().index(grid().modelRow(row), column);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget *input = view->viewport()->focusWidget();
+        ASSERT_NE(input, nullptr);
+        if (auto *line = qobject_cast<QLineEdit *>(input))
+            line->selectAll();
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(input))
+            plain->selectAll();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    TArtikelForm browser { datenModul, modul(), prompts };
+    TProjekteEditForm editor { datenModul, modul(), prompts, browser };
+};
+
+TEST_F(ProjectEditorTest, OpenedWithItsRowsLockedForUsAndGivenBackAtClosing)
+{
+    const qlonglong id = freeProject();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+    EXPECT_TRUE(editor.Editable);
+    EXPECT_EQ(editor.header().Bearbeiter, QStringLiteral("K10001@TEST-PC"));
+    EXPECT_TRUE(editor.windowTitle().startsWith(QStringLiteral("Quendra - Tellaro - Projekte - ")));
+    EXPECT_EQ(editor.StammdatenPage->BearbeiterEdit->text(), QStringLiteral("K10001@TEST-PC"));
+
+    // Every kind of row the portal makes: headings, articles, a text, subtotals.
+    QStringList kinds;
+    for (int row = 1; row < grid().gridRowCount() && !grid().cell(P::Typ, row).isEmpty(); ++row)
+        kinds.append(grid().cell(P::Typ, row));
+    for (const char *kind : { "10", "3", "2", "1", "0", "12", "13" })
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
+    EXPECT_FALSE(editor.BetragNettoEdit->text().isEmpty());
+
+    const qsizetype releases = sent("projekte_bearbeiter_loeschen.php");
+    editor.ZurueckButton->click(); // nothing changed: no question
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(sent("projekte_bearbeiter_loeschen.php"), releases + 1);
+}
+
+TEST_F(ProjectEditorTest, ALockedOrClosedProjectIsOnlyShown)
+{
+    const qlonglong locked = projectWhere(
+        [](const Project &p) { return p.holder.endsWith(QStringLiteral("@WERKSTATT-PC")); });
+    ASSERT_TRUE(editor.loadProject(locked, TProjekteEditForm::FromList));
+    EXPECT_FALSE(editor.Editable);
+    EXPECT_FALSE(editor.SpeichernButton->isEnabled());
+    EXPECT_FALSE(editor.SpeichernZurueckButton->isEnabled());
+    EXPECT_FALSE(editor.PositionenStringGrid->isEnabled());
+    EXPECT_FALSE(editor.StammdatenPage->KomissionEdit->isEnabled());
+    const qsizetype releases = sent("projekte_bearbeiter_loeschen.php");
+    editor.show();
+    editor.ZurueckButton->click();
+    EXPECT_EQ(sent("projekte_bearbeiter_loeschen.php"), releases); // not our lock
+
+    const qlonglong closed = projectWhere([](const Project &p) { return p.closed; });
+    ASSERT_TRUE(editor.loadProject(closed, TProjekteEditForm::JustCreated));
+    EXPECT_FALSE(editor.Editable);
+}
+
+TEST_F(ProjectEditorTest, TypedQuantityTextAndArticleThenSavedAndOpenedAgainTheSame)
+{
+    const qlonglong id = freeProject();
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.resize(1200, 800);
+    editor.show();
+    editor.showPage(QStringLiteral("Positionen"));
+
+    // 2,5 pieces of the first article row: the cell "2,50", a price request, a new total.
+    int articleRow = 1;
+    while (!P::isArticleKind(grid().cell(P::Typ, articleRow)))
+        ++articleRow;
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    const QString total = editor.BetragNettoEdit->text();
+    typeInto(articleRow, P::Menge, QStringLiteral("2,5"));
+    ASSERT_TRUE(waitForRequests(QStringLiteral("artikel_preisberechnen.php"), prices + 1));
+    ASSERT_TRUE(
+        waitUntil([&] { return grid().cell(P::Menge, articleRow) == QStringLiteral("2,50"); }));
+    EXPECT_EQ(
+        lastFields(QStringLiteral("artikel_preisberechnen.php")).value(QStringLiteral("anzahl")),
+        QStringLiteral("2.50"));
+    EXPECT_NE(editor.BetragNettoEdit->text(), total);
+    EXPECT_TRUE(editor.isModified());
+
+    // A text typed into the first empty row makes a text row; an article number with one match
+    // an article row.
+    int free = 1;
+    while (!grid().cell(P::Typ, free).isEmpty())
+        ++free;
+    typeInto(free, P::Text, QStringLiteral("Lieferung frei Baustelle"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, free) == QStringLiteral("0"); }));
+    typeInto(free + 1, P::Matchcode, QStringLiteral("HS-1-B"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, free + 1) == QStringLiteral("1"); }));
+    EXPECT_EQ(grid().cell(P::Menge, free + 1), QStringLiteral("1"));
+    EXPECT_FALSE(grid().cell(P::Text, free + 1).isEmpty());
+
+    // A row dragged above the first: the rows follow, the numbers are given anew.
+    const QString draggedText = grid().cell(P::Text, free + 1);
+    editor.PositionenStringGrid->verticalHeader()->moveSection(free, 0);
+    EXPECT_EQ(grid().cell(P::Text, 1), draggedText);
+    EXPECT_EQ(grid().cell(P::Nummer, 1), QStringLiteral("001"));
+
+    editor.SpeichernButton->click();
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_TRUE(editor.StatusLabel->text().startsWith(QStringLiteral("Gespeichert")));
+    EXPECT_TRUE(prompts.answerErrors.isEmpty());
+
+    StringGrid before(P::kColumns);
+    before.setGridRowCount(grid().gridRowCount());
+    for (int row = 0; row < grid().gridRowCount(); ++row)
+        for (int column = 0; column < P::kColumns; ++column)
+            before.setCell(column, row, grid().cell(column, row));
+    editor.ZurueckButton->click();
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    int compared = 0;
+    for (int row = 1; !before.cell(P::Typ, row).isEmpty(); ++row, ++compared) {
+        for (int column :
+             { P::Typ, P::Format, P::TextOriginal, P::MassArtikel, P::Eigenschaften, P::ArtikelID,
+               P::EigenschaftenWerte, P::Lagerbuchungen, P::Nummer, P::Matchcode, P::Text, P::Menge,
+               P::MassX, P::MassY, P::EinhPreis, P::StueckPreis, P::BetragNetto })
+            EXPECT_EQ(kept(column, grid().cell(column, row)),
+                      kept(column, before.cell(column, row)))
+                << "row " << row << ", column " << column;
+    }
+    EXPECT_GE(compared, 12);
+    editor.show();
+    editor.ZurueckButton->click();
+}
+
+TEST_F(ProjectEditorTest, ChangesAreNotDroppedWithoutAskingAndAnAddressIsChosenAndRemoved)
+{
+    const qlonglong id = freeProject();
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+
+    // A delivery address chosen by double click, then removed with "L".
+    editor.StammdatenPage->LsAdresseButton->click();
+    ASSERT_EQ(editor.currentPage(), QStringLiteral("Adressen"));
+    StringGrid &addresses = editor.AdressenPage->addresses();
+    ASSERT_GE(addresses.gridRowCount(), 2);
+    const QRect first = editor.AdressenPage->AdressenStringGrid->visualRect(addresses.index(0, 1));
+    QTest::mouseClick(editor.AdressenPage->AdressenStringGrid->viewport(), Qt::LeftButton, {},
+                      first.center());
+    QTest::mouseDClick(editor.AdressenPage->AdressenStringGrid->viewport(), Qt::LeftButton, {},
+                       first.center());
+    EXPECT_EQ(editor.currentPage(), QStringLiteral("Stammdaten"));
+    EXPECT_TRUE(
+        editor.StammdatenPage->AdressanschriftMemo->toPlainText().startsWith(addresses.cell(1, 1)));
+    EXPECT_EQ(QString::number(editor.header().AdressID), addresses.cell(0, 1));
+    editor.StammdatenPage->AdressenanschriftLoeschenButton->click();
+    EXPECT_TRUE(editor.StammdatenPage->AdressanschriftMemo->toPlainText().isEmpty());
+    EXPECT_EQ(editor.header().AdressID, 0);
+    EXPECT_TRUE(editor.isModified());
+
+    // "Abbrechen" keeps the window open with the changes; "Nein" closes without saving.
+    const qsizetype saves = sent("projekte_speichern.php");
+    prompts.replies = { Prompts::Reply::Cancel };
+    editor.ZurueckButton->click();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions.first().text,
+              QStringLiteral("Möchten Sie die Änderungen speichern ?"));
+    EXPECT_TRUE(editor.isVisible());
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(sent("projekte_speichern.php"), saves);
+
+    // "Ja" saves first: the header now without a delivery address.
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+    QTest::keyClicks(editor.StammdatenPage->KomissionEdit, QStringLiteral(" 2. BA"));
+    prompts.replies = { Prompts::Reply::Yes };
+    editor.ZurueckButton->click();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(sent("projekte_speichern.php"), saves + 1);
+    EXPECT_TRUE(lastFields(QStringLiteral("projekte_speichern.php"))
+                    .value(QStringLiteral("komission"))
+                    .endsWith(QStringLiteral(" 2. BA")));
+}
+
+} // namespace
