@@ -45,8 +45,6 @@ ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
     buttons->addWidget(ProjekteLoeschenBitBtn);
     buttons->addWidget(ResetBitBtn);
     buttons->addStretch();
-    // Creating opens the project editor, which this version does not have yet.
-    ProjekteErstellenBitBtn->setEnabled(false);
 
     ProjekteStringGrid->setModel(m_grid.get());
     ProjekteStringGrid->setItemDelegate(new ProjectRowDelegate(*m_grid, ProjekteStringGrid));
@@ -85,6 +83,8 @@ ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
         if (!id.isEmpty())
             Q_EMIT projectOpened(id.toLongLong());
     });
+    connect(ProjekteErstellenBitBtn, &QPushButton::clicked, this,
+            &ProjectsPage::projectCreationRequested);
     connect(ResetBitBtn, &QPushButton::clicked, this,
             [this] { runGuarded(m_prompts, [this] { ResetBitBtnClick(); }); });
     connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,

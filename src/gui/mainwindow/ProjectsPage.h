@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     // The dealer double-clicked a project to work on it.
     void projectOpened(qlonglong projectId);
+    // "Erstellen".
+    void projectCreationRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

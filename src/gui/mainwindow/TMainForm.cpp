@@ -19,6 +19,7 @@
 #include "gui/mainwindow/MainWindowFonts.h"
 #include "gui/mainwindow/ProjectsPage.h"
 #include "gui/mainwindow/SettingsPage.h"
+#include "gui/mainwindow/TProjekteErstellenForm.h"
 #include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
@@ -117,6 +118,10 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
             editorForm().openProject(id, TProjekteEditForm::FromList);
             ProjektePage->LoadProjectsPage(true); // what the editor changed shows
         });
+    });
+    connect(ProjektePage, &ProjectsPage::projectCreationRequested, this, [this] {
+        createForm().exec();
+        guarded([this] { ProjektePage->LoadProjectsPage(true); });
     });
     m_datenModul3.DownloadClient().setProgress(this);
 }
@@ -251,6 +256,16 @@ TProjekteEditForm &TMainForm::editorForm()
         m_editorForm
             = new TProjekteEditForm(m_datenModul, m_datenModul3, m_prompts, articleForm(), this);
     return *m_editorForm;
+}
+
+TProjekteErstellenForm &TMainForm::createForm()
+{
+    if (!m_createForm)
+        m_createForm = new TProjekteErstellenForm(
+            m_datenModul, m_datenModul3, m_prompts,
+            [this](qlonglong id) { editorForm().openProject(id, TProjekteEditForm::JustCreated); },
+            this);
+    return *m_createForm;
 }
 
 TArtikelForm &TMainForm::articleForm()

@@ -17,6 +17,7 @@ class QTimer;
 class SettingsPage;
 class TArtikelForm;
 class TProjekteEditForm;
+class TProjekteErstellenForm;
 class TDatenModul;
 class TDatenModul3;
 class TextPage;
@@ -59,6 +60,8 @@ public:
     TArtikelForm &articleForm();
     // The project editor, one for the whole run.
     TProjekteEditForm &editorForm();
+    // The dialog "Projekt erstellen".
+    TProjekteErstellenForm &createForm();
 
     bool LoginOk = false;
     QString CurrentSeries = QStringLiteral("_ENJOY");
@@ -101,6 +104,7 @@ private:
     TLoginForm &m_loginForm;
     TArtikelForm *m_articleForm = nullptr;
     TProjekteEditForm *m_editorForm = nullptr;
+    TProjekteErstellenForm *m_createForm = nullptr;
     std::unique_ptr<DocumentLibrary> m_documents;
     bool m_startSequenceRan = false;
 };

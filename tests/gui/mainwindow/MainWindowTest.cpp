@@ -15,11 +15,13 @@
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/common/TLoginForm.h"
+#include "gui/editor/TProjekteEditForm.h"
 #include "gui/mainwindow/CoverGrid.h"
 #include "gui/mainwindow/DocumentsPage.h"
 #include "gui/mainwindow/ProjectsPage.h"
 #include "gui/mainwindow/SettingsPage.h"
 #include "gui/mainwindow/TMainForm.h"
+#include "gui/mainwindow/TProjekteErstellenForm.h"
 #include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
@@ -735,6 +737,54 @@ TEST_F(MainWindowTest, TheArtikelTabOpensTheBrowserModallyWithItsFirstPage)
     EXPECT_TRUE(wasModal);
     EXPECT_GT(articleRows, 1000);
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+}
+
+} // namespace
+
+namespace {
+
+// "Erstellen": the dialog, the project created on the portal, opened at once in the editor with
+// the dialog underneath, and the projects list loaded again afterwards.
+TEST_F(MainWindowTest, ANewQuoteAndANewOrderOpenInTheEditor)
+{
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk; }));
+    run.mainForm->PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
+    letEventsRun(200);
+
+    for (const int type : { 0, 1 }) {
+        QStringList shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, run.mainForm.get(), [&] {
+            TProjekteErstellenForm &dialog = run.mainForm->createForm();
+            TProjekteEditForm &editor = run.mainForm->editorForm();
+            if (editor.isVisible()) {
+                shown << editor.header().Dokumentenbezeichnung << editor.header().Komission
+                      << QString::number(editor.OpenMode) << QString::number(editor.Editable)
+                      << QString::number(dialog.isVisible());
+                editor.ZurueckButton->click();
+            } else if (dialog.isVisible() && shown.isEmpty()) {
+                dialog.ProjektComboBox->setCurrentIndex(type);
+                dialog.KomissionEdit->setText(QStringLiteral("Neubau Süd %1").arg(type));
+                // Clicked outside this timer, which does not fire while its slot waits.
+                QTimer::singleShot(0, &dialog, [&dialog] { dialog.OKButton->click(); });
+            }
+        });
+        watcher.start(20);
+        const qsizetype listLoads
+            = sharedPortal().requests(QStringLiteral("projekte_anzeigen.php")).size();
+        run.mainForm->ProjektePage->ProjekteErstellenBitBtn->click();
+        watcher.stop();
+        EXPECT_EQ(
+            shown,
+            (QStringList { type == 0 ? QStringLiteral("Angebot") : QStringLiteral("Bestellung"),
+                           QStringLiteral("Neubau Süd %1").arg(type), QStringLiteral("1"),
+                           QStringLiteral("1"), QStringLiteral("1") }));
+        EXPECT_GT(sharedPortal().requests(QStringLiteral("projekte_anzeigen.php")).size(),
+                  listLoads);
+    }
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class ProjectCreation;
+class Prompts;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TDatenModul;
+class TDatenModul3;
+
+// The dialog "Projekt erstellen": a new quote or order with its commission and delivery type.
+// The project created is handed on at once, while the dialog stays open underneath.
+class TProjekteErstellenForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using OpenProject = std::function<void(qlonglong projectId)>;
+
+    TProjekteErstellenForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                           OpenProject openProject, QWidget *parent = nullptr);
+    ~TProjekteErstellenForm() override;
+
+    QComboBox *ProjektComboBox;
+    QLineEdit *KomissionEdit;
+    QComboBox *LieferartComboBox;
+    QPushButton *OKButton;
+    QPushButton *AbbrechenButton;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void OKButtonClick();
+
+    TDatenModul &m_datenModul;
+    Prompts &m_prompts;
+    std::unique_ptr<ProjectCreation> m_creation;
+    OpenProject m_openProject;
+};
