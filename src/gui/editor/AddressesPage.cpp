@@ -25,6 +25,7 @@ AddressesPage::AddressesPage(QWidget *parent)
     bold.setBold(true);
     AdressenStringGrid->horizontalHeader()->setFont(bold);
     AdressenStringGrid->setColumnHidden(DeliveryAddresses::ColumnId, true);
+    AdressenStringGrid->horizontalHeader()->setStretchLastSection(true);
     connect(AdressenStringGrid, &QTableView::clicked, this,
             [this](const QModelIndex &index) { AddressRow = m_grid->gridRow(index.row()); });
     connect(AdressenStringGrid, &QTableView::doubleClicked, this,

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kRowHandleWidth = 16;
+
 // The grid's own colours, as the design gives them in Windows colour values (BGR).
 QColor windowsColour(int value)
 {
@@ -45,6 +47,7 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
                            windowsColour(3881787).name()));
     for (int column = 1; column < PositionGrid::kFirstVisibleColumn; ++column)
         setColumnHidden(column, true);
+    setColumnWidth(0, kRowHandleWidth); // a click here selects the row
 
     connect(m_delegate, &PositionDelegate::cellEdited, this, &PositionsGridView::cellEdited);
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,

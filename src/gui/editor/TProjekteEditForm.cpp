@@ -37,6 +37,7 @@ namespace {
 const QString kStammdaten = QStringLiteral("Stammdaten");
 const QString kAdressen = QStringLiteral("Adressen");
 const QString kPositionen = QStringLiteral("Positionen");
+constexpr int kTextWidth = 320;
 
 } // namespace
 
@@ -165,6 +166,11 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
                         DesignSettings::ProjekteAdressen, 1);
     restoreColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
                         DesignSettings::ProjektePositionen, PositionGrid::kFirstVisibleColumn);
+    // Until the dealer sized it, the description gets room for what it says.
+    const IntSetting text = DesignSettings::ProjektePositionen.column(
+        PositionGrid::Text - PositionGrid::kFirstVisibleColumn + 1);
+    if (!m_datenModul.DesignIni().hasKey(text.section, text.key))
+        PositionenStringGrid->setColumnWidth(PositionGrid::Text, kTextWidth);
 
     // An error answer opens nothing that could be edited or saved under this project's id.
     const std::optional<ProjectHeader> header = m_document->openHeader(projectId);

@@ -5,24 +5,29 @@
 #include "FakeCredentialStore.h"
 #include "ProgramRun.h"
 #include "UiWait.h"
-#include "core/articles/PropertyValues.h"
 #include "core/articles/ArticleList.h"
+#include "core/articles/PropertyValues.h"
+#include "core/common/StringGrid.h"
+#include "core/mainwindow/ProjectsList.h"
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/PropertiesDialog.h"
 #include "gui/articles/TArtikelEditForm.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/editor/TProjekteEditForm.h"
+#include "gui/mainwindow/ProjectsPage.h"
+#include "gui/mainwindow/TProjekteErstellenForm.h"
 #include "gui/mainwindow/TextPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QDir>
-#include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <iostream>
 
 namespace {
@@ -83,6 +88,33 @@ void saveArticleWindows(TMainForm &mainForm, const QString &target, int &status)
     save(detail, target, "12-artikel-anlagen", status);
     detail.close();
     browser.close();
+}
+
+// The project editor's pages with a project of every kind of row, and the create dialog.
+void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
+{
+    TProjekteEditForm &editor = mainForm.editorForm();
+    const StringGrid &projects = mainForm.ProjektePage->projectsGrid();
+    const qlonglong first = projects.cell(ProjectsList::ColumnId, 1).toLongLong();
+    if (first == 0 || !editor.loadProject(first, TProjekteEditForm::FromList)) {
+        std::cerr << "Kein Projekt zu sehen.\n";
+        status = 1;
+        return;
+    }
+    editor.resize(1280, 800);
+    editor.show();
+    save(editor, target, "13-projekt-stammdaten", status);
+    editor.showPage(QStringLiteral("Adressen"));
+    save(editor, target, "14-projekt-adressen", status);
+    editor.showPage(QStringLiteral("Positionen"));
+    save(editor, target, "15-projekt-positionen", status);
+    editor.close();
+
+    TProjekteErstellenForm &create = mainForm.createForm();
+    create.show();
+    create.KomissionEdit->setText(QStringLiteral("Neubau Fam. Schäfer, 2. BA"));
+    save(create, target, "16-projekt-erstellen", status);
+    create.close();
 }
 
 } // namespace
@@ -148,6 +180,7 @@ int main(int argc, char *argv[])
             }
         }
         saveArticleWindows(*run.mainForm, target, status);
+        saveEditorWindows(*run.mainForm, target, status);
         run.mainForm->close();
     }
     {
