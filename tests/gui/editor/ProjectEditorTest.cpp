@@ -1,8 +1,10 @@
 #include "DealerFixture.h"
 #include "core/answers/TextHelpers.h"
+#include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
 #include "gui/articles/TArtikelForm.h"
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/AddressesPage.h"
 #include "gui/editor/MasterDataPage.h"
 #include "gui/editor/PositionsGridView.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -245,6 +248,85 @@ TEST_F(ProjectEditorTest, ChangesAreNotDroppedWithoutAskingAndAnAddressIsChosenA
     EXPECT_TRUE(lastFields(QStringLiteral("projekte_speichern.php"))
                     .value(QStringLiteral("komission"))
                     .endsWith(QStringLiteral(" 2. BA")));
+}
+
+} // namespace
+
+namespace {
+
+class ProjectEditorPickerTest : public ProjectEditorTest
+{
+};
+
+// Several articles match what was typed: the browser opens as a picker, and the three chosen
+// land in its order, the first in the row typed into.
+TEST_F(ProjectEditorPickerTest, ThreeArticlesPickedLandInThePickersOrder)
+{
+    ASSERT_TRUE(editor.loadProject(freeProject(), TProjekteEditForm::FromList));
+    editor.resize(1200, 800);
+    editor.show();
+    editor.showPage(QStringLiteral("Positionen"));
+    int free = 1;
+    while (!grid().cell(P::Typ, free).isEmpty())
+        ++free;
+
+    QList<qlonglong> offered;
+    QTimer dealer;
+    QObject::connect(&dealer, &QTimer::timeout, &browser, [&] {
+        // Each motor asks for its radio system once: the first value offered is taken.
+        if (editor.Eigenschaften->isVisible()) {
+            editor.Eigenschaften->OKButton->click();
+            return;
+        }
+        if (!offered.isEmpty() || !browser.isVisible() || browser.articleList().LoadedFirstRow != 1
+            || browser.articleGrid().gridRowCount() < 4)
+            return;
+        for (int row = 1; row <= 3; ++row) {
+            offered.append(browser.articleList().articleId(row));
+            const QRect cell = browser.ArtikelStringGrid->visualRect(
+                browser.articleGrid().index(row - 1, ArticleList::ColumnArtikelnummer));
+            QTest::mouseClick(browser.ArtikelStringGrid->viewport(), Qt::LeftButton,
+                              row == 1 ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+        }
+        QTest::keyClick(browser.ArtikelStringGrid, Qt::Key_Return);
+    });
+    dealer.start(50);
+    typeInto(free, P::Matchcode, QStringLiteral("RM-60*"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, free + 2) == QStringLiteral("1"); }));
+    EXPECT_EQ(browser.ArtikelSuchEdit->text(), QStringLiteral("RM-60*"));
+    EXPECT_EQ(browser.PickMode, TArtikelForm::Browse);
+    ASSERT_EQ(offered.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(grid().cell(P::ArtikelID, free + i).toLongLong(), offered[i]) << i;
+    editor.SpeichernButton->click();
+    editor.ZurueckButton->click();
+}
+
+// The project was released and deleted on another workstation meanwhile: the save is refused, the
+// dealer is told, and the window stays open with everything typed.
+TEST_F(ProjectEditorPickerTest, ARefusedSaveIsReportedAndLosesNothing)
+{
+    const qlonglong id = freeProject();
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+    QTest::keyClicks(editor.StammdatenPage->KomissionEdit, QStringLiteral(" (neu)"));
+    const QString commission = editor.StammdatenPage->KomissionEdit->text();
+    const int rows = grid().gridRowCount();
+    session.get(QStringLiteral("/programm/funktionen_xml/projekte/projekte_freigeben.php"));
+    session.post(QStringLiteral("/programm/funktionen_xml/projekte/projekte_loeschen.php"),
+                 { { QStringLiteral("id"), QString::number(id) } });
+
+    editor.SpeichernZurueckButton->click();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(prompts.answerErrors.size(), 1);
+    EXPECT_EQ(editor.StatusLabel->text(), QStringLiteral("Nicht gespeichert."));
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.StammdatenPage->KomissionEdit->text(), commission);
+    EXPECT_EQ(grid().gridRowCount(), rows);
+
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+    EXPECT_FALSE(editor.isVisible());
 }
 
 } // namespace
