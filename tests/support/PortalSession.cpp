@@ -25,6 +25,7 @@ void stopSharedPortal()
 PortalSession::PortalSession(const PortalProcess &portal, const QString &user,
                              const QString &password)
     : m_webroot(portal.webroot())
+    , m_user(user)
     , m_settings(m_folder.filePath(QStringLiteral("QuendraTellaro.ini")))
     , m_trusted(m_settings)
     , m_modul(m_trusted, m_notice)
@@ -63,4 +64,29 @@ QString PortalSession::articleId(const QString &number)
 HttpAttempt PortalSession::singleGet(const QString &path)
 {
     return m_modul.MainClient().get(url(path));
+}
+
+QList<PortalSession::Project> PortalSession::projects()
+{
+    const Answer list
+        = postAnswer(QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php"),
+                     { { QStringLiteral("limit"), QStringLiteral("0,50") } });
+    QList<Project> found;
+    for (int i = 1; i < list.recordCount(); ++i) {
+        const QString id = list.record(i).field("ID");
+        const Answer header = postAnswer(
+            QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen_detail.php"),
+            { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), m_user } });
+        found.append({ id.toLongLong(), header.header().field("Bearbeiter"),
+                       header.header().field("IstAbgeschlossen") != QStringLiteral("0") });
+    }
+    return found;
+}
+
+qlonglong PortalSession::projectWhere(const std::function<bool(const Project &)> &wanted)
+{
+    for (const Project &project : projects())
+        if (wanted(project))
+            return project.id;
+    return 0;
 }

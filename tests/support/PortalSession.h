@@ -8,8 +8,10 @@
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/IniFile.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // The portal started once for a whole test program, on first use, and stopped when the
@@ -35,12 +37,23 @@ public:
     HttpAttempt singleGet(const QString &path);
     // The portal's ID of the article with this number.
     QString articleId(const QString &number);
+    // The dealer's projects as the portal keeps them, looked at without taking a lock.
+    struct Project
+    {
+        qlonglong id;
+        QString holder; // the lock identity of the workstation that holds it
+        bool closed;
+    };
+    QList<Project> projects();
+    // The first project that is as wanted; 0 for none.
+    qlonglong projectWhere(const std::function<bool(const Project &)> &wanted);
     QString url(const QString &path) const { return m_webroot + path; }
 
     TDatenModul3 &modul() { return m_modul; }
 
 private:
     QString m_webroot;
+    QString m_user;
     QTemporaryDir m_folder;
     IniFile m_settings;
     TrustedCertificates m_trusted;

@@ -112,35 +112,10 @@ protected:
         datenModul.ComputerName = QStringLiteral("KASSE");
     }
 
-    // The dealer's projects as the portal keeps them, looked at without taking a lock.
-    struct Project
-    {
-        qlonglong id;
-        QString holder;
-        bool closed;
-    };
-    QList<Project> projects()
-    {
-        const Answer list = session.postAnswer(
-            QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php"),
-            { { QStringLiteral("limit"), QStringLiteral("0,50") } });
-        QList<Project> found;
-        for (int i = 1; i < list.recordCount(); ++i) {
-            const QString id = list.record(i).field("ID");
-            const Answer header = session.postAnswer(
-                QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen_detail.php"),
-                { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), kDealer1 } });
-            found.append({ id.toLongLong(), header.header().field("Bearbeiter"),
-                           header.header().field("IstAbgeschlossen") != QStringLiteral("0") });
-        }
-        return found;
-    }
+    using Project = PortalSession::Project;
     qlonglong projectWhere(const std::function<bool(const Project &)> &wanted)
     {
-        for (const Project &project : projects())
-            if (wanted(project))
-                return project.id;
-        return 0;
+        return session.projectWhere(wanted);
     }
     void loadPositions(qlonglong id, StringGrid &grid)
     {

@@ -24,30 +24,10 @@ using P = PositionGrid;
 class ProjectEditorTest : public DealerFixture
 {
 protected:
-    // The dealer's projects, looked at without taking a lock: id, holder of the lock, closed.
-    struct Project
-    {
-        qlonglong id;
-        QString holder;
-        bool closed;
-    };
+    using Project = PortalSession::Project;
     qlonglong projectWhere(const std::function<bool(const Project &)> &wanted)
     {
-        const Answer list = session.postAnswer(
-            QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen.php"),
-            { { QStringLiteral("limit"), QStringLiteral("0,50") } });
-        for (int i = 1; i < list.recordCount(); ++i) {
-            const QString id = list.record(i).field("ID");
-            const Answer header = session.postAnswer(
-                QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen_detail.php"),
-                { { QStringLiteral("id"), id }, { QStringLiteral("benutzer"), kDealer1 } });
-            const Project project { id.toLongLong(), header.header().field("Bearbeiter"),
-                                    header.header().field("IstAbgeschlossen")
-                                        != QStringLiteral("0") };
-            if (wanted(project))
-                return project.id;
-        }
-        return 0;
+        return session.projectWhere(wanted);
     }
     qlonglong freeProject()
     {
