@@ -1,0 +1,167 @@
+// Opens a project of 999 positions in the editor against the demo portal on loopback and
+// compares it with the floor of fetching the same answer with a plain HTTPS GET and parsing it
+// with pugixml; times one completed quantity edit against its price request's round trip; and
+// compares the memory after opening with the memory after login. Prints the figures.
+
+#include "PortalSession.h"
+#include "ProgramFolder.h"
+#include "ScriptedPrompts.h"
+#include "core/articles/PropertyPrompt.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/HttpClient.h"
+#include "core/editor/ArticlePicker.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "gui/articles/TArtikelForm.h"
+#include "gui/common/ModalWindows.h"
+#include "gui/editor/TProjekteEditForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int kPositions = 999;
+constexpr int kRuns = 5;
+const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+template<typename Work> double medianMs(Work work)
+{
+    QList<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+class NoQuestions : public PropertyPrompt, public ArticlePicker
+{
+public:
+    bool askPositionProperties(PropertySheet &) override { return true; }
+    QList<qlonglong> pickArticles(const QString &) override { return {}; }
+};
+
+// A new quote with 999 hand transmitters, saved through the portal's own save.
+qlonglong projectOf999Positions(PortalSession &session)
+{
+    const Answer created
+        = session.postAnswer(kProjects + QStringLiteral("projekte_erstellen.php"),
+                             { { QStringLiteral("benutzer"), kDealer1 },
+                               { QStringLiteral("dokumentenbezeichnung"), QStringLiteral("0") },
+                               { QStringLiteral("komission"), QStringLiteral("Messung") },
+                               { QStringLiteral("lieferart"), QStringLiteral("0") } });
+    const QString id = created.header().field("ErstelltID");
+    const QString lock = kDealer1 + QStringLiteral("@MESSUNG");
+    session.post(kProjects + QStringLiteral("projekte_anzeigen_detail.php"),
+                 { { QStringLiteral("id"), id },
+                   { QStringLiteral("benutzer"), kDealer1 },
+                   { QStringLiteral("bearbeiter"), lock } });
+    StringGrid grid(PositionGrid::kColumns);
+    grid.setGridRowCount(kPositions + 1);
+    const QString article = session.articleId(QStringLiteral("HS-1-B"));
+    for (int row = 1; row <= kPositions; ++row) {
+        grid.setCell(PositionGrid::Typ, row, QStringLiteral("1"));
+        grid.setCell(PositionGrid::ArtikelID, row, article);
+        grid.setCell(PositionGrid::Text, row, QStringLiteral("Funk-Handsender 1-Kanal Basic"));
+        grid.setCell(PositionGrid::Menge, row, QStringLiteral("1"));
+        grid.setCell(PositionGrid::BetragNetto, row, QStringLiteral("22,05"));
+    }
+    session.post(kProjects + QStringLiteral("projekte_positionen_speichern.php"),
+                 PositionGrid(grid).saveFields(id.toLongLong(), kDealer1));
+    session.post(kProjects + QStringLiteral("projekte_bearbeiter_loeschen.php"),
+                 { { QStringLiteral("id"), id },
+                   { QStringLiteral("benutzer"), kDealer1 },
+                   { QStringLiteral("bearbeiter"), lock } });
+    return id.toLongLong();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    holdIdleWorkWhileModal();
+
+    PortalSession session(sharedPortal(), kDealer1, kPassword1);
+    const qlonglong project = projectOf999Positions(session);
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    createInFolder(datenModul, home.path(), prompts);
+    datenModul.Webroot = sharedPortal().webroot();
+    datenModul.Benutzer = kDealer1;
+    datenModul.ComputerName = QStringLiteral("MESSUNG");
+    TArtikelForm browser(datenModul, session.modul(), prompts);
+    TProjekteEditForm editor(datenModul, session.modul(), prompts, browser);
+    session.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
+    const long afterLogin = residentKiB();
+
+    const QString positions
+        = session.url(kProjects + QStringLiteral("projekte_positionen_anzeigen.php?id=")
+                      + QString::number(project));
+    const double floorMs = medianMs([&] {
+        const QByteArray bytes = session.modul().MainClient().getBytes(positions);
+        pugi::xml_document document;
+        document.load_buffer(bytes.constData(), size_t(bytes.size()));
+    });
+    const double openMs = medianMs([&] {
+        editor.loadProject(project, TProjekteEditForm::FromList);
+        editor.reject(); // gives the lock back for the next run
+    });
+    editor.loadProject(project, TProjekteEditForm::FromList);
+    const long afterOpening = residentKiB();
+
+    NoQuestions noQuestions;
+    PositionPricing pricing(datenModul, session.modul(), prompts, noQuestions);
+    PositionEditing editing(datenModul, session.modul(), prompts, pricing, noQuestions);
+    PositionGrid grid(editor.positions());
+    const double editMs = medianMs([&] {
+        grid.grid().setCell(PositionGrid::Menge, 500, QStringLiteral("2"));
+        editing.cellCompleted(grid, 500, PositionGrid::Menge);
+        QCoreApplication::processEvents(); // the repaint
+    });
+    const FormFields price = PositionPricing::priceFields(
+        {}, grid.grid().cell(PositionGrid::ArtikelID, 500), QStringLiteral("2"),
+        QStringLiteral("100"), QStringLiteral("100"));
+    const double roundTripMs = medianMs([&] {
+        session.post(QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
+                     price);
+    });
+    editor.reject();
+
+    std::printf("Öffnen von %d Positionen: %.1f ms; GET und pugixml allein: %.1f ms; "
+                "Verhältnis %.2f (Ziel höchstens 1,5)\n",
+                kPositions, openMs, floorMs, openMs / floorMs);
+    std::printf("Eine Mengenänderung: %.1f ms, davon Preisanfrage %.1f ms; eigene Arbeit %.1f ms "
+                "= %.0f %% der Anfrage (Ziel höchstens 10 %%)\n",
+                editMs, roundTripMs, editMs - roundTripMs,
+                100.0 * (editMs - roundTripMs) / roundTripMs);
+    std::printf("Speicher nach dem Anmelden %ld KiB, nach dem Öffnen %ld KiB: Verhältnis %.2f "
+                "(Ziel höchstens 1,3)\n",
+                afterLogin, afterOpening, double(afterOpening) / afterLogin);
+    stopSharedPortal();
+    return 0;
+}
