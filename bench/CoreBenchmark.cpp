@@ -6,7 +6,9 @@
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/DirectoryTree.h"
+#include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
+#include "core/editor/PositionGrid.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 
@@ -164,5 +166,26 @@ void BuildDirectoryTreeFromReadAnswer(benchmark::State &state)
         benchmark::DoNotOptimize(DirectoryTree::fromAnswer(answer).nodes().size());
 }
 BENCHMARK(BuildDirectoryTreeFromReadAnswer)->Unit(benchmark::kMillisecond);
+
+// The recalculation after one edit in a project of 999 article rows.
+void RecalculateProjectOf999(benchmark::State &state)
+{
+    StringGrid grid(PositionGrid::kColumns);
+    grid.setGridRowCount(PositionGrid::kRows);
+    for (int row = 1; row < PositionGrid::kRows; ++row) {
+        grid.setCell(PositionGrid::Typ, row, QStringLiteral("3"));
+        grid.setCell(PositionGrid::Menge, row, QStringLiteral("2,00"));
+        grid.setCell(PositionGrid::MassX, row, QStringLiteral("120,00"));
+        grid.setCell(PositionGrid::MassY, row, QStringLiteral("150,00"));
+        grid.setCell(PositionGrid::BetragNetto, row, QStringLiteral("116,92"));
+    }
+    PositionGrid positions(grid);
+    positions.RecalculatePositions();
+    for (auto _ : state) {
+        grid.setCell(PositionGrid::BetragNetto, 500, QStringLiteral("233,84"));
+        benchmark::DoNotOptimize(positions.RecalculatePositions());
+    }
+}
+BENCHMARK(RecalculateProjectOf999)->Unit(benchmark::kMillisecond);
 
 } // namespace

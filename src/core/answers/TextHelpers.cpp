@@ -76,6 +76,10 @@ QLocale numberLocale()
 
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
 {
+    // The program's own locale is written without one: the recalculation of a project writes
+    // thousands of amounts after every edit.
+    if (locale.numberOptions() & QLocale::OmitGroupSeparator)
+        return locale.toString(value, 'f', decimalsOf(pattern));
     QLocale ungrouped = locale;
     ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return ungrouped.toString(value, 'f', decimalsOf(pattern));

@@ -5,6 +5,7 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -17,6 +18,22 @@ const QStringList kCaptions { QStringLiteral("Pos."),        QStringLiteral("Art
 
 std::optional<double> numberIn(const QString &text, const QLocale &locale)
 {
+    // The usual cell, digits with a decimal comma, read without the locale's machinery: the
+    // recalculation reads every number of every row after each edit.
+    constexpr qsizetype kShort = 24;
+    if (text.size() > 0 && text.size() <= kShort && locale.decimalPoint() == u',') {
+        char plain[kShort];
+        bool simple = true;
+        for (qsizetype i = 0; i < text.size() && simple; ++i) {
+            const char16_t c = text[i].unicode();
+            simple = (c >= u'0' && c <= u'9') || (c == u',' && i > 0) || (c == u'-' && i == 0);
+            plain[i] = c == u',' ? '.' : char(c);
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
+        if (simple && error == std::errc() && end == plain + text.size())
+            return value;
+    }
     bool ok = false;
     const double value = locale.toDouble(text, &ok);
     return ok ? std::optional(value) : std::nullopt;

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTime>
@@ -225,6 +226,9 @@ bool TProjekteEditForm::save()
 
 void TProjekteEditForm::done(int result)
 {
+    if (m_closing)
+        return; // closing already, waiting for the portal
+    const QScopedValueRollback closing(m_closing, true);
     if (m_modified && Editable && m_opened) {
         switch (m_prompts.questionWithCancel(windowTitle(),
                                              QStringLiteral("Möchten Sie die Änderungen "

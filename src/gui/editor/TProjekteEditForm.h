@@ -101,4 +101,5 @@ private:
     ProjectHeader m_header;
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_modified = false;
+    bool m_closing = false;
 };

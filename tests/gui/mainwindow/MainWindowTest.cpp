@@ -756,16 +756,18 @@ TEST_F(MainWindowTest, ANewQuoteAndANewOrderOpenInTheEditor)
 
     for (const int type : { 0, 1 }) {
         QStringList shown;
+        bool okClicked = false;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, run.mainForm.get(), [&] {
             TProjekteErstellenForm &dialog = run.mainForm->createForm();
             TProjekteEditForm &editor = run.mainForm->editorForm();
-            if (editor.isVisible()) {
+            if (editor.isVisible() && shown.isEmpty()) {
                 shown << editor.header().Dokumentenbezeichnung << editor.header().Komission
                       << QString::number(editor.OpenMode) << QString::number(editor.Editable)
                       << QString::number(dialog.isVisible());
                 editor.ZurueckButton->click();
-            } else if (dialog.isVisible() && shown.isEmpty()) {
+            } else if (dialog.isVisible() && !okClicked) {
+                okClicked = true; // once: the portal may take a while to create it
                 dialog.ProjektComboBox->setCurrentIndex(type);
                 dialog.KomissionEdit->setText(QStringLiteral("Neubau Süd %1").arg(type));
                 // Clicked outside this timer, which does not fire while its slot waits.
