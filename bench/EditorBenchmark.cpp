@@ -15,6 +15,7 @@
 #include "core/editor/PositionPricing.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/common/ModalWindows.h"
+#include "gui/editor/PositionsGridView.h"
 #include "gui/editor/TProjekteEditForm.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kPositions = 999;
 constexpr int kRuns = 5;
+constexpr int kEditRuns = 101;
+constexpr int kEditedRow = 500;
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
 
 long residentKiB()
@@ -42,6 +45,12 @@ long residentKiB()
     return 0;
 }
 
+double median(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 template<typename Work> double medianMs(Work work)
 {
     QList<double> times;
@@ -51,8 +60,7 @@ template<typename Work> double medianMs(Work work)
         work();
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
+    return median(times);
 }
 
 class NoQuestions : public PropertyPrompt, public ArticlePicker
@@ -134,31 +142,47 @@ int main(int argc, char *argv[])
     editor.loadProject(project, TProjekteEditForm::FromList);
     const long afterOpening = residentKiB();
 
+    // The edit and the bare price request take turns, so that whatever else the machine does
+    // weighs on both alike.
+    editor.show();
+    editor.showPage(QStringLiteral("Positionen"));
+    editor.PositionenStringGrid->scrollTo(
+        editor.positions().index(editor.positions().modelRow(kEditedRow), PositionGrid::Menge));
+    QCoreApplication::processEvents();
     NoQuestions noQuestions;
     PositionPricing pricing(datenModul, session.modul(), prompts, noQuestions);
     PositionEditing editing(datenModul, session.modul(), prompts, pricing, noQuestions);
     PositionGrid grid(editor.positions());
-    const double editMs = medianMs([&] {
-        grid.grid().setCell(PositionGrid::Menge, 500, QStringLiteral("2"));
-        editing.cellCompleted(grid, 500, PositionGrid::Menge);
-        QCoreApplication::processEvents(); // the repaint
-    });
     const FormFields price = PositionPricing::priceFields(
-        {}, grid.grid().cell(PositionGrid::ArtikelID, 500), QStringLiteral("2"),
+        {}, grid.grid().cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
         QStringLiteral("100"), QStringLiteral("100"));
-    const double roundTripMs = medianMs([&] {
+    QList<double> edits;
+    QList<double> roundTrips;
+    for (int run = 0; run < kEditRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        grid.grid().setCell(PositionGrid::Menge, kEditedRow, QString::number(2 + run % 2));
+        editing.cellCompleted(grid, kEditedRow, PositionGrid::Menge);
+        QCoreApplication::processEvents(); // paints what changed
+        edits.append(timer.nsecsElapsed() / 1e6);
+        timer.start();
         session.post(QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
                      price);
-    });
+        roundTrips.append(timer.nsecsElapsed() / 1e6);
+    }
+    const double editMs = median(edits);
+    const double roundTripMs = median(roundTrips);
+    const double recalculationMs = medianMs([&] { grid.RecalculatePositions(); });
     editor.reject();
 
     std::printf("Öffnen von %d Positionen: %.1f ms; GET und pugixml allein: %.1f ms; "
                 "Verhältnis %.2f (Ziel höchstens 1,5)\n",
                 kPositions, openMs, floorMs, openMs / floorMs);
-    std::printf("Eine Mengenänderung: %.1f ms, davon Preisanfrage %.1f ms; eigene Arbeit %.1f ms "
+    std::printf("Eine Mengenänderung: %.2f ms, davon Preisanfrage %.2f ms; eigene Arbeit %.2f ms "
                 "= %.0f %% der Anfrage (Ziel höchstens 10 %%)\n",
                 editMs, roundTripMs, editMs - roundTripMs,
                 100.0 * (editMs - roundTripMs) / roundTripMs);
+    std::printf("Neuberechnung der %d Positionen allein: %.3f ms\n", kPositions, recalculationMs);
     std::printf("Speicher nach dem Anmelden %ld KiB, nach dem Öffnen %ld KiB: Verhältnis %.2f "
                 "(Ziel höchstens 1,3)\n",
                 afterLogin, afterOpening, double(afterOpening) / afterLogin);

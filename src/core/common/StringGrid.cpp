@@ -13,11 +13,6 @@ StringGrid::Row StringGrid::emptyRow() const
     return Row(); // cells and marks come with the first one set
 }
 
-bool StringGrid::contains(int column, int row) const
-{
-    return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
-}
-
 void StringGrid::setGridRowCount(int rows)
 {
     rows = qMax(rows, 0);
@@ -97,7 +92,7 @@ QString StringGrid::cell(int column, int row) const
 
 void StringGrid::setCell(int column, int row, const QString &text)
 {
-    if (!contains(column, row) || m_rows[row].cells.value(column) == text)
+    if (!contains(column, row) || cellView(column, row) == text)
         return;
     QStringList &cells = m_rows[row].cells;
     if (cells.isEmpty())
@@ -127,6 +122,16 @@ void StringGrid::setReadOnly(int column, int row, bool readOnly)
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.setBit(column, readOnly);
+}
+
+void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
+{
+    if (!contains(firstColumn, row) || !contains(lastColumn, row) || firstColumn > lastColumn)
+        return;
+    QBitArray &marks = m_rows[row].readOnly;
+    if (marks.isEmpty())
+        marks.resize(m_columns);
+    marks.fill(true, firstColumn, lastColumn + 1);
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -34,10 +34,21 @@ public:
     void removeGridRows(int row, int count);
 
     QString cell(int column, int row) const;
+    // The cell's text without a copy; valid until the grid next changes. For passes that read
+    // every row.
+    QStringView cellView(int column, int row) const
+    {
+        if (!contains(column, row))
+            return {};
+        const QStringList &cells = m_rows[row].cells;
+        return column < cells.size() ? QStringView(cells[column]) : QStringView();
+    }
     void setCell(int column, int row, const QString &text);
 
     bool isReadOnly(int column, int row) const;
     void setReadOnly(int column, int row, bool readOnly);
+    // Marks the columns from first to last of the row read-only.
+    void setReadOnly(int firstColumn, int lastColumn, int row);
 
     // The grid row a model row stands for, and back.
     int gridRow(int modelRow) const { return modelRow + m_fixedRows; }
@@ -59,7 +70,10 @@ private:
         QBitArray readOnly;
     };
     Row emptyRow() const;
-    bool contains(int column, int row) const;
+    bool contains(int column, int row) const
+    {
+        return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
+    }
 
     int m_columns;
     int m_fixedRows = 0;

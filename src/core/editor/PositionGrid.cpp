@@ -5,7 +5,7 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 
-#include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -16,27 +16,75 @@ const QStringList kCaptions { QStringLiteral("Pos."),        QStringLiteral("Art
                               QStringLiteral("Einh.Preis"),  QStringLiteral("Stückpreis"),
                               QStringLiteral("Netto") };
 
-std::optional<double> numberIn(const QString &text, const QLocale &locale)
+// A cell's usual number, digits with an optional sign and decimal comma, read without the
+// locale's machinery: the recalculation reads every number of every row after each edit. Up to
+// fifteen digits fit a double exactly, so one division by a power of ten rounds correctly.
+struct PlainDecimal
 {
-    // The usual cell, digits with a decimal comma, read without the locale's machinery: the
-    // recalculation reads every number of every row after each edit.
-    constexpr qsizetype kShort = 24;
-    if (text.size() > 0 && text.size() <= kShort && locale.decimalPoint() == u',') {
-        char plain[kShort];
-        bool simple = true;
-        for (qsizetype i = 0; i < text.size() && simple; ++i) {
-            const char16_t c = text[i].unicode();
-            simple = (c >= u'0' && c <= u'9') || (c == u',' && i > 0) || (c == u'-' && i == 0);
-            plain[i] = c == u',' ? '.' : char(c);
-        }
-        double value = 0;
-        const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
-        if (simple && error == std::errc() && end == plain + text.size())
-            return value;
+    double value;
+    qsizetype fractionDigits;
+};
+
+std::optional<PlainDecimal> plainDecimal(QStringView text)
+{
+    static constexpr double kPowersOfTen[]
+        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    constexpr qsizetype kMostDigits = 15;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    qsizetype comma = -1;
+    quint64 significand = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const char16_t c = digits[i].unicode();
+        if (c == u',' && comma < 0 && i > 0 && i + 1 < digits.size())
+            comma = i;
+        else if (c >= u'0' && c <= u'9' && i - (comma >= 0) < kMostDigits)
+            significand = significand * 10 + (c - u'0');
+        else
+            return std::nullopt;
     }
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    return ok ? std::optional(value) : std::nullopt;
+    if (digits.isEmpty())
+        return std::nullopt;
+    const qsizetype fractionDigits = comma < 0 ? 0 : digits.size() - comma - 1;
+    const double magnitude = double(significand) / kPowersOfTen[fractionDigits];
+    return PlainDecimal { negative ? -magnitude : magnitude, fractionDigits };
+}
+
+// Reads the numbers of cells, the usual ones without asking the locale.
+class CellNumberReader
+{
+public:
+    explicit CellNumberReader(const QLocale &locale)
+        : m_locale(locale)
+        , m_decimalComma(locale.decimalPoint() == u',')
+    {
+    }
+
+    std::optional<double> operator()(QStringView text) const
+    {
+        if (m_decimalComma)
+            if (const auto plain = plainDecimal(text))
+                return plain->value;
+        bool ok = false;
+        const double value = m_locale.toDouble(text, &ok);
+        return ok ? std::optional(value) : std::nullopt;
+    }
+
+private:
+    const QLocale &m_locale;
+    bool m_decimalComma;
+};
+
+// The value of a cell that reads exactly as a number written with two decimals would ("12,30",
+// "-0,05": no leading zero, no sign on zero), or nothing.
+std::optional<double> twoDecimalValue(QStringView text)
+{
+    const auto plain = plainDecimal(text);
+    const QStringView digits = text.startsWith(u'-') ? text.mid(1) : text;
+    if (!plain || plain->fractionDigits != 2 || (digits.startsWith(u'0') && digits.size() > 4)
+        || (plain->value == 0 && digits.size() != text.size()))
+        return std::nullopt;
+    return plain->value;
 }
 
 } // namespace
@@ -46,9 +94,9 @@ PositionGrid::PositionGrid(StringGrid &grid)
 {
 }
 
-bool PositionGrid::isArticleKind(const QString &typ)
+bool PositionGrid::isArticleKind(QStringView typ)
 {
-    const QString t = typ.trimmed();
+    const QStringView t = typ.trimmed();
     return t.size() == 1 && t[0] >= u'1' && t[0] <= u'4';
 }
 
@@ -76,7 +124,7 @@ bool PositionGrid::greyedOut(const QString &typ, int column)
 
 bool PositionGrid::isPosition(int row) const
 {
-    return !m_grid.cell(Typ, row).isEmpty();
+    return !m_grid.cellView(Typ, row).isEmpty();
 }
 
 void PositionGrid::markReadOnly(int row, int kind)
@@ -97,16 +145,14 @@ void PositionGrid::markReadOnly(int row, int kind)
     case 10:
     case 12:
     case 13:
-        for (int column = Nummer; column <= BetragNetto; ++column)
-            m_grid.setReadOnly(column, row, true);
+        m_grid.setReadOnly(Nummer, BetragNetto, row);
         return;
     default:
         return;
     }
     m_grid.setReadOnly(Matchcode, row, true);
     m_grid.setReadOnly(Text, row, true);
-    for (int column = from; column <= BetragNetto; ++column)
-        m_grid.setReadOnly(column, row, true);
+    m_grid.setReadOnly(from, BetragNetto, row);
 }
 
 void PositionGrid::load(const Answer &answer)
@@ -175,22 +221,45 @@ void PositionGrid::FillArticleRow(int row, const AnswerRecord &article, bool acc
 double PositionGrid::RecalculatePositions()
 {
     const QLocale locale = numberLocale();
-    const QString twoDecimals = QStringLiteral("0.00");
-    const auto format = [&](double value) { return FormatNumber(twoDecimals, value, locale); };
-    // A cell that holds a number is written with two decimals; an empty one counts as 0; any
-    // other text stays as it is.
+    const CellNumberReader numberIn(locale);
+    const auto number = [&](int column, int row) { return numberIn(m_grid.cellView(column, row)); };
+    // Writes the value with two decimals and returns it as shown. The recalculation runs after
+    // every edit over every row, so a cell already showing the value is left as it is: a value
+    // within less than half a cent of the cell's own two decimals would be written the same.
+    const auto writeTwoDecimals = [&](int column, int row, double value) {
+        constexpr double kSafelyWithinHalfACent = 0.0049;
+        const auto shown = twoDecimalValue(m_grid.cellView(column, row));
+        if (shown && std::abs(value - *shown) < kSafelyWithinHalfACent)
+            return *shown;
+        const QString text = FormatNumber(QStringLiteral("0.00"), value, locale);
+        m_grid.setCell(column, row, text);
+        return numberIn(text).value_or(0);
+    };
+    // A unit price that holds a number is written with two decimals; an empty one counts as 0;
+    // any other text stays as it is.
     const auto reformat = [&](int column, int row) {
-        const QString text = m_grid.cell(column, row);
+        const QStringView text = m_grid.cellView(column, row);
         if (text.isEmpty())
-            m_grid.setCell(column, row, format(0));
-        else if (const auto value = numberIn(text, locale))
-            m_grid.setCell(column, row, format(*value));
+            writeTwoDecimals(column, row, 0);
+        else if (const auto value = numberIn(text))
+            writeTwoDecimals(column, row, *value);
+    };
+    // "001" and on, built without a string when the row keeps its number.
+    const auto writeNumbering = [&](int row, int counter) {
+        constexpr int kMost = 11;
+        char16_t digits[kMost];
+        int length = 0;
+        for (int rest = counter; rest > 0 || length < 3; rest /= 10)
+            digits[kMost - ++length] = char16_t(u'0' + rest % 10);
+        const QStringView text(digits + kMost - length, length);
+        if (m_grid.cellView(Nummer, row) != text)
+            m_grid.setCell(Nummer, row, text.toString());
     };
 
     int counter = 0;
     double total = 0;
     for (int row = 1; row < m_grid.gridRowCount(); ++row) {
-        const QString t = m_grid.cell(Typ, row).trimmed();
+        const QStringView t = m_grid.cellView(Typ, row).trimmed();
         if (t.isEmpty())
             continue;
         bool isInteger = false;
@@ -199,32 +268,38 @@ double PositionGrid::RecalculatePositions()
         if (!isArticleKind(t))
             continue;
 
-        m_grid.setCell(Nummer, row, QStringLiteral("%1").arg(++counter, 3, 10, QLatin1Char('0')));
-        const auto quantity = numberIn(m_grid.cell(Menge, row), locale);
-        const auto amount = numberIn(m_grid.cell(BetragNetto, row), locale);
+        writeNumbering(row, ++counter);
+        const auto quantity = number(Menge, row);
+        // Most amounts already read as they are shown.
+        const auto amountShown = twoDecimalValue(m_grid.cellView(BetragNetto, row));
+        const auto amount = amountShown ? amountShown : number(BetragNetto, row);
         if (quantity && *quantity != 0 && amount) {
             const double perPiece = *amount / *quantity;
             std::optional<double> perUnit = perPiece;
-            const auto width = numberIn(m_grid.cell(MassX, row), locale);
-            const auto height = numberIn(m_grid.cell(MassY, row), locale);
-            if (kind == 2)
+            if (kind == 2) {
+                const auto width = number(MassX, row);
                 perUnit = width && *width != 0 ? std::optional(perPiece / (*width / 100))
                                                : std::nullopt;
-            else if (kind == 3)
+            } else if (kind == 3) {
+                const auto width = number(MassX, row);
+                const auto height = number(MassY, row);
                 perUnit = width && height && *width != 0 && *height != 0
                     ? std::optional(perPiece / ((*height / 100) * (*width / 100)))
                     : std::nullopt;
-            m_grid.setCell(StueckPreis, row, format(perPiece));
-            m_grid.setCell(EinhPreis, row, perUnit ? format(*perUnit) : QString());
+            }
+            writeTwoDecimals(StueckPreis, row, perPiece);
+            if (perUnit)
+                writeTwoDecimals(EinhPreis, row, *perUnit);
+            else
+                m_grid.setCell(EinhPreis, row, QString());
         } else {
             reformat(StueckPreis, row);
             reformat(EinhPreis, row);
         }
-        if (amount) {
-            const QString shown = format(*amount);
-            m_grid.setCell(BetragNetto, row, shown);
-            total += numberIn(shown, locale).value_or(0); // the amount as shown
-        }
+        if (amountShown)
+            total += *amountShown;
+        else if (amount)
+            total += writeTwoDecimals(BetragNetto, row, *amount); // the amount as shown
     }
     CompactPositions();
     return RoundDigits(total, -2);

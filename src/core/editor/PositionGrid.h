@@ -52,7 +52,7 @@ public:
     explicit PositionGrid(StringGrid &grid);
 
     // "1" to "4", blanks at the ends ignored: the rows that are numbered, priced and summed.
-    static bool isArticleKind(const QString &typ);
+    static bool isArticleKind(QStringView typ);
 
     // Whether typing into this column of a row of this kind is taken; the cells a kind does not
     // use, and the number and texts of an article, are not typed into.

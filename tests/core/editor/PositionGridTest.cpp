@@ -82,6 +82,17 @@ TEST_F(PositionGridTest, UnitPricesAmountsAndTheTotalFromTheAmountsAsShown)
         // Amounts of half a cent: the total adds them as shown, not as computed.
         { "half a cent", { "1", "1", "100", "100", "0,005" }, "0,01", "0,01", "0,01" },
         { "half a cent again", { "1", "1", "100", "100", "0,005" }, "0,01", "0,01", "0,01" },
+        // Cells already holding two decimals are rewritten only when their value is off.
+        { "stale unit prices",
+          { "1", "2", "100", "100", "90,00", "44,99", "45,01" },
+          "45,00",
+          "45,00",
+          "90,00" },
+        { "short and padded numbers",
+          { "1", "0", "100", "100", "045,5", "12,3", "007" },
+          "12,30",
+          "7,00",
+          "45,50" },
     };
     const int count = int(std::size(cases));
     grid.setGridRowCount(count + 1);
@@ -103,7 +114,7 @@ TEST_F(PositionGridTest, UnitPricesAmountsAndTheTotalFromTheAmountsAsShown)
         shown += ok ? amount : 0;
     }
     EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2));
-    EXPECT_DOUBLE_EQ(total, 90 + 120 + 99.9 + 10 + 7.5 + 20 + 20 + 5 + 0.02);
+    EXPECT_DOUBLE_EQ(total, 90 + 120 + 99.9 + 10 + 7.5 + 20 + 20 + 5 + 0.02 + 90 + 45.5);
 }
 
 TEST_F(PositionGridTest, NumberingMarksAndCompaction)
