@@ -108,7 +108,7 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     connect(AdressenPage, &AddressesPage::addressChosen, this,
             [this](int row) { guarded([this, row] { chooseAddress(row); }); });
     connect(PositionenStringGrid, &PositionsGridView::cellEdited, this,
-            [this](int row, int column) { guarded([=, this] { cellEdited(row, column); }); });
+            &TProjekteEditForm::cellEdited);
     connect(PositionenStringGrid, &PositionsGridView::rowMoved, this, [this] {
         showTotal(m_positions->RecalculatePositions());
         changed();
@@ -312,7 +312,21 @@ void TProjekteEditForm::cellEdited(int row, int column)
     if (!Editable)
         return;
     changed();
-    showTotal(m_editing->cellCompleted(*m_positions, row, column));
+    // A completion waits for the portal, and meanwhile the dealer may complete further cells or
+    // a paste may have queued several: they are completed one after the other, each in the row
+    // it was typed into even if rows were inserted above it in the meantime.
+    m_cellsToComplete.append(QPersistentModelIndex(m_grid->index(m_grid->modelRow(row), column)));
+    if (m_completing)
+        return;
+    const QScopedValueRollback completing(m_completing, true);
+    while (!m_cellsToComplete.isEmpty()) {
+        const QPersistentModelIndex cell = m_cellsToComplete.takeFirst();
+        if (cell.isValid())
+            guarded([&] {
+                showTotal(m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
+                                                   cell.column()));
+            });
+    }
 }
 
 void TProjekteEditForm::showTotal(double total)

@@ -3,6 +3,7 @@
 #include "core/editor/ProjectHeader.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <memory>
 
 class AddressesPage;
@@ -102,4 +103,6 @@ private:
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_modified = false;
     bool m_closing = false;
+    QList<QPersistentModelIndex> m_cellsToComplete;
+    bool m_completing = false;
 };

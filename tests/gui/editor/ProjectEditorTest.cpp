@@ -10,6 +10,8 @@
 #include "gui/editor/PositionsGridView.h"
 #include "gui/editor/TProjekteEditForm.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +178,60 @@ TEST_F(ProjectEditorTest, TypedQuantityTextAndArticleThenSavedAndOpenedAgainTheS
     }
     EXPECT_GE(compared, 12);
     editor.show();
+    editor.ZurueckButton->click();
+}
+
+// Ctrl+C puts the selected range on the clipboard as tab-separated lines; Ctrl+V writes it cell
+// by cell from the current cell on, skipping the cells the row's kind takes no typing in, and
+// completes each written cell as if it had been typed.
+TEST_F(ProjectEditorTest, CopiedRangeIsTabularTextAndPastedCellsAreCompletedAsTyped)
+{
+    ASSERT_TRUE(editor.loadProject(freeProject(), TProjekteEditForm::FromList));
+    editor.resize(1200, 800);
+    editor.show();
+    editor.showPage(QStringLiteral("Positionen"));
+    PositionsGridView *view = editor.PositionenStringGrid;
+    const auto articleRow = [&](int row) { return P::isArticleKind(grid().cell(P::Typ, row)); };
+    int first = 1;
+    while (!grid().cell(P::Typ, first).isEmpty() && !(articleRow(first) && articleRow(first + 1)))
+        ++first;
+    ASSERT_TRUE(articleRow(first)) << "the demo project has two article rows in a row";
+    const int second = first + 1;
+
+    view->selectionModel()->select(
+        QItemSelection(grid().index(grid().modelRow(first), P::Matchcode),
+                       grid().index(grid().modelRow(first), P::Menge)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QString oneLine = grid().cell(P::Matchcode, first) + u'\t'
+        + grid().cell(P::Text, first).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + u'\t'
+        + grid().cell(P::Menge, first);
+    EXPECT_EQ(QApplication::clipboard()->text(), oneLine);
+
+    // Two lines from the text column of the first article row: the texts stay, the quantities
+    // of both rows are taken, each priced once.
+    const QString firstText = grid().cell(P::Text, first);
+    const QString secondText = grid().cell(P::Text, second);
+    const QString total = editor.BetragNettoEdit->text();
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    QApplication::clipboard()->setText(QStringLiteral("geändert\t4\r\nauch\t1,5\r\n"));
+    view->setCurrentIndex(grid().index(grid().modelRow(first), P::Text));
+    view->clearSelection();
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitForRequests(QStringLiteral("artikel_preisberechnen.php"), prices + 2));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, second) == QStringLiteral("1,50"); }));
+    EXPECT_EQ(grid().cell(P::Menge, first), QStringLiteral("4,00"));
+    EXPECT_EQ(grid().cell(P::Text, first), firstText);
+    EXPECT_EQ(grid().cell(P::Text, second), secondText);
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 2);
+    const QList<PortalProcess::Request> priced
+        = requests(QStringLiteral("artikel_preisberechnen.php"));
+    EXPECT_EQ(priced[priced.size() - 2].fields.value(QStringLiteral("anzahl")),
+              QStringLiteral("4.00"));
+    EXPECT_EQ(priced.last().fields.value(QStringLiteral("anzahl")), QStringLiteral("1.50"));
+    EXPECT_NE(editor.BetragNettoEdit->text(), total);
+    EXPECT_TRUE(editor.isModified());
+    prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
 }
 
