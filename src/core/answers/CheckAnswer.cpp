@@ -33,10 +33,10 @@ bool CheckAnswer(const QString &answer, Prompts &prompts)
             shown = xmlErrorText(answer);
         } else if (header.integerField(QStringLiteral("Fehler")) == 0) {
             return false;
-        } else if (header.hasField(QStringLiteral("Fehlermeldung"))) {
-            shown = header.field(QStringLiteral("Fehlermeldung"));
         } else {
-            shown = xmlErrorText(answer);
+            shown = ServerMessage(header);
+            if (shown.isEmpty())
+                shown = xmlErrorText(answer);
         }
     } catch (const std::exception &) {
         shown = answer;
@@ -47,4 +47,10 @@ bool CheckAnswer(const QString &answer, Prompts &prompts)
         // The window could not be shown; the answer still counts as an error.
     }
     return true;
+}
+
+QString ServerMessage(const AnswerRecord &header)
+{
+    const QString name = QStringLiteral("Fehlermeldung");
+    return header.hasField(name) ? header.field(name) : QString();
 }

@@ -15,17 +15,6 @@ namespace {
 
 const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_verzeichnis_anzeigen.php");
 
-// A directory identity of a list row, written back as the number it is.
-QString checkedId(const QString &text)
-{
-    bool ok = false;
-    const qlonglong id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw AnswerError(
-            QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
-    return QString::number(id);
-}
-
 } // namespace
 
 DirectoryList::DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
@@ -92,4 +81,14 @@ bool DirectoryList::open(int row, ArticleList &articles)
         articles.showDirectory(checkedId(id));
     LoadDirectoryList(listId);
     return true;
+}
+
+QString DirectoryList::checkedId(const QString &text)
+{
+    bool ok = false;
+    const qlonglong id = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw AnswerError(
+            QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
+    return QString::number(id);
 }

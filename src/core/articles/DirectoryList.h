@@ -23,6 +23,10 @@ public:
 
     DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
 
+    // A directory's identity as the portal wants it back; throws AnswerError when the text is
+    // no number.
+    static QString checkedId(const QString &text);
+
     // Shows the sub-directories of this list ("0": the top level). An empty answer or list
     // leaves the grid as it was. Throws AnswerError for an answer it cannot read.
     void LoadDirectoryList(const QString &parentListId);

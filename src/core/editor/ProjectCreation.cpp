@@ -1,6 +1,7 @@
 #include "core/editor/ProjectCreation.h"
 
 #include "core/answers/Answer.h"
+#include "core/answers/CheckAnswer.h"
 #include "core/common/Prompts.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/PortalPaths.h"
@@ -36,9 +37,7 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
     if (record.hasField(QStringLiteral("Erstellt"))
         && record.field("Erstellt") == QStringLiteral("1") && id)
         return id;
-    QString reason;
-    if (record.hasField(QStringLiteral("Fehlermeldung")))
-        reason = record.field("Fehlermeldung");
+    const QString reason = ServerMessage(record);
     m_prompts.message(QStringLiteral("Projekt erstellen"),
                       reason.isEmpty()
                           ? QStringLiteral("Das Projekt wurde nicht erstellt.")

@@ -44,9 +44,7 @@ std::optional<ProjectHeader> ProjectDocument::openHeader(qlonglong projectId)
     const AnswerRecord record = answer.header();
     std::optional<ProjectHeader> header = ProjectHeader::fromRecord(record);
     if (!header) {
-        const QString message = record.hasField(QStringLiteral("Fehlermeldung"))
-            ? record.field("Fehlermeldung")
-            : QString();
+        const QString message = ServerMessage(record);
         m_prompts.answerError(message.isEmpty() ? text : message);
     }
     return header;

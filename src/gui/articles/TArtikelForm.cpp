@@ -409,12 +409,7 @@ void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
     if (text.mid(kNamePrefix) == kFavoriten) {
         m_articles->showFavourites();
     } else {
-        bool ok = false;
-        const qlonglong directory = text.left(8).toLongLong(&ok);
-        if (!ok)
-            throw AnswerError(
-                QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
-        m_articles->showDirectory(QString::number(directory));
+        m_articles->showDirectory(DirectoryList::checkedId(text.left(8)));
     }
     LoadArticlePage(true);
 }
