@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <pugixml.hpp>
 
 namespace {
@@ -43,6 +44,13 @@ long residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+double mainThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double median(QList<double> times)
@@ -156,33 +164,48 @@ int main(int argc, char *argv[])
     const FormFields price = PositionPricing::priceFields(
         {}, grid.grid().cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
         QStringLiteral("100"), QStringLiteral("100"));
+    // Wall time of each, and the main thread's CPU time: the client's own work is what the edit
+    // costs the main thread beyond what the bare request costs it (waiting costs no CPU).
     QList<double> edits;
     QList<double> roundTrips;
+    QList<double> editCpu;
+    QList<double> requestCpu;
     for (int run = 0; run < kEditRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
+        double cpuStart = mainThreadCpuMs();
         grid.grid().setCell(PositionGrid::Menge, kEditedRow, QString::number(2 + run % 2));
         editing.cellCompleted(grid, kEditedRow, PositionGrid::Menge);
         QCoreApplication::processEvents(); // paints what changed
         edits.append(timer.nsecsElapsed() / 1e6);
+        editCpu.append(mainThreadCpuMs() - cpuStart);
         timer.start();
+        cpuStart = mainThreadCpuMs();
         session.post(QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
                      price);
         roundTrips.append(timer.nsecsElapsed() / 1e6);
+        requestCpu.append(mainThreadCpuMs() - cpuStart);
     }
     const double editMs = median(edits);
     const double roundTripMs = median(roundTrips);
-    const double recalculationMs = medianMs([&] { grid.RecalculatePositions(); });
+    const double ownCpuMs = median(editCpu) - median(requestCpu);
+    const double fullRecalculationMs = medianMs([&] {
+        PositionGrid fresh(editor.positions()); // no tallies: every row is read
+        fresh.RecalculatePositions();
+    });
+    const double tallyRecalculationMs = medianMs([&] { grid.RecalculatePositions(); });
     editor.reject();
 
     std::printf("Öffnen von %d Positionen: %.1f ms; GET und pugixml allein: %.1f ms; "
                 "Verhältnis %.2f (Ziel höchstens 1,5)\n",
                 kPositions, openMs, floorMs, openMs / floorMs);
-    std::printf("Eine Mengenänderung: %.2f ms, davon Preisanfrage %.2f ms; eigene Arbeit %.2f ms "
-                "= %.0f %% der Anfrage (Ziel höchstens 10 %%)\n",
-                editMs, roundTripMs, editMs - roundTripMs,
-                100.0 * (editMs - roundTripMs) / roundTripMs);
-    std::printf("Neuberechnung der %d Positionen allein: %.3f ms\n", kPositions, recalculationMs);
+    std::printf("Eine Mengenänderung: %.2f ms, die Preisanfrage allein %.2f ms; eigene Arbeit "
+                "(Rechenzeit des Hauptfadens über die der Anfrage hinaus) %.3f ms = %.0f %% der "
+                "Anfrage (Ziel höchstens 10 %%)\n",
+                editMs, roundTripMs, ownCpuMs, 100.0 * ownCpuMs / roundTripMs);
+    std::printf("Neuberechnung der %d Positionen: alle gelesen %.3f ms, nach einer Änderung "
+                "%.3f ms\n",
+                kPositions, fullRecalculationMs, tallyRecalculationMs);
     std::printf("Speicher nach dem Anmelden %ld KiB, nach dem Öffnen %ld KiB: Verhältnis %.2f "
                 "(Ziel höchstens 1,3)\n",
                 afterLogin, afterOpening, double(afterOpening) / afterLogin);

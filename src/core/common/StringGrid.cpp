@@ -98,6 +98,7 @@ void StringGrid::setCell(int column, int row, const QString &text)
     if (cells.isEmpty())
         cells.resize(m_columns);
     cells[column] = text;
+    m_rows[row].revision = ++m_lastRevision;
     if (m_refilling)
         return;
     if (row < m_fixedRows) {
@@ -116,22 +117,29 @@ bool StringGrid::isReadOnly(int column, int row) const
 
 void StringGrid::setReadOnly(int column, int row, bool readOnly)
 {
-    if (!contains(column, row))
+    if (!contains(column, row) || isReadOnly(column, row) == readOnly)
         return;
     QBitArray &marks = m_rows[row].readOnly;
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.setBit(column, readOnly);
+    m_rows[row].revision = ++m_lastRevision;
 }
 
 void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
 {
     if (!contains(firstColumn, row) || !contains(lastColumn, row) || firstColumn > lastColumn)
         return;
+    int marked = firstColumn;
+    while (marked <= lastColumn && isReadOnly(marked, row))
+        ++marked;
+    if (marked > lastColumn)
+        return; // nothing changes
     QBitArray &marks = m_rows[row].readOnly;
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.fill(true, firstColumn, lastColumn + 1);
+    m_rows[row].revision = ++m_lastRevision;
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -45,6 +45,11 @@ public:
     }
     void setCell(int column, int row, const QString &text);
 
+    // Changes whenever a cell or mark of the row changes, and is never given to two rows of
+    // the grid: a row that still has the revision a caller saw is that row, unchanged. A row
+    // never written has revision 0.
+    quint64 rowRevision(int row) const { return contains(0, row) ? m_rows[row].revision : 0; }
+
     bool isReadOnly(int column, int row) const;
     void setReadOnly(int column, int row, bool readOnly);
     // Marks the columns from first to last of the row read-only.
@@ -68,6 +73,7 @@ private:
     {
         QStringList cells;
         QBitArray readOnly;
+        quint64 revision = 0;
     };
     Row emptyRow() const;
     bool contains(int column, int row) const
@@ -78,5 +84,6 @@ private:
     int m_columns;
     int m_fixedRows = 0;
     bool m_refilling = false;
+    quint64 m_lastRevision = 0;
     QList<Row> m_rows;
 };

@@ -87,6 +87,147 @@ std::optional<double> twoDecimalValue(QStringView text)
     return plain->value;
 }
 
+// Marks the cells a row of this kind takes no typing in.
+void markReadOnly(StringGrid &grid, int row, int kind)
+{
+    int from = 0;
+    switch (kind) {
+    case 1:
+        from = PositionGrid::MassX;
+        break;
+    case 2:
+        from = PositionGrid::MassY;
+        break;
+    case 3:
+    case 4:
+        from = PositionGrid::EinhPreis;
+        break;
+    case 0:
+    case 10:
+    case 12:
+    case 13:
+        grid.setReadOnly(PositionGrid::Nummer, PositionGrid::BetragNetto, row);
+        return;
+    default:
+        return;
+    }
+    grid.setReadOnly(PositionGrid::Matchcode, row, true);
+    grid.setReadOnly(PositionGrid::Text, row, true);
+    grid.setReadOnly(from, PositionGrid::BetragNetto, row);
+}
+
+// Recalculates one row at a time: its number, unit prices, amount and read-only marks.
+class RowRecalculation
+{
+public:
+    struct Result
+    {
+        bool numbered = false; // an article row, counted and summed
+        double amountShown = 0;
+    };
+
+    explicit RowRecalculation(StringGrid &grid)
+        : m_grid(grid)
+        , m_locale(numberLocale())
+        , m_numberIn(m_locale)
+    {
+    }
+
+    Result operator()(int row, int number) const
+    {
+        using P = PositionGrid;
+        const QStringView t = m_grid.cellView(P::Typ, row).trimmed();
+        if (t.isEmpty())
+            return {};
+        bool isInteger = false;
+        const int kind = t.toInt(&isInteger);
+        markReadOnly(m_grid, row, isInteger ? kind : 0);
+        if (!P::isArticleKind(t))
+            return {};
+
+        writeNumbering(row, number);
+        const auto quantity = cellNumber(P::Menge, row);
+        // Most amounts already read as they are shown.
+        const auto amountShown = twoDecimalValue(m_grid.cellView(P::BetragNetto, row));
+        const auto amount = amountShown ? amountShown : cellNumber(P::BetragNetto, row);
+        if (quantity && *quantity != 0 && amount) {
+            const double perPiece = *amount / *quantity;
+            std::optional<double> perUnit = perPiece;
+            if (kind == 2) {
+                const auto width = cellNumber(P::MassX, row);
+                perUnit = width && *width != 0 ? std::optional(perPiece / (*width / 100))
+                                               : std::nullopt;
+            } else if (kind == 3) {
+                const auto width = cellNumber(P::MassX, row);
+                const auto height = cellNumber(P::MassY, row);
+                perUnit = width && height && *width != 0 && *height != 0
+                    ? std::optional(perPiece / ((*height / 100) * (*width / 100)))
+                    : std::nullopt;
+            }
+            writeTwoDecimals(P::StueckPreis, row, perPiece);
+            if (perUnit)
+                writeTwoDecimals(P::EinhPreis, row, *perUnit);
+            else
+                m_grid.setCell(P::EinhPreis, row, QString());
+        } else {
+            reformat(P::StueckPreis, row);
+            reformat(P::EinhPreis, row);
+        }
+        if (amountShown)
+            return { true, *amountShown };
+        // A cell that holds no number keeps its text and adds nothing.
+        return { true, amount ? writeTwoDecimals(P::BetragNetto, row, *amount) : 0 };
+    }
+
+private:
+    std::optional<double> cellNumber(int column, int row) const
+    {
+        return m_numberIn(m_grid.cellView(column, row));
+    }
+
+    // Writes the value with two decimals and returns it as shown. A cell already showing the
+    // value is left as it is: a value within less than half a cent of the cell's own two
+    // decimals would be written the same.
+    double writeTwoDecimals(int column, int row, double value) const
+    {
+        constexpr double kSafelyWithinHalfACent = 0.0049;
+        const auto shown = twoDecimalValue(m_grid.cellView(column, row));
+        if (shown && std::abs(value - *shown) < kSafelyWithinHalfACent)
+            return *shown;
+        const QString text = FormatNumber(QStringLiteral("0.00"), value, m_locale);
+        m_grid.setCell(column, row, text);
+        return m_numberIn(text).value_or(0);
+    }
+
+    // A unit price that holds a number is written with two decimals; an empty one counts as 0;
+    // any other text stays as it is.
+    void reformat(int column, int row) const
+    {
+        const QStringView text = m_grid.cellView(column, row);
+        if (text.isEmpty())
+            writeTwoDecimals(column, row, 0);
+        else if (const auto value = m_numberIn(text))
+            writeTwoDecimals(column, row, *value);
+    }
+
+    // "001" and on, built without a string when the row keeps its number.
+    void writeNumbering(int row, int number) const
+    {
+        constexpr int kMost = 11;
+        char16_t digits[kMost];
+        int length = 0;
+        for (int rest = number; rest > 0 || length < 3; rest /= 10)
+            digits[kMost - ++length] = char16_t(u'0' + rest % 10);
+        const QStringView text(digits + kMost - length, length);
+        if (m_grid.cellView(PositionGrid::Nummer, row) != text)
+            m_grid.setCell(PositionGrid::Nummer, row, text.toString());
+    }
+
+    StringGrid &m_grid;
+    const QLocale m_locale;
+    const CellNumberReader m_numberIn;
+};
+
 } // namespace
 
 PositionGrid::PositionGrid(StringGrid &grid)
@@ -127,34 +268,6 @@ bool PositionGrid::isPosition(int row) const
     return !m_grid.cellView(Typ, row).isEmpty();
 }
 
-void PositionGrid::markReadOnly(int row, int kind)
-{
-    int from = 0;
-    switch (kind) {
-    case 1:
-        from = MassX;
-        break;
-    case 2:
-        from = MassY;
-        break;
-    case 3:
-    case 4:
-        from = EinhPreis;
-        break;
-    case 0:
-    case 10:
-    case 12:
-    case 13:
-        m_grid.setReadOnly(Nummer, BetragNetto, row);
-        return;
-    default:
-        return;
-    }
-    m_grid.setReadOnly(Matchcode, row, true);
-    m_grid.setReadOnly(Text, row, true);
-    m_grid.setReadOnly(from, BetragNetto, row);
-}
-
 void PositionGrid::load(const Answer &answer)
 {
     const int count = answer.header().integerField(QStringLiteral("Datensaetze"));
@@ -190,7 +303,7 @@ void PositionGrid::load(const Answer &answer)
             set(MassX, record.field("MassX"));
             set(MassY, record.field("MassY"));
             set(BetragNetto, record.field("BetragNetto"));
-            markReadOnly(row, kind);
+            markReadOnly(m_grid, row, kind);
         }
     });
 }
@@ -220,86 +333,24 @@ void PositionGrid::FillArticleRow(int row, const AnswerRecord &article, bool acc
 
 double PositionGrid::RecalculatePositions()
 {
-    const QLocale locale = numberLocale();
-    const CellNumberReader numberIn(locale);
-    const auto number = [&](int column, int row) { return numberIn(m_grid.cellView(column, row)); };
-    // Writes the value with two decimals and returns it as shown. The recalculation runs after
-    // every edit over every row, so a cell already showing the value is left as it is: a value
-    // within less than half a cent of the cell's own two decimals would be written the same.
-    const auto writeTwoDecimals = [&](int column, int row, double value) {
-        constexpr double kSafelyWithinHalfACent = 0.0049;
-        const auto shown = twoDecimalValue(m_grid.cellView(column, row));
-        if (shown && std::abs(value - *shown) < kSafelyWithinHalfACent)
-            return *shown;
-        const QString text = FormatNumber(QStringLiteral("0.00"), value, locale);
-        m_grid.setCell(column, row, text);
-        return numberIn(text).value_or(0);
-    };
-    // A unit price that holds a number is written with two decimals; an empty one counts as 0;
-    // any other text stays as it is.
-    const auto reformat = [&](int column, int row) {
-        const QStringView text = m_grid.cellView(column, row);
-        if (text.isEmpty())
-            writeTwoDecimals(column, row, 0);
-        else if (const auto value = numberIn(text))
-            writeTwoDecimals(column, row, *value);
-    };
-    // "001" and on, built without a string when the row keeps its number.
-    const auto writeNumbering = [&](int row, int counter) {
-        constexpr int kMost = 11;
-        char16_t digits[kMost];
-        int length = 0;
-        for (int rest = counter; rest > 0 || length < 3; rest /= 10)
-            digits[kMost - ++length] = char16_t(u'0' + rest % 10);
-        const QStringView text(digits + kMost - length, length);
-        if (m_grid.cellView(Nummer, row) != text)
-            m_grid.setCell(Nummer, row, text.toString());
-    };
-
+    // The recalculation runs after every edit over every row; a row that has not changed since
+    // it was last recalculated here, and keeps its number, is taken from its tally unread.
+    const RowRecalculation recalculate(m_grid);
+    m_tallies.resize(m_grid.gridRowCount());
     int counter = 0;
     double total = 0;
     for (int row = 1; row < m_grid.gridRowCount(); ++row) {
-        const QStringView t = m_grid.cellView(Typ, row).trimmed();
-        if (t.isEmpty())
-            continue;
-        bool isInteger = false;
-        const int kind = t.toInt(&isInteger);
-        markReadOnly(row, isInteger ? kind : 0);
-        if (!isArticleKind(t))
-            continue;
-
-        writeNumbering(row, ++counter);
-        const auto quantity = number(Menge, row);
-        // Most amounts already read as they are shown.
-        const auto amountShown = twoDecimalValue(m_grid.cellView(BetragNetto, row));
-        const auto amount = amountShown ? amountShown : number(BetragNetto, row);
-        if (quantity && *quantity != 0 && amount) {
-            const double perPiece = *amount / *quantity;
-            std::optional<double> perUnit = perPiece;
-            if (kind == 2) {
-                const auto width = number(MassX, row);
-                perUnit = width && *width != 0 ? std::optional(perPiece / (*width / 100))
-                                               : std::nullopt;
-            } else if (kind == 3) {
-                const auto width = number(MassX, row);
-                const auto height = number(MassY, row);
-                perUnit = width && height && *width != 0 && *height != 0
-                    ? std::optional(perPiece / ((*height / 100) * (*width / 100)))
-                    : std::nullopt;
-            }
-            writeTwoDecimals(StueckPreis, row, perPiece);
-            if (perUnit)
-                writeTwoDecimals(EinhPreis, row, *perUnit);
-            else
-                m_grid.setCell(EinhPreis, row, QString());
-        } else {
-            reformat(StueckPreis, row);
-            reformat(EinhPreis, row);
+        RowTally &tally = m_tallies[row];
+        if (tally.revision != m_grid.rowRevision(row)
+            || (tally.number != 0 && tally.number != counter + 1)) {
+            const RowRecalculation::Result result = recalculate(row, counter + 1);
+            tally = { m_grid.rowRevision(row), result.numbered ? counter + 1 : 0,
+                      result.amountShown };
         }
-        if (amountShown)
-            total += *amountShown;
-        else if (amount)
-            total += writeTwoDecimals(BetragNetto, row, *amount); // the amount as shown
+        if (tally.number != 0) {
+            counter = tally.number;
+            total += tally.amountShown;
+        }
     }
     CompactPositions();
     return RoundDigits(total, -2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class Answer;
 class AnswerRecord;
@@ -85,7 +86,14 @@ public:
     FormFields saveFields(qlonglong projectId, const QString &benutzer) const;
 
 private:
-    void markReadOnly(int row, int kind);
+    // What the last recalculation found in a row, and the row's revision then.
+    struct RowTally
+    {
+        quint64 revision = 0;
+        int number = 0; // 0: no article row
+        double amountShown = 0;
+    };
 
     StringGrid &m_grid;
+    std::vector<RowTally> m_tallies;
 };

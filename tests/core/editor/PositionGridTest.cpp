@@ -6,6 +6,7 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +116,84 @@ TEST_F(PositionGridTest, UnitPricesAmountsAndTheTotalFromTheAmountsAsShown)
     }
     EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2));
     EXPECT_DOUBLE_EQ(total, 90 + 120 + 99.9 + 10 + 7.5 + 20 + 20 + 5 + 0.02 + 90 + 45.5);
+}
+
+// The recalculation keeps a tally of the rows it has seen; after any change it must come to what
+// a recalculation reading every row comes to.
+TEST_F(PositionGridTest, ARecalculationAfterChangesEqualsOneThatReadsEveryRow)
+{
+    const auto setUp = [&] {
+        grid.setGridRowCount(9);
+        grid.setFixedRows(1);
+        put(1, { "1", "2", "100", "100", "10" });
+        put(2, { "0" });
+        put(3, { "2", "1", "150", "100", "30" });
+        put(4, { "3", "1", "200", "100", "40" });
+        put(5, { "1", "3", "100", "100", "9" });
+    };
+    struct Change
+    {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        { "amount", [&] { grid.setCell(P::BetragNetto, 3, QStringLiteral("45")); } },
+        { "quantity", [&] { grid.setCell(P::Menge, 1, QStringLiteral("4")); } },
+        { "article made text", [&] { grid.setCell(P::Typ, 1, QStringLiteral("0")); } },
+        { "text made article",
+          [&] {
+              put(2, { "1", "1", "100", "100", "5" });
+          } },
+        { "row moved", [&] { grid.moveGridRow(5, 1); } },
+        { "row removed", [&] { grid.removeGridRow(3); } },
+        { "row inserted",
+          [&] {
+              grid.insertGridRow(2);
+              put(2, { "1", "1", "100", "100", "7" });
+          } },
+        { "row emptied",
+          [&] {
+              for (int column = 0; column < P::kColumns; ++column)
+                  grid.setCell(column, 4, QString());
+          } },
+        { "grid shortened", [&] { grid.setGridRowCount(4); } },
+        { "grid refilled",
+          [&] { grid.refill(3, 1, [&] {
+                    put(1, { "1", "1", "100", "100", "2" });
+                }); } },
+    };
+    for (const Change &change : changes) {
+        setUp();
+        positions.RecalculatePositions();
+        change.apply();
+        const double total = positions.RecalculatePositions();
+
+        StringGrid copy(P::kColumns);
+        copy.setGridRowCount(grid.gridRowCount());
+        copy.setFixedRows(1);
+        for (int row = 0; row < grid.gridRowCount(); ++row)
+            for (int column = 0; column < P::kColumns; ++column)
+                copy.setCell(column, row, grid.cell(column, row));
+        PositionGrid everyRow(copy);
+        EXPECT_DOUBLE_EQ(total, everyRow.RecalculatePositions()) << change.name;
+        // And what any recalculation must come to: the article rows numbered in order, the
+        // total the sum of their amounts as shown.
+        int number = 0;
+        double shown = 0;
+        for (int row = 1; row < grid.gridRowCount(); ++row) {
+            if (!P::isArticleKind(at(P::Typ, row)))
+                continue;
+            EXPECT_EQ(at(P::Nummer, row),
+                      QStringLiteral("%1").arg(++number, 3, 10, QLatin1Char('0')))
+                << change.name << ", row " << row;
+            shown += numberLocale().toDouble(at(P::BetragNetto, row));
+        }
+        EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2)) << change.name;
+        for (int row = 1; row < grid.gridRowCount(); ++row)
+            for (int column : { P::Nummer, P::EinhPreis, P::StueckPreis, P::BetragNetto })
+                EXPECT_EQ(at(column, row), copy.cell(column, row))
+                    << change.name << ", row " << row << ", column " << column;
+    }
 }
 
 TEST_F(PositionGridTest, NumberingMarksAndCompaction)
