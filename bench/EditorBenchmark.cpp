@@ -75,7 +75,8 @@ class NoQuestions : public PropertyPrompt, public ArticlePicker
 {
 public:
     bool askPositionProperties(PropertySheet &) override { return true; }
-    QList<qlonglong> pickArticles(const QString &) override { return {}; }
+    QList<qlonglong> pickArticles(const ArticleSearch &) override { return {}; }
+    qlonglong pickArticle(const ArticleSearch &) override { return 0; }
 };
 
 // A new quote with 999 hand transmitters, saved through the portal's own save.

@@ -576,6 +576,10 @@ std::vector<std::pair<std::string, std::string>> demoAccessories()
             links.emplace_back(n, "ZE-AS-W");
             links.emplace_back(n, "ZE-SA-W");
             links.emplace_back(n, "ZB-Wal-60");
+        } else if (n.rfind("FS-", 0) == 0) {
+            // Guide rails are fixed with the screw set and end on rubber buffers.
+            links.emplace_back(n, "ZK-SS");
+            links.emplace_back(n, "ZE-GP-W");
         } else if (n.rfind("KM-", 0) == 0 || n.rfind("GM-", 0) == 0) {
             links.emplace_back(n, "ZK-KS");
             links.emplace_back(n, "HS-1-C");

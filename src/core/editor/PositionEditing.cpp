@@ -3,6 +3,7 @@
 #include "core/answers/Answer.h"
 #include "core/answers/CheckAnswer.h"
 #include "core/answers/TextHelpers.h"
+#include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/PortalPaths.h"
@@ -36,6 +37,17 @@ QString PositionEditing::normalizedNumber(const QString &typed)
     const QString text
         = FormatNumberText(QStringLiteral("0.00"), typed.trimmed(), QStringLiteral("1"), locale);
     return locale.toDouble(text) < 0 ? QStringLiteral("1") : text;
+}
+
+bool PositionEditing::insertPositionRow(PositionGrid &positions, int row)
+{
+    if (positions.insertPositionRow(row))
+        return true;
+    m_prompts.message(QStringLiteral("Positionen"),
+                      QStringLiteral("Ein Projekt hat höchstens %1 Positionen; es wird nichts "
+                                     "mehr eingefügt.")
+                          .arg(PositionGrid::kMaxPositions));
+    return false;
 }
 
 bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
@@ -78,17 +90,18 @@ void PositionEditing::lookUp(PositionGrid &positions, int row)
               { QStringLiteral("limit"), QStringLiteral("0,5") } }),
         kLookupPath);
     if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1) {
-        insertArticles(positions, row, { found.record(1).number("ID").value_or(0) });
+        insertArticles(positions, row, { found.record(1).number("ID").value_or(0) },
+                       Placement::IntoRow);
         return;
     }
-    const QList<qlonglong> picked = m_picker.pickArticles(typed);
-    insertArticles(positions, row, picked);
+    const QList<qlonglong> picked
+        = m_picker.pickArticles({ typed, QStringLiteral("Artikelnummer/Beschreibung"), {} });
+    insertArticles(positions, row, picked, Placement::IntoRow);
 }
 
 int PositionEditing::insertArticles(PositionGrid &positions, int row,
-                                    const QList<qlonglong> &articleIds)
+                                    const QList<qlonglong> &articleIds, Placement placement)
 {
-    StringGrid &grid = positions.grid();
     int filled = 0;
     for (const qlonglong id : articleIds) {
         const QString text = m_datenModul3.PostWithRetry(
@@ -96,10 +109,11 @@ int PositionEditing::insertArticles(PositionGrid &positions, int row,
         if (CheckAnswer(text, m_prompts))
             continue; // shown; the next article is taken
         const Answer article(text, kDetailPath);
-        const int target = row + filled;
-        if (filled > 0)
-            grid.insertGridRow(target);
-        positions.FillArticleRow(target, article.header(), false);
+        const int target = row + filled + (placement == Placement::BelowRow ? 1 : 0);
+        const bool newRow = placement != Placement::IntoRow || filled > 0;
+        if (newRow && !insertPositionRow(positions, target))
+            break;
+        positions.FillArticleRow(target, article.header(), placement == Placement::BelowRow);
         // The first pricing asks for the properties, the second prices with them.
         m_pricing.PricePosition(positions, target);
         m_pricing.PricePosition(positions, target);

@@ -27,15 +27,23 @@ public:
     // negative number.
     static QString normalizedNumber(const QString &typed);
 
-    // Fills rows from these articles, the first at row, each further one in a row inserted
-    // below the one before; an article the portal answers with an error for is skipped (the
-    // error has been shown). Each row is priced, asking for its properties once. Returns how
-    // many rows were filled.
-    int insertArticles(PositionGrid &positions, int row, const QList<qlonglong> &articleIds);
+    // Where articles go: the first into the row typed into and the others below it; all in new
+    // rows from the row on (above what was there); all in new rows below the row, as its
+    // accessories.
+    enum class Placement { IntoRow, AboveRow, BelowRow };
+    // Fills rows from these articles in their order; an article the portal answers with an
+    // error for is skipped (the error has been shown). Each row is priced, asking for its
+    // properties once. Stops when the project is full (the dealer is told). Returns how many
+    // rows were filled.
+    int insertArticles(PositionGrid &positions, int row, const QList<qlonglong> &articleIds,
+                       Placement placement);
+    // Inserts an empty row for a new position; tells the dealer when the project is full.
+    bool insertPositionRow(PositionGrid &positions, int row);
+    // Prices the row when it is an article row; text rows have no price.
+    bool priceArticleRow(PositionGrid &positions, int row);
 
 private:
     void lookUp(PositionGrid &positions, int row);
-    bool priceArticleRow(PositionGrid &positions, int row);
 
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;

@@ -5,6 +5,7 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -266,6 +267,23 @@ bool PositionGrid::greyedOut(const QString &typ, int column)
 bool PositionGrid::isPosition(int row) const
 {
     return !m_grid.cellView(Typ, row).isEmpty();
+}
+
+bool PositionGrid::insertPositionRow(int row)
+{
+    int positions = 0;
+    for (int r = 1; r < m_grid.gridRowCount(); ++r)
+        positions += isPosition(r) ? 1 : 0;
+    if (positions >= kMaxPositions)
+        return false;
+    m_grid.insertGridRow(row);
+    const int last = m_grid.gridRowCount() - 1;
+    const bool lastIsBlank
+        = std::ranges::all_of(std::initializer_list<int> { Typ, Matchcode, Text, Menge },
+                              [&](int column) { return m_grid.cellView(column, last).isEmpty(); });
+    if (m_grid.gridRowCount() > kRows && last > row && lastIsBlank)
+        m_grid.removeGridRow(last);
+    return true;
 }
 
 void PositionGrid::load(const Answer &answer)

@@ -64,6 +64,9 @@ public:
 
     StringGrid &grid() { return m_grid; }
     bool isPosition(int row) const;
+    // Inserts an empty row at row for a new position; a trailing empty row goes, so the grid
+    // keeps its 1000 rows. False, and nothing inserted, when the project has its 999 positions.
+    bool insertPositionRow(int row);
 
     // Fills the grid from the positions answer: the first 999 positions, then empty rows up to
     // 1000. Throws AnswerError for a count or a kind that is no integer.

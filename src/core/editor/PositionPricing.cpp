@@ -5,6 +5,7 @@
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
+#include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/PortalPaths.h"
@@ -42,43 +43,34 @@ QString PositionPricing::positionsAnswer(qlonglong projectId)
 
 FormFields PositionPricing::priceFields(const QList<PropertyValue> &properties,
                                         const QString &articleId, const QString &menge,
-                                        const QString &massx, const QString &massy)
+                                        const QString &massx, const QString &massy, int decimals)
 {
     const QLocale locale = numberLocale();
-    const QString twoDecimals = QStringLiteral("0.00");
+    const QString pattern = QStringLiteral("0.") + QString(decimals, u'0');
     FormFields fields;
     PropertyValues::addToRequest(fields, properties);
     PropertyValues::addToRequest(
         fields,
         { { QStringLiteral("id"), articleId },
-          { QStringLiteral("anzahl"), FormatNumberTextDot(twoDecimals, menge, locale) },
-          { QStringLiteral("massx"), FormatNumberTextDot(twoDecimals, massx, locale) },
-          { QStringLiteral("massy"), FormatNumberTextDot(twoDecimals, massy, locale) } });
+          { QStringLiteral("anzahl"), FormatNumberTextDot(pattern, menge, locale) },
+          { QStringLiteral("massx"), FormatNumberTextDot(pattern, massx, locale) },
+          { QStringLiteral("massy"), FormatNumberTextDot(pattern, massy, locale) } });
     return fields;
 }
 
-bool PositionPricing::PricePosition(PositionGrid &positions, int row)
+QString PositionPricing::askPrice(const StringGrid &grid, int row,
+                                  const QList<PropertyValue> &values, int decimals)
 {
-    StringGrid &grid = positions.grid();
     const auto cell = [&](int column) { return grid.cell(column, row); };
-    QString valuesText = cell(PositionGrid::EigenschaftenWerte);
-    QList<PropertyValue> values = PropertyValues::parse(valuesText);
-    const PropertyDefinitions definitions
-        = PropertyDefinitions::fromEncoded(cell(PositionGrid::Eigenschaften));
-    if (valuesText.isEmpty() && !definitions.isEmpty()) {
-        // The first pricing of a configurable article: its properties are asked for once.
-        PropertySheet sheet(definitions);
-        m_propertyPrompt.askPositionProperties(sheet);
-        values = sheet.collect();
-        valuesText = PropertyValues::write(values);
-    }
-
-    const QString answerText = m_datenModul3.PostWithRetry(
+    return m_datenModul3.PostWithRetry(
         m_datenModul.Webroot + kPricePath,
         priceFields(values, cell(PositionGrid::ArtikelID), cell(PositionGrid::Menge),
-                    cell(PositionGrid::MassX), cell(PositionGrid::MassY)));
-    if (CheckAnswer(answerText, m_prompts))
-        return false;
+                    cell(PositionGrid::MassX), cell(PositionGrid::MassY), decimals));
+}
+
+void PositionPricing::writePrice(StringGrid &grid, int row, const QString &answerText,
+                                 const QString &valuesText)
+{
     const Answer answer(answerText, kPricePath);
     const AnswerRecord price = answer.header();
     const QLocale locale = numberLocale();
@@ -88,10 +80,53 @@ bool PositionPricing::PricePosition(PositionGrid &positions, int row)
         throw AnswerError(QStringLiteral("Die Antwort von %1 enthält bei \"PreisVKStueck\" keine "
                                          "Zahl, sondern \"%2\".")
                               .arg(kPricePath, price.field("PreisVKStueck")));
-    const double quantity = locale.toDouble(cell(PositionGrid::Menge), &ok);
+    const double quantity = locale.toDouble(grid.cell(PositionGrid::Menge, row), &ok);
     grid.setCell(PositionGrid::EigenschaftenWerte, row, valuesText);
     grid.setCell(PositionGrid::Text, row, DecodeEntities(price.field("Beschreibung")));
     grid.setCell(PositionGrid::BetragNetto, row,
                  locale.toString(perPiece * (ok ? quantity : 0), 'g', 15));
+}
+
+bool PositionPricing::PricePosition(PositionGrid &positions, int row)
+{
+    StringGrid &grid = positions.grid();
+    QString valuesText = grid.cell(PositionGrid::EigenschaftenWerte, row);
+    QList<PropertyValue> values = PropertyValues::parse(valuesText);
+    const PropertyDefinitions definitions
+        = PropertyDefinitions::fromEncoded(grid.cell(PositionGrid::Eigenschaften, row));
+    if (valuesText.isEmpty() && !definitions.isEmpty()) {
+        // The first pricing of a configurable article: its properties are asked for once.
+        PropertySheet sheet(definitions);
+        m_propertyPrompt.askPositionProperties(sheet);
+        values = sheet.collect();
+        valuesText = PropertyValues::write(values);
+    }
+    const QString answerText = askPrice(grid, row, values, 2);
+    if (CheckAnswer(answerText, m_prompts))
+        return false;
+    writePrice(grid, row, answerText, valuesText);
+    return true;
+}
+
+bool PositionPricing::Configure(PositionGrid &positions, int row)
+{
+    StringGrid &grid = positions.grid();
+    const PropertyDefinitions definitions
+        = PropertyDefinitions::fromEncoded(grid.cell(PositionGrid::Eigenschaften, row));
+    if (definitions.isEmpty())
+        return false;
+    PropertySheet sheet(definitions);
+    sheet.apply(PropertyValues::parse(grid.cell(PositionGrid::EigenschaftenWerte, row)));
+    if (!m_propertyPrompt.askPositionProperties(sheet))
+        return false;
+    const QList<PropertyValue> values = sheet.collect();
+    const QString answerText = askPrice(grid, row, values, 4);
+    if (Answer(answerText, kPricePath).header().field("Fehler") == QStringLiteral("1")) {
+        m_prompts.message(QStringLiteral("Fehler"), QStringLiteral("Preiswert nicht definiert !"));
+        return false;
+    }
+    if (CheckAnswer(answerText, m_prompts))
+        return false;
+    writePrice(grid, row, answerText, PropertyValues::write(values));
     return true;
 }

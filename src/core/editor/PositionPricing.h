@@ -8,6 +8,7 @@ class FormFields;
 class PositionGrid;
 class Prompts;
 class PropertyPrompt;
+class StringGrid;
 class TDatenModul;
 class TDatenModul3;
 
@@ -27,13 +28,26 @@ public:
     // Returns whether the row was priced. The caller recalculates in either case. Throws
     // AnswerError for a piece price that is no number.
     bool PricePosition(PositionGrid &positions, int row);
+    // "Konfigurieren": the properties dialog with the row's current values; confirmed, the row
+    // is priced at once with the new values (numbers with four decimals) and takes values,
+    // description and amount. A price the portal does not define says so and changes nothing.
+    // Returns whether the row changed; nothing happens for a row without named definitions.
+    bool Configure(PositionGrid &positions, int row);
 
     // The price request: the property fields first, then id, anzahl, massx and massy (numbers
-    // with a dot), each of these four replacing a property of the same name whatever its case.
+    // with a dot and this many decimals), each of these four replacing a property of the same
+    // name whatever its case.
     static FormFields priceFields(const QList<PropertyValue> &properties, const QString &articleId,
-                                  const QString &menge, const QString &massx, const QString &massy);
+                                  const QString &menge, const QString &massx, const QString &massy,
+                                  int decimals = 2);
 
 private:
+    QString askPrice(const StringGrid &grid, int row, const QList<PropertyValue> &values,
+                     int decimals);
+    // Description, values and amount (piece price times quantity) from a price answer.
+    static void writePrice(StringGrid &grid, int row, const QString &answerText,
+                           const QString &valuesText);
+
     TDatenModul &m_datenModul;
     TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;

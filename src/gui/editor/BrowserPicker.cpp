@@ -11,15 +11,29 @@ BrowserPicker::BrowserPicker(TArtikelForm &browser)
 {
 }
 
-QList<qlonglong> BrowserPicker::pickArticles(const QString &typed)
+bool BrowserPicker::showPicking(int pickMode, const ArticleSearch &search)
 {
     m_browser.Picked = false;
-    m_browser.PickMode = TArtikelForm::PickForProject;
-    const auto done = qScopeGuard([this] { m_browser.PickMode = TArtikelForm::Browse; });
-    if (!typed.isEmpty())
-        m_browser.presetSearch(typed, QStringLiteral("Artikelnummer/Beschreibung"), 0);
+    m_browser.PickMode = pickMode;
+    const auto done = qScopeGuard([this, &search] {
+        m_browser.PickMode = TArtikelForm::Browse;
+        if (!search.userFilter.isEmpty())
+            m_browser.articleList().UserFilter.clear();
+    });
+    if (!search.userFilter.isEmpty()) {
+        m_browser.presetSearch(QString(), QString(), 0);
+        m_browser.articleList().UserFilter = search.userFilter;
+    } else if (!search.text.isEmpty()) {
+        m_browser.presetSearch(search.text, search.field,
+                               pickMode == TArtikelForm::PickForProject ? 0 : -1);
+    }
     m_browser.showModally();
-    if (!m_browser.Picked)
+    return m_browser.Picked;
+}
+
+QList<qlonglong> BrowserPicker::pickArticles(const ArticleSearch &search)
+{
+    if (!showPicking(TArtikelForm::PickForProject, search))
         return {};
     // The rows of the page loaded last: only they are known to hold what the dealer saw.
     const ArticleList &list = m_browser.articleList();
@@ -32,4 +46,9 @@ QList<qlonglong> BrowserPicker::pickArticles(const QString &typed)
         }
     }
     return ids;
+}
+
+qlonglong BrowserPicker::pickArticle(const ArticleSearch &search)
+{
+    return showPicking(TArtikelForm::PickForMultiEntry, search) ? m_browser.PickedArticleId : 0;
 }

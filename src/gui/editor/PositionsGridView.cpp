@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -62,6 +63,17 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
 int PositionsGridView::currentGridRow() const
 {
     return currentIndex().isValid() ? m_grid.gridRow(currentIndex().row()) : 0;
+}
+
+std::pair<int, int> PositionsGridView::selectedGridRows() const
+{
+    const QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return { currentGridRow(), currentGridRow() };
+    const auto [top, bottom] = std::minmax_element(
+        cells.cbegin(), cells.cend(),
+        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    return { m_grid.gridRow(top->row()), m_grid.gridRow(bottom->row()) };
 }
 
 void PositionsGridView::moveDraggedRow(int oldVisual, int newVisual)
@@ -139,7 +151,21 @@ void PositionsGridView::keyPressEvent(QKeyEvent *event)
         pasteText(QApplication::clipboard()->text());
         return;
     }
-    if (event->matches(QKeySequence::SelectAll))
-        return; // selecting every cell is off
+    if (event->modifiers() == Qt::ControlModifier) {
+        // Ctrl+A is "Artikel": selecting every cell by shortcut is off.
+        static const QHash<int, PositionCommand> commands {
+            { Qt::Key_A, PositionCommand::Artikel },
+            { Qt::Key_M, PositionCommand::Multi },
+            { Qt::Key_K, PositionCommand::Konfigurieren },
+            { Qt::Key_T, PositionCommand::Text },
+            { Qt::Key_F1, PositionCommand::Kompatibel },
+            { Qt::Key_D, PositionCommand::Loeschen },
+            { Qt::Key_B, PositionCommand::TextBearbeiten },
+        };
+        if (const auto command = commands.constFind(event->key()); command != commands.cend()) {
+            Q_EMIT commandKey(*command);
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/editor/PositionButtons.h"
+
 #include <QTableView>
 
 class PositionDelegate;
@@ -18,6 +20,8 @@ public:
 
     // The current cell in grid rows (1 is the first position).
     int currentGridRow() const;
+    // The first and last grid row of the selection; the current row when nothing is selected.
+    std::pair<int, int> selectedGridRows() const;
 
     // The selected range as tabular text: cells separated by TAB, rows by CR LF.
     QString selectedText() const;
@@ -28,6 +32,8 @@ public:
 Q_SIGNALS:
     void cellEdited(int gridRow, int column);
     void rowMoved();
+    // A Ctrl shortcut of a position command.
+    void commandKey(PositionCommand command);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

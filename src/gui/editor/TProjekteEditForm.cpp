@@ -6,6 +6,8 @@
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/DeliveryAddresses.h"
+#include "core/editor/MultiEntry.h"
+#include "core/editor/PositionCommands.h"
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
@@ -19,6 +21,8 @@
 #include "gui/editor/BrowserPicker.h"
 #include "gui/editor/MasterDataPage.h"
 #include "gui/editor/PositionsGridView.h"
+#include "gui/editor/TProjekteEditFormPositionenMulti.h"
+#include "gui/editor/TProjekteEditFormPositionenText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,9 +56,11 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , NavNotebook(new QStackedWidget(this))
     , StammdatenPage(new MasterDataPage(this))
     , AdressenPage(new AddressesPage(this))
+    , PositionenButtons(new PositionButtons(this))
     , BetragNettoEdit(new QLineEdit(this))
     , StatusLabel(new QLabel(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
+    , TextDialog(new TProjekteEditFormPositionenText(this))
     , m_datenModul(datenModul)
     , m_prompts(prompts)
     , m_grid(std::make_unique<StringGrid>(PositionGrid::kColumns))
@@ -65,7 +71,12 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , m_pricing(std::make_unique<PositionPricing>(datenModul, datenModul3, prompts, *Eigenschaften))
     , m_editing(std::make_unique<PositionEditing>(datenModul, datenModul3, prompts, *m_pricing,
                                                   *m_picker))
+    , m_commands(std::make_unique<PositionCommands>(datenModul, datenModul3, *m_editing, *m_pricing,
+                                                    *m_picker, *TextDialog))
+    , m_multiEntry(
+          std::make_unique<MultiEntry>(datenModul, datenModul3, prompts, *m_picker, *Eigenschaften))
 {
+    MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, prompts, this);
     PositionenStringGrid = new PositionsGridView(*m_grid, this);
     NavNotebook->addWidget(StammdatenPage);
     NavNotebook->addWidget(AdressenPage);
@@ -109,6 +120,11 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
             [this](int row) { guarded([this, row] { chooseAddress(row); }); });
     connect(PositionenStringGrid, &PositionsGridView::cellEdited, this,
             &TProjekteEditForm::cellEdited);
+    connect(PositionenButtons, &PositionButtons::commandChosen, this,
+            &TProjekteEditForm::runCommand);
+    // A shortcut's command runs after the grid has handled the key, not inside it.
+    connect(PositionenStringGrid, &PositionsGridView::commandKey, this,
+            &TProjekteEditForm::runCommand, Qt::QueuedConnection);
     connect(PositionenStringGrid, &PositionsGridView::rowMoved, this, [this] {
         showTotal(m_positions->RecalculatePositions());
         changed();
@@ -136,6 +152,7 @@ QWidget *TProjekteEditForm::buildPositionsPage()
     total->addWidget(BetragNettoEdit);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PositionenButtons);
     layout->addWidget(PositionenStringGrid, 1);
     layout->addWidget(totalBox);
     return page;
@@ -196,7 +213,7 @@ void TProjekteEditForm::EnableEditing()
     Editable = true;
     StammdatenPage->setEditable(true);
     for (QWidget *control : std::initializer_list<QWidget *> {
-             PositionenStringGrid, SpeichernZurueckButton, SpeichernButton })
+             PositionenStringGrid, PositionenButtons, SpeichernZurueckButton, SpeichernButton })
         control->setEnabled(true);
 }
 
@@ -205,7 +222,7 @@ void TProjekteEditForm::DisableEditing()
     Editable = false;
     StammdatenPage->setEditable(false);
     for (QWidget *control : std::initializer_list<QWidget *> {
-             PositionenStringGrid, SpeichernZurueckButton, SpeichernButton })
+             PositionenStringGrid, PositionenButtons, SpeichernZurueckButton, SpeichernButton })
         control->setEnabled(false);
 }
 
@@ -253,6 +270,7 @@ void TProjekteEditForm::done(int result)
     if (m_opened)
         guarded([this] { m_document->releaseLock(ProjectId, m_header); });
     m_opened = false;
+    m_pendingWork.clear(); // the positions it was for are closed
     m_modified = false;
     QDialog::done(result);
 }
@@ -312,21 +330,78 @@ void TProjekteEditForm::cellEdited(int row, int column)
     if (!Editable)
         return;
     changed();
-    // A completion waits for the portal, and meanwhile the dealer may complete further cells or
-    // a paste may have queued several: they are completed one after the other, each in the row
-    // it was typed into even if rows were inserted above it in the meantime.
-    m_cellsToComplete.append(QPersistentModelIndex(m_grid->index(m_grid->modelRow(row), column)));
-    if (m_completing)
-        return;
-    const QScopedValueRollback completing(m_completing, true);
-    while (!m_cellsToComplete.isEmpty()) {
-        const QPersistentModelIndex cell = m_cellsToComplete.takeFirst();
+    // Completed in the row it was typed into, even if rows were inserted above it meanwhile.
+    const QPersistentModelIndex cell(m_grid->index(m_grid->modelRow(row), column));
+    runInTurn([this, cell] {
         if (cell.isValid())
-            guarded([&] {
-                showTotal(m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
-                                                   cell.column()));
-            });
+            showTotal(
+                m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()), cell.column()));
+    });
+}
+
+void TProjekteEditForm::runCommand(PositionCommand command)
+{
+    if (!Editable || !m_opened)
+        return;
+    runInTurn([this, command] {
+        const bool positionsChanged = commandChangesPositions(command);
+        showTotal(m_positions->RecalculatePositions());
+        if (positionsChanged)
+            changed();
+    });
+}
+
+bool TProjekteEditForm::commandChangesPositions(PositionCommand command)
+{
+    PositionGrid &positions = *m_positions;
+    const int row = qMax(CurrentRow, 1);
+    switch (command) {
+    case PositionCommand::Artikel:
+        return m_commands->insertArticles(positions, row);
+    case PositionCommand::Text:
+        return m_commands->insertText(positions, row);
+    case PositionCommand::Multi:
+        return MultiDialog->run(positions, row, *m_editing) > 0;
+    case PositionCommand::Loeschen: {
+        const auto [top, bottom] = PositionenStringGrid->selectedGridRows();
+        return m_commands->deleteRows(positions, top, bottom);
     }
+    case PositionCommand::TextBearbeiten:
+        return m_commands->editText(positions, row);
+    case PositionCommand::Konfigurieren:
+        return m_commands->configure(positions, row);
+    case PositionCommand::Kompatibel:
+        return m_commands->insertAccessories(positions, row, m_document->lockIdentity());
+    case PositionCommand::Kopieren:
+        copyPositions();
+        return false;
+    case PositionCommand::Einfuegen:
+        return m_clipboard.paste(positions, row, *m_editing) > 0;
+    }
+    return false;
+}
+
+void TProjekteEditForm::copyPositions()
+{
+    const auto [top, bottom] = PositionenStringGrid->selectedGridRows();
+    const PositionClipboard::Copied copied = m_clipboard.copy(*m_grid, top, bottom);
+    if (copied.cut)
+        m_prompts.message(QStringLiteral("Kopieren"),
+                          QStringLiteral("Es wurden nur die ersten %1 Positionen kopiert.")
+                              .arg(PositionClipboard::kMostPositions));
+    StatusLabel->setText(copied.positions == 1
+                             ? QStringLiteral("1 Position kopiert.")
+                             : QStringLiteral("%1 Positionen kopiert.").arg(copied.positions));
+}
+
+void TProjekteEditForm::runInTurn(std::function<void()> work)
+{
+    m_pendingWork.append(std::move(work));
+    if (m_working)
+        return; // the piece under way takes it up when it is done
+    const QScopedValueRollback working(m_working, true);
+    while (!m_pendingWork.isEmpty())
+        guarded(m_pendingWork.takeFirst());
 }
 
 void TProjekteEditForm::showTotal(double total)

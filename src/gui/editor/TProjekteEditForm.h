@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectHeader.h"
+#include "gui/editor/PositionButtons.h"
 
 #include <QDialog>
 #include <QPersistentModelIndex>
@@ -10,6 +12,8 @@ class AddressesPage;
 class BrowserPicker;
 class DeliveryAddresses;
 class MasterDataPage;
+class MultiEntry;
+class PositionCommands;
 class PositionEditing;
 class PositionGrid;
 class PositionPricing;
@@ -26,6 +30,8 @@ class TArtikelForm;
 class TDatenModul;
 class TDatenModul3;
 class TProjekteEditFormPositionenEigenschaften;
+class TProjekteEditFormPositionenMulti;
+class TProjekteEditFormPositionenText;
 
 // The project editor: header, delivery address and positions of one quote or order, saved as a
 // whole. One instance serves the whole run; each opening loads the project anew and takes its
@@ -57,10 +63,13 @@ public:
     QStackedWidget *NavNotebook;
     MasterDataPage *StammdatenPage;
     AddressesPage *AdressenPage;
+    PositionButtons *PositionenButtons;
     PositionsGridView *PositionenStringGrid;
     QLineEdit *BetragNettoEdit;
     QLabel *StatusLabel;
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
+    TProjekteEditFormPositionenText *TextDialog;
+    TProjekteEditFormPositionenMulti *MultiDialog;
 
     qlonglong ProjectId = 0;
     int OpenMode = FromList;
@@ -86,6 +95,12 @@ private:
     void chooseAddress(int row);
     void removeAddress();
     void cellEdited(int row, int column);
+    void runCommand(PositionCommand command);
+    bool commandChangesPositions(PositionCommand command);
+    void copyPositions();
+    // Work on the positions runs one piece after the other: a piece may wait for the portal,
+    // and meanwhile the dealer may complete further cells or start a command.
+    void runInTurn(std::function<void()> work);
     void showTotal(double total);
     void changed();
     void guarded(const std::function<void()> &handler);
@@ -99,10 +114,13 @@ private:
     std::unique_ptr<BrowserPicker> m_picker;
     std::unique_ptr<PositionPricing> m_pricing;
     std::unique_ptr<PositionEditing> m_editing;
+    std::unique_ptr<PositionCommands> m_commands;
+    std::unique_ptr<MultiEntry> m_multiEntry;
+    PositionClipboard m_clipboard; // kept for the whole run, across projects
     ProjectHeader m_header;
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_modified = false;
     bool m_closing = false;
-    QList<QPersistentModelIndex> m_cellsToComplete;
-    bool m_completing = false;
+    QList<std::function<void()>> m_pendingWork;
+    bool m_working = false;
 };

@@ -45,11 +45,12 @@ public:
 class ChosenArticles : public ArticlePicker
 {
 public:
-    QList<qlonglong> pickArticles(const QString &typed) override
+    QList<qlonglong> pickArticles(const ArticleSearch &search) override
     {
-        searched.append(typed);
+        searched.append(search.text);
         return std::exchange(next, {});
     }
+    qlonglong pickArticle(const ArticleSearch &) override { return 0; }
     QList<qlonglong> next;
     QStringList searched;
 };

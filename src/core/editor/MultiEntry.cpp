@@ -1,0 +1,190 @@
+#include "core/editor/MultiEntry.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/CheckAnswer.h"
+#include "core/answers/TextHelpers.h"
+#include "core/articles/PropertyPrompt.h"
+#include "core/articles/PropertyValues.h"
+#include "core/common/Prompts.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/connection/PortalPaths.h"
+#include "core/connection/TDatenModul3.h"
+#include "core/editor/ArticlePicker.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionGrid.h"
+#include "core/settings/TDatenModul.h"
+
+namespace {
+
+const QString kLookupPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
+const QString kArticleDataPath
+    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen_detail.php");
+const QString kSearchField = QStringLiteral("Artikelnummer/Beschreibung");
+
+// A quantity or dimension for a position: the number in its shortest local form ("2", "1,5"),
+// the fallback for a text that is no number.
+QString positionNumber(const QString &typed, const QString &fallback)
+{
+    const QLocale locale = numberLocale();
+    const QString twoDecimals
+        = FormatNumberText(QStringLiteral("0.00"), typed.trimmed(), fallback, locale);
+    return locale.toString(locale.toDouble(twoDecimals), 'g', 15);
+}
+
+} // namespace
+
+MultiEntry::MultiEntry(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
+                       ArticlePicker &picker, PropertyPrompt &propertyPrompt)
+    : m_datenModul(datenModul)
+    , m_datenModul3(datenModul3)
+    , m_prompts(prompts)
+    , m_picker(picker)
+    , m_propertyPrompt(propertyPrompt)
+{
+}
+
+void MultiEntry::start()
+{
+    ArticleId = QStringLiteral("0");
+    DefinitionSource.clear();
+    ValueLines.clear();
+    m_arrived = false;
+}
+
+int MultiEntry::dimensionColumns() const
+{
+    if (ArticlePriceType == QStringLiteral("2"))
+        return 2;
+    if (ArticlePriceType == QStringLiteral("3") || ArticlePriceType == QStringLiteral("4"))
+        return 3;
+    return 1;
+}
+
+bool MultiEntry::choose(qlonglong id)
+{
+    ArticleId = QString::number(id);
+    const QString text = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kArticleDataPath,
+                                                     { { QStringLiteral("id"), ArticleId } });
+    // A refusal is shown; the data of an earlier article is not taken for this one.
+    m_arrived = !CheckAnswer(text, m_prompts);
+    if (!m_arrived)
+        return false;
+    const AnswerRecord article = Answer(text, kArticleDataPath).header();
+    ArticlePriceType = article.field("Preisart");
+    ArticleDefinitions = article.field("ListenCode");
+    ArticleId = article.field("ID");
+    ArticleNumber = article.field("Artikelnummer");
+    return true;
+}
+
+bool MultiEntry::lookUp(const QString &typed)
+{
+    if (articleChosen())
+        return false;
+    const Answer found(m_datenModul3.PostWithRetry(
+                           m_datenModul.Webroot + kLookupPath,
+                           { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                             { QStringLiteral("feld"), kSearchField },
+                             { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
+                             { QStringLiteral("limit"), QStringLiteral("0,5") },
+                             { QStringLiteral("gesperrteartikel"), QStringLiteral("1") } }),
+                       kLookupPath);
+    qlonglong id = 0;
+    if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1)
+        id = found.record(1).number("ID").value_or(0);
+    else
+        id = m_picker.pickArticle({ typed, kSearchField, {} });
+    if (id == 0)
+        return false;
+    choose(id);
+    return true;
+}
+
+bool MultiEntry::chooseInBrowser(const QString &typed)
+{
+    const qlonglong id = m_picker.pickArticle({ typed, kSearchField, {} });
+    if (id == 0)
+        return false;
+    if (choose(id)) {
+        DefinitionSource = ArticleDefinitions;
+        configure();
+    }
+    return true;
+}
+
+void MultiEntry::configure()
+{
+    const PropertyDefinitions definitions = PropertyDefinitions::fromEncoded(DefinitionSource);
+    if (definitions.isEmpty())
+        return;
+    PropertySheet sheet(definitions);
+    sheet.apply(PropertyValues::parse(ValueLines));
+    if (m_propertyPrompt.askPositionProperties(sheet))
+        ValueLines = PropertyValues::write(sheet.collect());
+}
+
+QString MultiEntry::formattedCell(const QString &text)
+{
+    return FormatNumberText(QStringLiteral("0.00"), text.trimmed(), QString(), numberLocale());
+}
+
+bool MultiEntry::readyToInsert()
+{
+    if (m_arrived)
+        return true;
+    m_prompts.message(QStringLiteral("Multi-Eingabe"),
+                      articleChosen() ? QStringLiteral("Die Daten des gewählten Artikels sind "
+                                                       "nicht angekommen; es wird nichts "
+                                                       "eingefügt.")
+                                      : QStringLiteral("Bitte wählen Sie zuerst einen Artikel."));
+    return false;
+}
+
+int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &lines,
+                       PositionEditing &editing)
+{
+    if (!readyToInsert())
+        return 0;
+    StringGrid &grid = positions.grid();
+    const int columns = dimensionColumns();
+    QString sharedValues;
+    int inserted = 0;
+    for (const Line &line : lines) {
+        if (line.menge.isEmpty())
+            continue;
+        const int target = qMax(row, 1) + inserted;
+        if (!editing.insertPositionRow(positions, target))
+            break;
+        const auto set
+            = [&](int column, const QString &text) { grid.setCell(column, target, text); };
+        set(PositionGrid::Typ, ArticlePriceType);
+        set(PositionGrid::MassArtikel, QStringLiteral("0"));
+        set(PositionGrid::Reserve10, QStringLiteral("0"));
+        set(PositionGrid::Eigenschaften, ArticleDefinitions);
+        set(PositionGrid::ArtikelID, ArticleId);
+        set(PositionGrid::Reserve13, QStringLiteral("0"));
+        set(PositionGrid::Reserve14, QStringLiteral("0"));
+        set(PositionGrid::EigenschaftenWerte, inserted == 0 ? ValueLines : sharedValues);
+        set(PositionGrid::Reserve17, QStringLiteral("0"));
+        set(PositionGrid::EinhPreis, QStringLiteral("0"));
+        set(PositionGrid::StueckPreis, QStringLiteral("0"));
+        set(PositionGrid::BetragNetto, QStringLiteral("0"));
+        if (inserted == 0)
+            set(PositionGrid::Artikelnummer, ArticleNumber);
+        set(PositionGrid::Menge, positionNumber(line.menge, QStringLiteral("1")));
+        set(PositionGrid::MassX,
+            columns < 2 ? QStringLiteral("100")
+                        : positionNumber(line.breite, QStringLiteral("100")));
+        set(PositionGrid::MassY,
+            columns < 3 ? QStringLiteral("100")
+                        : positionNumber(line.hoehe, QStringLiteral("100")));
+        // The first position asks for the properties when none were chosen; the others share
+        // what it was priced with.
+        editing.priceArticleRow(positions, target);
+        if (inserted == 0)
+            sharedValues = grid.cell(PositionGrid::EigenschaftenWerte, target);
+        ++inserted;
+    }
+    return inserted;
+}

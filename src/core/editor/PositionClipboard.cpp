@@ -1,0 +1,53 @@
+#include "core/editor/PositionClipboard.h"
+
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionGrid.h"
+
+namespace {
+
+// The cells a pasted position takes over: not its server id (column 1) nor the unused columns.
+bool isCopiedColumn(int column)
+{
+    return (column >= PositionGrid::Typ && column <= 7) || (column >= 9 && column <= 21)
+        || (column >= PositionGrid::Nummer && column <= PositionGrid::BetragNetto);
+}
+
+} // namespace
+
+PositionClipboard::Copied PositionClipboard::copy(const StringGrid &grid, int top, int bottom)
+{
+    m_rows.clear();
+    Copied copied;
+    for (int row = qMax(top, 1); row <= bottom && row < grid.gridRowCount(); ++row) {
+        if (grid.cell(PositionGrid::Typ, row).isEmpty())
+            continue;
+        if (m_rows.size() == kMostPositions) {
+            copied.cut = true;
+            break;
+        }
+        QStringList cells;
+        for (int column = 0; column < grid.gridColumnCount(); ++column)
+            cells.append(grid.cell(column, row));
+        m_rows.append(cells);
+    }
+    copied.positions = int(m_rows.size());
+    return copied;
+}
+
+int PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &editing) const
+{
+    row = qMax(row, 1);
+    int pasted = 0;
+    for (const QStringList &cells : m_rows) {
+        const int target = row + pasted;
+        if (!editing.insertPositionRow(positions, target))
+            break;
+        for (int column = 0; column < cells.size(); ++column)
+            if (isCopiedColumn(column))
+                positions.grid().setCell(column, target, cells[column]);
+        editing.priceArticleRow(positions, target);
+        ++pasted;
+    }
+    return pasted;
+}

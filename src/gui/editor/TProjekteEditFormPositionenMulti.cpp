@@ -1,0 +1,182 @@
+#include "gui/editor/TProjekteEditFormPositionenMulti.h"
+
+#include "core/common/ErrorDisplay.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/MultiEntry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kHeaders { QStringLiteral("Menge"), QStringLiteral("Breite/Länge(cm)"),
+                             QStringLiteral("Höhe(cm)") };
+
+// Numbers right-aligned; a finished cell is written with two decimals, or emptied when it holds
+// no number.
+class DimensionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        model->setData(index, MultiEntry::formattedCell(index.data().toString()));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+} // namespace
+
+TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &entry,
+                                                                   Prompts &prompts,
+                                                                   QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , Label1(new QLabel(QStringLiteral("Artikelnummer"), this))
+    , ArtikelnummerEdit(new QLineEdit(this))
+    , ArtikelButton(new QPushButton(QStringLiteral("..."), this))
+    , KonfigButton(new QPushButton(QStringLiteral("E"), this))
+    , MassStringGrid(new QTableView(this))
+    , OKButton(new QPushButton(QStringLiteral("&OK"), this))
+    , AbbrechenButton(new QPushButton(QStringLiteral("&Abbrechen"), this))
+    , m_entry(entry)
+    , m_prompts(prompts)
+    , m_dimensions(std::make_unique<StringGrid>(int(kHeaders.size())))
+{
+    setWindowTitle(QStringLiteral("Multi-Eingabe"));
+    KonfigButton->setToolTip(QStringLiteral("Artikel konfigurieren"));
+    for (QPushButton *button : { ArtikelButton, KonfigButton, OKButton, AbbrechenButton })
+        button->setAutoDefault(false);
+    ArtikelButton->setFixedWidth(32);
+    KonfigButton->setFixedWidth(32);
+    MassStringGrid->setModel(m_dimensions.get());
+    MassStringGrid->setItemDelegate(new DimensionDelegate(MassStringGrid));
+    MassStringGrid->setTabKeyNavigation(true);
+    MassStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    MassStringGrid->setEditTriggers(QAbstractItemView::DoubleClicked
+                                    | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed);
+    MassStringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ArtikelnummerEdit->installEventFilter(this);
+
+    auto *article = new QHBoxLayout;
+    article->addWidget(Label1);
+    article->addWidget(ArtikelnummerEdit, 1);
+    article->addWidget(ArtikelButton);
+    article->addWidget(KonfigButton);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addStretch();
+    buttons->addWidget(AbbrechenButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(article);
+    layout->addWidget(MassStringGrid, 1);
+    layout->addLayout(buttons);
+    resize(480, 360);
+
+    connect(ArtikelnummerEdit, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { articleNumberLeft(); }); });
+    connect(ArtikelButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { chooseInBrowser(); }); });
+    connect(KonfigButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_entry.configure(); }); });
+    connect(OKButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { insertAndClose(); }); });
+    connect(AbbrechenButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TProjekteEditFormPositionenMulti::~TProjekteEditFormPositionenMulti() = default;
+
+int TProjekteEditFormPositionenMulti::run(PositionGrid &positions, int row,
+                                          PositionEditing &editing)
+{
+    m_positions = &positions;
+    m_editing = &editing;
+    m_row = row;
+    m_inserted = 0;
+    m_entry.start();
+    ArtikelnummerEdit->clear();
+    m_dimensions->refill(kLines + 1, 1, [this] {
+        for (int column = 0; column < kHeaders.size(); ++column)
+            m_dimensions->setCell(column, 0, kHeaders[column]);
+    });
+    MassStringGrid->setCurrentIndex(m_dimensions->index(0, 0));
+    MassStringGrid->setEnabled(false);
+    ArtikelnummerEdit->setFocus();
+    exec();
+    return m_inserted;
+}
+
+bool TProjekteEditFormPositionenMulti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ArtikelnummerEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { chooseInBrowser(); });
+            return true; // the key is consumed
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TProjekteEditFormPositionenMulti::articleNumberLeft()
+{
+    if (!m_entry.articleChosen() && !ArtikelnummerEdit->text().trimmed().isEmpty()
+        && m_entry.lookUp(ArtikelnummerEdit->text()))
+        articleChosen();
+}
+
+void TProjekteEditFormPositionenMulti::chooseInBrowser()
+{
+    if (!m_entry.chooseInBrowser(ArtikelnummerEdit->text()))
+        return;
+    if (m_entry.articleArrived())
+        ArtikelnummerEdit->setText(m_entry.ArticleNumber);
+    articleChosen();
+}
+
+void TProjekteEditFormPositionenMulti::articleChosen()
+{
+    MassStringGrid->setEnabled(true);
+    showDimensionColumns();
+    MassStringGrid->setFocus();
+}
+
+void TProjekteEditFormPositionenMulti::showDimensionColumns()
+{
+    for (int column = 0; column < kHeaders.size(); ++column)
+        MassStringGrid->setColumnHidden(column, column >= m_entry.dimensionColumns());
+}
+
+void TProjekteEditFormPositionenMulti::insertAndClose()
+{
+    QList<MultiEntry::Line> lines;
+    for (int row = 1; row <= kLines; ++row)
+        lines.append(
+            { m_dimensions->cell(0, row), m_dimensions->cell(1, row), m_dimensions->cell(2, row) });
+    if (!m_entry.readyToInsert())
+        return; // the dealer was told why; he may choose another article
+    m_inserted = m_entry.insert(*m_positions, m_row, lines, *m_editing);
+    accept();
+}
+
+void TProjekteEditFormPositionenMulti::guarded(const std::function<void()> &handler)
+{
+    runGuarded(m_prompts, handler);
+}

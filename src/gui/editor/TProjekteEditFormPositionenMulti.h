@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class MultiEntry;
+class PositionEditing;
+class PositionGrid;
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class StringGrid;
+
+// The window "Multi-Eingabe": one article, chosen and configured once, entered in several
+// quantities and sizes, one line each; "&OK" inserts one position per line.
+class TProjekteEditFormPositionenMulti : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLines = 99;
+
+    TProjekteEditFormPositionenMulti(MultiEntry &entry, Prompts &prompts,
+                                     QWidget *parent = nullptr);
+    ~TProjekteEditFormPositionenMulti() override;
+
+    // Shows the window for a new entry; "&OK" inserts the positions at row. Returns how many
+    // were inserted.
+    int run(PositionGrid &positions, int row, PositionEditing &editing);
+
+    QLabel *Label1;
+    QLineEdit *ArtikelnummerEdit;
+    QPushButton *ArtikelButton;
+    QPushButton *KonfigButton;
+    QTableView *MassStringGrid;
+    QPushButton *OKButton;
+    QPushButton *AbbrechenButton;
+
+    StringGrid &dimensions() { return *m_dimensions; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void articleNumberLeft();
+    void chooseInBrowser();
+    void articleChosen();
+    void showDimensionColumns();
+    void insertAndClose();
+    void guarded(const std::function<void()> &handler);
+
+    MultiEntry &m_entry;
+    Prompts &m_prompts;
+    std::unique_ptr<StringGrid> m_dimensions;
+    PositionGrid *m_positions = nullptr;
+    PositionEditing *m_editing = nullptr;
+    int m_row = 1;
+    int m_inserted = 0;
+};
