@@ -83,6 +83,18 @@ QList<PortalSession::Project> PortalSession::projects()
     return found;
 }
 
+qlonglong PortalSession::newQuote(const QString &commission)
+{
+    return postAnswer(QStringLiteral("/programm/funktionen_xml/projekte/projekte_erstellen.php"),
+                      { { QStringLiteral("benutzer"), m_user },
+                        { QStringLiteral("dokumentenbezeichnung"), QStringLiteral("0") },
+                        { QStringLiteral("komission"), commission },
+                        { QStringLiteral("lieferart"), QStringLiteral("0") } })
+        .header()
+        .field("ErstelltID")
+        .toLongLong();
+}
+
 qlonglong PortalSession::projectWhere(const std::function<bool(const Project &)> &wanted)
 {
     for (const Project &project : projects())

@@ -47,6 +47,8 @@ public:
     QList<Project> projects();
     // The first project that is as wanted; 0 for none.
     qlonglong projectWhere(const std::function<bool(const Project &)> &wanted);
+    // A new, empty quote of the dealer; its id.
+    qlonglong newQuote(const QString &commission);
     QString url(const QString &path) const { return m_webroot + path; }
 
     TDatenModul3 &modul() { return m_modul; }

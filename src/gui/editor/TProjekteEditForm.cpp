@@ -354,7 +354,10 @@ void TProjekteEditForm::runCommand(PositionCommand command)
 bool TProjekteEditForm::commandChangesPositions(PositionCommand command)
 {
     PositionGrid &positions = *m_positions;
-    const int row = qMax(CurrentRow, 1);
+    // The grid's current cell moves with its row when rows are inserted above it, so the
+    // dealer stays on the row he was on.
+    CurrentRow = qMax(PositionenStringGrid->currentGridRow(), 1);
+    const int row = CurrentRow;
     switch (command) {
     case PositionCommand::Artikel:
         return m_commands->insertArticles(positions, row);

@@ -1,0 +1,358 @@
+#include "core/editor/PositionCommands.h"
+
+#include "EditorFixture.h"
+#include "core/articles/ArticleList.h"
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/editor/PositionButtons.h"
+#include "gui/editor/TProjekteEditFormPositionenMulti.h"
+#include "gui/editor/TProjekteEditFormPositionenText.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Every command of the button row against the demo portal, through its button or its shortcut,
+// with the windows it opens answered as the dealer would.
+class PositionCommandsTest : public EditorFixture
+{
+protected:
+    PositionCommandsTest()
+    {
+        QObject::connect(&dealer, &QTimer::timeout, &editor, [this] {
+            // A window nobody answers fails the test instead of hanging it.
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                waiting.invalidate();
+            else if (!waiting.isValid())
+                waiting.start();
+            else if (waiting.elapsed() > 20000) {
+                ADD_FAILURE() << "unanswered: " << modal->windowTitle().toStdString();
+                modal->close();
+                return;
+            }
+            if (answer)
+                answer();
+        });
+        dealer.start(30);
+        answer = [this] { confirmProperties(); };
+    }
+
+    void openQuote(const QString &commission) { openProject(session.newQuote(commission)); }
+    void openProject(qlonglong id)
+    {
+        ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+        editor.resize(1200, 800);
+        editor.show();
+        editor.showPage(QStringLiteral("Positionen"));
+    }
+    PositionsGridView *view() { return editor.PositionenStringGrid; }
+    PositionButtons *buttons() { return editor.PositionenButtons; }
+    void setCurrentRow(int row)
+    {
+        view()->setCurrentIndex(grid().index(grid().modelRow(row), P::Text));
+    }
+    // A command may open modal windows: it starts from the event loop, as a click does, while
+    // the test waits for its outcome.
+    void click(QPushButton *button)
+    {
+        QTimer::singleShot(0, button, [button] { button->click(); });
+    }
+    void shortcut(Qt::Key key)
+    {
+        QTimer::singleShot(0, view(), [this, key] {
+            view()->setFocus();
+            QTest::keyClick(view(), key, Qt::ControlModifier);
+        });
+    }
+    bool idle() { return !QApplication::activeModalWidget() && !browser.isVisible(); }
+
+    // Chooses these rows of the browser's list once it shows them, and confirms with Return.
+    // Returns whether it did; the articles chosen are appended to chosen.
+    bool pickRows(const QList<int> &rows, QList<qlonglong> &chosen)
+    {
+        if (!browser.isVisible() || browser.articleList().LoadedFirstRow != 1)
+            return false;
+        for (const int row : rows)
+            if (browser.articleList().articleId(row) == 0)
+                return false;
+        for (const int row : rows) {
+            chosen.append(browser.articleList().articleId(row));
+            const QRect cell = browser.ArtikelStringGrid->visualRect(
+                browser.articleGrid().index(row - 1, ArticleList::ColumnArtikelnummer));
+            QTest::mouseClick(browser.ArtikelStringGrid->viewport(), Qt::LeftButton,
+                              row == rows.first() ? Qt::NoModifier : Qt::ControlModifier,
+                              cell.center());
+        }
+        QTest::keyClick(browser.ArtikelStringGrid, Qt::Key_Return);
+        return true;
+    }
+    // Writes the text into the text window and confirms.
+    bool writeText(const QString &text)
+    {
+        if (!editor.TextDialog->isVisible())
+            return false;
+        shownText = editor.TextDialog->ZellentextMemo->toPlainText();
+        editor.TextDialog->ZellentextMemo->setPlainText(text);
+        editor.TextDialog->OKButton->click();
+        return true;
+    }
+    // Confirms the properties window as it is offered.
+    bool confirmProperties()
+    {
+        if (!editor.Eigenschaften->isVisible())
+            return false;
+        ++propertyDialogs;
+        editor.Eigenschaften->OKButton->click();
+        return true;
+    }
+
+    int positionCount()
+    {
+        int count = 0;
+        while (!grid().cell(P::Typ, count + 1).isEmpty())
+            ++count;
+        return count;
+    }
+    // The total the editor shows, against the amounts of its rows.
+    void expectTotalOfRows()
+    {
+        double sum = 0;
+        for (int row = 1; row <= positionCount(); ++row)
+            if (P::isArticleKind(grid().cell(P::Typ, row)))
+                sum += numberLocale().toDouble(grid().cell(P::BetragNetto, row));
+        EXPECT_EQ(editor.BetragNettoEdit->text(),
+                  FormatNumber(QStringLiteral("0.00"), sum, numberLocale()));
+    }
+    QString articleNumberOf(int row)
+    {
+        const QString id = grid().cell(P::ArtikelID, row);
+        return id.isEmpty() ? QString() : articleNumbers.value(id.toLongLong());
+    }
+    // A position typed by its article number into an empty row.
+    void typeArticle(int row, const QString &number)
+    {
+        typeInto(row, P::Matchcode, number);
+        ASSERT_TRUE(waitUntil([&] { return !grid().cell(P::ArtikelID, row).isEmpty(); }));
+        articleNumbers.insert(grid().cell(P::ArtikelID, row).toLongLong(), number);
+    }
+
+    QTimer dealer;
+    QElapsedTimer waiting;
+    std::function<void()> answer;
+    QString shownText;
+    int propertyDialogs = 0;
+    QHash<qlonglong, QString> articleNumbers;
+};
+
+TEST_F(PositionCommandsTest, TextArticleEditAndDeleteThroughButtonsAndShortcuts)
+{
+    openQuote(QStringLiteral("Befehle"));
+    EXPECT_EQ(buttons()->KonfigBitBtn->toolTip(), QStringLiteral("Artikel Konfigurieren STRG+K"));
+
+    // "Text" (Ctrl+T) on the empty project: a text row at row 1.
+    answer = [&] { writeText(QStringLiteral("Angebot für\nHaus Berger")); };
+    shortcut(Qt::Key_T);
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, 1) == QStringLiteral("0"); }));
+    EXPECT_EQ(grid().cell(P::Text, 1), QStringLiteral("Angebot für\r\nHaus Berger"));
+    EXPECT_TRUE(shownText.isEmpty());
+    EXPECT_TRUE(editor.isModified());
+
+    // "Artikel" (button) with row 1 current: two articles above the text, in the browser's
+    // order, each priced.
+    QList<qlonglong> chosen;
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    answer = [&] {
+        if (!confirmProperties() && chosen.isEmpty())
+            pickRows({ 2, 3 }, chosen);
+    };
+    setCurrentRow(1);
+    click(buttons()->ArtikelBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 3 && idle(); }));
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 1).toLongLong(), chosen[0]);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 2).toLongLong(), chosen[1]);
+    EXPECT_EQ(grid().cell(P::Typ, 3), QStringLiteral("0"));
+    EXPECT_EQ(grid().cell(P::Nummer, 2), QStringLiteral("002"));
+    EXPECT_GE(sent("artikel_preisberechnen.php"), prices + 2);
+    for (int row : { 1, 2 })
+        EXPECT_GT(numberLocale().toDouble(grid().cell(P::BetragNetto, row)), 0) << row;
+    expectTotalOfRows();
+
+    // Ctrl+A with row 3 current: one more article between the two and the text.
+    chosen.clear();
+    answer = [&] {
+        if (!confirmProperties() && chosen.isEmpty())
+            pickRows({ 4 }, chosen);
+    };
+    setCurrentRow(3);
+    shortcut(Qt::Key_A);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4 && idle(); }));
+    ASSERT_EQ(chosen.size(), 1);
+    const qlonglong first = grid().cell(P::ArtikelID, 1).toLongLong();
+    EXPECT_EQ(grid().cell(P::ArtikelID, 3).toLongLong(), chosen[0]);
+    EXPECT_EQ(grid().cell(P::Typ, 4), QStringLiteral("0"));
+    expectTotalOfRows();
+
+    // "Text bearbeiten" (Ctrl+B, then the button) on the text row shows its text; on an article
+    // row it does nothing.
+    answer = [&] { writeText(QStringLiteral("Angebot für Haus Berger, 2. Fassung")); };
+    setCurrentRow(4);
+    shortcut(Qt::Key_B);
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Text, 4).endsWith(u'g') && idle(); }));
+    EXPECT_EQ(shownText, QStringLiteral("Angebot für\nHaus Berger"));
+    answer = [&] { writeText(QStringLiteral("Angebot & Lieferung")); };
+    click(buttons()->BearbeitenBitBtn);
+    ASSERT_TRUE(waitUntil(
+        [&] { return grid().cell(P::Text, 4) == QStringLiteral("Angebot & Lieferung"); }));
+    const QString articleText = grid().cell(P::Text, 1);
+    setCurrentRow(1);
+    click(buttons()->BearbeitenBitBtn);
+    letEventsRun(200);
+    EXPECT_FALSE(editor.TextDialog->isVisible());
+    EXPECT_EQ(grid().cell(P::Text, 1), articleText);
+
+    // "Löschen" (button) of rows 2 to 3: the rows after move up and are numbered anew.
+    view()->selectionModel()->select(QItemSelection(grid().index(grid().modelRow(2), P::Text),
+                                                    grid().index(grid().modelRow(3), P::Menge)),
+                                     QItemSelectionModel::ClearAndSelect);
+    click(buttons()->LoeschenBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 2; }));
+    EXPECT_EQ(grid().cell(P::ArtikelID, 1).toLongLong(), first);
+    EXPECT_EQ(grid().cell(P::Nummer, 1), QStringLiteral("001"));
+    EXPECT_EQ(grid().cell(P::Typ, 2), QStringLiteral("0"));
+    expectTotalOfRows();
+
+    // Ctrl+D on the current row alone.
+    view()->clearSelection();
+    setCurrentRow(1);
+    shortcut(Qt::Key_D);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 1; }));
+    EXPECT_EQ(grid().cell(P::Typ, 1), QStringLiteral("0"));
+    EXPECT_EQ(editor.BetragNettoEdit->text(), QStringLiteral("0,00"));
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+// The price of a radio motor depends on its radio system: confirmed with the other system, the
+// values, the description and the amount change at once.
+TEST_F(PositionCommandsTest, ConfiguringPricesTheRowAtOnce)
+{
+    openQuote(QStringLiteral("Konfiguration"));
+    answer = [&] { confirmProperties(); }; // the first pricing takes "433 MHz"
+    typeArticle(1, QStringLiteral("RM-60-10-F"));
+    typeInto(1, P::Menge, QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, 1) == QStringLiteral("2,00"); }));
+    ASSERT_TRUE(grid().cell(P::EigenschaftenWerte, 1).contains(QStringLiteral("433 MHz")));
+    const double before = numberLocale().toDouble(grid().cell(P::BetragNetto, 1));
+
+    const auto choose = [&](const QString &system) {
+        if (!editor.Eigenschaften->isVisible())
+            return;
+        auto *list = qobject_cast<QComboBox *>(editor.Eigenschaften->control(0));
+        ASSERT_NE(list, nullptr);
+        list->setCurrentText(system);
+        editor.Eigenschaften->OKButton->click();
+    };
+    answer = [&] { choose(QStringLiteral("868 MHz")); };
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    setCurrentRow(1);
+    click(buttons()->KonfigBitBtn);
+    ASSERT_TRUE(
+        waitUntil([&] { return sent("artikel_preisberechnen.php") == prices + 1 && idle(); }));
+    const QList<FormFields::Field> fields
+        = lastFields(QStringLiteral("artikel_preisberechnen.php")).fields();
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[0],
+              (FormFields::Field { QStringLiteral("funksystem"), QStringLiteral("868 MHz") }));
+    EXPECT_EQ(fields[1].first, QStringLiteral("id"));
+    EXPECT_EQ(fields[2],
+              (FormFields::Field { QStringLiteral("anzahl"), QStringLiteral("2.0000") }));
+    EXPECT_EQ(fields[3],
+              (FormFields::Field { QStringLiteral("massx"), QStringLiteral("100.0000") }));
+    EXPECT_EQ(fields[4],
+              (FormFields::Field { QStringLiteral("massy"), QStringLiteral("100.0000") }));
+    EXPECT_TRUE(grid().cell(P::EigenschaftenWerte, 1).contains(QStringLiteral("868 MHz")));
+    // The 868 MHz surcharge of 12, less the dealer's 30 %, per piece.
+    EXPECT_NEAR(numberLocale().toDouble(grid().cell(P::BetragNetto, 1)), before + 2 * 12 * 0.7,
+                0.005);
+    EXPECT_FALSE(grid().cell(P::Text, 1).isEmpty());
+    expectTotalOfRows();
+
+    // Ctrl+K back to 433 MHz; Ctrl+E starts nothing.
+    answer = [&] { choose(QStringLiteral("433 MHz")); };
+    shortcut(Qt::Key_K);
+    ASSERT_TRUE(
+        waitUntil([&] { return sent("artikel_preisberechnen.php") == prices + 2 && idle(); }));
+    EXPECT_NEAR(numberLocale().toDouble(grid().cell(P::BetragNetto, 1)), before, 0.005);
+    shortcut(Qt::Key_E);
+    letEventsRun(200);
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 2);
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+// A guide rail has two accessories: the browser lists just them, and the two chosen go below
+// the rail in the browser's order.
+TEST_F(PositionCommandsTest, CompatibleArticlesGoBelowTheArticle)
+{
+    openQuote(QStringLiteral("Zubehör"));
+    typeArticle(1, QStringLiteral("FS-20-A"));
+    typeArticle(2, QStringLiteral("HS-1-B"));
+    QList<qlonglong> accessoryIds { session.articleId(QStringLiteral("ZK-SS")).toLongLong(),
+                                    session.articleId(QStringLiteral("ZE-GP-W")).toLongLong() };
+    std::sort(accessoryIds.begin(), accessoryIds.end()); // as the portal lists them
+    const QString filter = PositionCommands::accessoriesFilter(accessoryIds);
+    QList<qlonglong> chosen;
+    answer = [&] {
+        if (!confirmProperties()
+            && lastFields(QStringLiteral("artikel_anzeigen.php"))
+                    .value(QStringLiteral("benutzerfilter"))
+                == filter)
+            pickRows({ 1, 2 }, chosen);
+    };
+    setCurrentRow(1);
+    click(buttons()->KompatibelBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4 && idle(); }));
+    const FormFields accessories = lastFields(QStringLiteral("artikel_zubehoer_anzeigen.php"));
+    EXPECT_EQ(accessories.fields(),
+              (QList<FormFields::Field> {
+                  { QStringLiteral("id"), grid().cell(P::ArtikelID, 1) },
+                  { QStringLiteral("bearbeiter"), kDealer1 + QStringLiteral("@TEST-PC") } }));
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 2).toLongLong(), chosen[0]);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 3).toLongLong(), chosen[1]);
+    EXPECT_EQ(articleNumbers.value(grid().cell(P::ArtikelID, 4).toLongLong()),
+              QStringLiteral("HS-1-B"));
+    EXPECT_TRUE(browser.articleList().UserFilter.isEmpty());
+    expectTotalOfRows();
+
+    // Ctrl+F1 once more, the second accessory alone: directly below the rail again.
+    chosen.clear();
+    answer = [&] {
+        if (!confirmProperties() && chosen.isEmpty())
+            pickRows({ 2 }, chosen);
+    };
+    setCurrentRow(1);
+    shortcut(Qt::Key_F1);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 5 && idle(); }));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 2).toLongLong(), chosen[0]);
+    // An article without accessories, and a text row, open nothing.
+    const qsizetype asked = sent("artikel_zubehoer_anzeigen.php");
+    setCurrentRow(5);
+    shortcut(Qt::Key_F1);
+    letEventsRun(300);
+    EXPECT_EQ(sent("artikel_zubehoer_anzeigen.php"), asked + 1);
+    EXPECT_FALSE(browser.isVisible());
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+} // namespace
