@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -137,13 +138,15 @@ bool TProjekteEditFormPositionenMulti::eventFilter(QObject *watched, QEvent *eve
 
 void TProjekteEditFormPositionenMulti::articleNumberLeft()
 {
-    if (!m_entry.articleChosen() && !ArtikelnummerEdit->text().trimmed().isEmpty()
+    // The edit also loses the focus when the browser opens for "..." or Return.
+    if (!m_choosingInBrowser && !m_entry.articleChosen() && !ArtikelnummerEdit->text().trimmed().isEmpty()
         && m_entry.lookUp(ArtikelnummerEdit->text()))
         articleChosen();
 }
 
 void TProjekteEditFormPositionenMulti::chooseInBrowser()
 {
+    const QScopedValueRollback choosing(m_choosingInBrowser, true);
     if (!m_entry.chooseInBrowser(ArtikelnummerEdit->text()))
         return;
     if (m_entry.articleArrived())

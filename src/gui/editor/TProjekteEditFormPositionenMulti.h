@@ -59,4 +59,5 @@ private:
     PositionEditing *m_editing = nullptr;
     int m_row = 1;
     int m_inserted = 0;
+    bool m_choosingInBrowser = false;
 };

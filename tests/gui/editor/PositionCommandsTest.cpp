@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "core/articles/ArticleList.h"
+#include "core/editor/MultiEntry.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/PositionButtons.h"
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
@@ -350,6 +351,124 @@ TEST_F(PositionCommandsTest, CompatibleArticlesGoBelowTheArticle)
     letEventsRun(300);
     EXPECT_EQ(sent("artikel_zubehoer_anzeigen.php"), asked + 1);
     EXPECT_FALSE(browser.isVisible());
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+} // namespace
+
+namespace {
+
+class MultiEntryTest : public PositionCommandsTest
+{
+protected:
+    TProjekteEditFormPositionenMulti *multi() { return editor.MultiDialog; }
+    // Types the article number and leaves the edit with Tab: a number with one match is taken.
+    void typeArticleNumber(const QString &number)
+    {
+        multi()->ArtikelnummerEdit->setFocus();
+        multi()->ArtikelnummerEdit->setText(number);
+        QTimer::singleShot(0, multi(),
+                           [this] { QTest::keyClick(multi()->ArtikelnummerEdit, Qt::Key_Tab); });
+    }
+    void enterLines(const QList<MultiEntry::Line> &lines)
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            multi()->dimensions().setCell(0, i + 1, lines[i].menge);
+            multi()->dimensions().setCell(1, i + 1, lines[i].breite);
+            multi()->dimensions().setCell(2, i + 1, lines[i].hoehe);
+        }
+        QTimer::singleShot(0, multi(), [this] { multi()->OKButton->click(); });
+    }
+};
+
+// A roller shutter in three sizes: its properties asked once, three positions with their own
+// dimensions and prices sharing the values; a line without a quantity is skipped.
+TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
+{
+    openQuote(QStringLiteral("Multi"));
+    typeArticle(1, QStringLiteral("HS-1-B"));
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    int step = 0;
+    answer = [&] {
+        if (confirmProperties() || !multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            typeArticleNumber(QStringLiteral("RP-39-PU"));
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            enterLines({ { QStringLiteral("2"), QStringLiteral("120"), QStringLiteral("150") },
+                         { QString(), QStringLiteral("90"), QStringLiteral("90") },
+                         { QStringLiteral("1"), QStringLiteral("80,5"), QStringLiteral("100") },
+                         { QStringLiteral("3"), QStringLiteral("200"), QStringLiteral("180") } });
+        }
+    };
+    setCurrentRow(1);
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4 && idle(); }));
+    EXPECT_EQ(multi()->ArtikelnummerEdit->text(), QStringLiteral("RP-39-PU")); // as typed
+    for (int column = 0; column < 3; ++column)
+        EXPECT_FALSE(multi()->MassStringGrid->isColumnHidden(column)) << column;
+    EXPECT_EQ(propertyDialogs, 1);
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 3);
+    const QStringList menge { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3") };
+    const QStringList breite { QStringLiteral("120"), QStringLiteral("80,5"),
+                               QStringLiteral("200") };
+    const QStringList hoehe { QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("180") };
+    QSet<QString> amounts;
+    for (int i = 0; i < 3; ++i) {
+        const int row = i + 1;
+        EXPECT_EQ(grid().cell(P::Typ, row), QStringLiteral("3")) << row;
+        EXPECT_EQ(grid().cell(P::Menge, row), menge[i]) << row;
+        EXPECT_EQ(grid().cell(P::MassX, row), breite[i]) << row;
+        EXPECT_EQ(grid().cell(P::MassY, row), hoehe[i]) << row;
+        EXPECT_EQ(grid().cell(P::EigenschaftenWerte, row), grid().cell(P::EigenschaftenWerte, 1));
+        EXPECT_GT(numberLocale().toDouble(grid().cell(P::BetragNetto, row)), 0) << row;
+        amounts.insert(grid().cell(P::BetragNetto, row));
+    }
+    EXPECT_EQ(amounts.size(), 3);
+    EXPECT_FALSE(grid().cell(P::EigenschaftenWerte, 1).isEmpty());
+    EXPECT_EQ(grid().cell(P::Artikelnummer, 1), QStringLiteral("RP-39-PU"));
+    EXPECT_TRUE(grid().cell(P::Artikelnummer, 2).isEmpty());
+    EXPECT_EQ(articleNumberOf(4), QStringLiteral("HS-1-B"));
+    const QList<PortalProcess::Request> priced
+        = requests(QStringLiteral("artikel_preisberechnen.php"));
+    EXPECT_EQ(priced.last().fields.value(QStringLiteral("massx")), QStringLiteral("200.00"));
+    expectTotalOfRows();
+
+    // Ctrl+M, the article chosen in the browser: configured at once, the edit shows its number,
+    // and a quantity alone gives a piece article its one column.
+    step = 0;
+    propertyDialogs = 0;
+    QList<qlonglong> chosen;
+    answer = [&] {
+        if (confirmProperties() || (browser.isVisible() && pickRows({ 1 }, chosen)))
+            return;
+        if (!multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            multi()->ArtikelnummerEdit->setText(QStringLiteral("HS-5*"));
+            QTimer::singleShot(0, multi(), [this] { multi()->ArtikelButton->click(); });
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            EXPECT_EQ(browser.ArtikelSuchEdit->text(), QStringLiteral("HS-5*"));
+            enterLines({ { QStringLiteral("4"), QString(), QString() } });
+        }
+    };
+    setCurrentRow(5);
+    shortcut(Qt::Key_M);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 5 && idle(); }));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(grid().cell(P::ArtikelID, 5).toLongLong(), chosen[0]);
+    EXPECT_EQ(grid().cell(P::Menge, 5), QStringLiteral("4"));
+    EXPECT_EQ(grid().cell(P::MassX, 5), QStringLiteral("100"));
+    EXPECT_EQ(multi()->ArtikelnummerEdit->text(), grid().cell(P::Artikelnummer, 5));
+    EXPECT_TRUE(multi()->MassStringGrid->isColumnHidden(1));
+    EXPECT_EQ(browser.PickMode, TArtikelForm::Browse);
+    expectTotalOfRows();
     answer = nullptr;
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
