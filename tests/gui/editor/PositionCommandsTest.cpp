@@ -293,6 +293,25 @@ TEST_F(PositionCommandsTest, ConfiguringPricesTheRowAtOnce)
     shortcut(Qt::Key_E);
     letEventsRun(200);
     EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 2);
+
+    // A shutter wider than it is made: the portal defines no price, the dealer is told, and
+    // the row stays as it was.
+    answer = [&] { confirmProperties(); };
+    typeArticle(2, QStringLiteral("RP-39-PU"));
+    grid().setCell(P::MassX, 2, QStringLiteral("900"));
+    const QString values = grid().cell(P::EigenschaftenWerte, 2);
+    const QString amount = grid().cell(P::BetragNetto, 2);
+    const qsizetype sentBefore = sent("artikel_preisberechnen.php");
+    setCurrentRow(2);
+    shortcut(Qt::Key_K);
+    ASSERT_TRUE(
+        waitUntil([&] { return sent("artikel_preisberechnen.php") == sentBefore + 1 && idle(); }));
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(prompts.messages.last().text, QStringLiteral("Preiswert nicht definiert !"));
+    EXPECT_EQ(grid().cell(P::EigenschaftenWerte, 2), values);
+    EXPECT_EQ(grid().cell(P::BetragNetto, 2), amount);
+    EXPECT_TRUE(prompts.answerErrors.isEmpty());
     answer = nullptr;
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
