@@ -494,3 +494,161 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
 }
 
 } // namespace
+
+namespace {
+
+using CopyAndPasteTest = PositionCommandsTest;
+
+// The cells a position keeps through copying, pasting, saving and opening again.
+QStringList keptCells(StringGrid &grid, int row)
+{
+    QStringList cells;
+    for (const int column : { P::Typ, P::Format, P::TextOriginal, P::MassArtikel, P::Eigenschaften,
+                              P::ArtikelID, P::EigenschaftenWerte, P::Matchcode, P::Text, P::Menge,
+                              P::MassX, P::MassY, P::BetragNetto }) {
+        // The portal keeps numbers as numbers, an empty MassArtikel as 0, and its answers
+        // bring line ends as LF.
+        QString cell = grid.cell(column, row);
+        if (column >= P::Menge)
+            cell = QString::number(numberLocale().toDouble(cell), 'f', 2);
+        else if (column == P::MassArtikel && cell.isEmpty())
+            cell = QStringLiteral("0");
+        else if (column == P::EigenschaftenWerte)
+            cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// Three positions with a text row, copied from one project and pasted into another opened
+// later: they arrive in their order, are priced anew, and are saved as new records.
+TEST_F(CopyAndPasteTest, PositionsGoFromOneProjectToAnotherAsNewRecords)
+{
+    openProject(session.projectWhere(
+        [](const PortalSession::Project &p) { return p.holder.isEmpty() && !p.closed; }));
+    int first = 1;
+    const auto kind = [&](int row) { return grid().cell(P::Typ, row); };
+    const auto textAmongThree = [&] {
+        return !kind(first + 2).isEmpty()
+            && (kind(first) == QStringLiteral("0") || kind(first + 1) == QStringLiteral("0")
+                || kind(first + 2) == QStringLiteral("0"));
+    };
+    while (!kind(first + 2).isEmpty() && !textAmongThree())
+        ++first;
+    ASSERT_TRUE(textAmongThree()) << "the demo project has a text row among three positions";
+    QList<QStringList> copied;
+    QStringList copiedIds;
+    for (int row = first; row < first + 3; ++row) {
+        copied.append(keptCells(grid(), row));
+        copiedIds.append(grid().cell(P::ID, row));
+    }
+    view()->selectionModel()->select(
+        QItemSelection(grid().index(grid().modelRow(first), P::Text),
+                       grid().index(grid().modelRow(first + 2), P::Text)),
+        QItemSelectionModel::ClearAndSelect);
+    click(buttons()->KopierenButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return editor.StatusLabel->text() == QStringLiteral("3 Positionen kopiert."); }));
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+
+    const qlonglong target = session.newQuote(QStringLiteral("Eingefügt"));
+    openProject(target);
+    typeArticle(1, QStringLiteral("HS-1-B"));
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    setCurrentRow(1);
+    click(buttons()->EinfuegenButton);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4 && idle(); }));
+    int articles = 0;
+    for (const QStringList &cells : copied)
+        articles += P::isArticleKind(cells.first()) ? 1 : 0;
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + articles); // not the text
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(keptCells(grid(), i + 1), copied[i]) << i;
+        EXPECT_TRUE(grid().cell(P::ID, i + 1).isEmpty()) << i;
+    }
+    EXPECT_EQ(articleNumberOf(4), QStringLiteral("HS-1-B"));
+    expectTotalOfRows();
+
+    editor.SpeichernButton->click();
+    EXPECT_FALSE(editor.isModified());
+    editor.ZurueckButton->click();
+    openProject(target);
+    ASSERT_EQ(positionCount(), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(keptCells(grid(), i + 1), copied[i]) << i;
+        EXPECT_FALSE(grid().cell(P::ID, i + 1).isEmpty()) << i;
+        EXPECT_FALSE(copiedIds.contains(grid().cell(P::ID, i + 1))) << i;
+    }
+    // The buffer is kept: pasted again, the same three once more.
+    setCurrentRow(4);
+    click(buttons()->EinfuegenButton);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 7 && idle(); }));
+    EXPECT_EQ(keptCells(grid(), 6), copied[2]);
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+// A quote built with the commands alone, from empty to 200 positions, comes back from the
+// portal as it was entered.
+TEST_F(CopyAndPasteTest, TwoHundredPositionsBuiltWithTheCommandsComeBackAsEntered)
+{
+    const qlonglong id = session.newQuote(QStringLiteral("Zweihundert"));
+    openProject(id);
+    auto *multi = editor.MultiDialog;
+    int step = 0;
+    answer = [&] {
+        if (confirmProperties() || !multi->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            multi->ArtikelnummerEdit->setFocus();
+            multi->ArtikelnummerEdit->setText(QStringLiteral("FS-25-U"));
+            QTimer::singleShot(0, multi,
+                               [multi] { QTest::keyClick(multi->ArtikelnummerEdit, Qt::Key_Tab); });
+        } else if (step == 1 && multi->MassStringGrid->isEnabled()) {
+            step = 2;
+            for (int line = 1; line <= TProjekteEditFormPositionenMulti::kLines; ++line) {
+                multi->dimensions().setCell(0, line, QString::number(line % 7 + 1));
+                multi->dimensions().setCell(1, line, QString::number(100 + line * 2));
+            }
+            QTimer::singleShot(0, multi, [multi] { multi->OKButton->click(); });
+        }
+    };
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 99 && idle(); }, 120000));
+    answer = [&] { writeText(QStringLiteral("Erdgeschoss und Obergeschoss")); };
+    setCurrentRow(1);
+    shortcut(Qt::Key_T);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 100 && idle(); }));
+
+    view()->selectionModel()->select(
+        QItemSelection(grid().index(0, P::Text), grid().index(99, P::Text)),
+        QItemSelectionModel::ClearAndSelect);
+    click(buttons()->KopierenButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return editor.StatusLabel->text() == QStringLiteral("100 Positionen kopiert."); }));
+    view()->clearSelection();
+    setCurrentRow(101);
+    click(buttons()->EinfuegenButton);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 200 && idle(); }, 120000));
+    EXPECT_EQ(grid().cell(P::Nummer, 200), QStringLiteral("198"));
+    expectTotalOfRows();
+    QList<QStringList> entered;
+    for (int row = 1; row <= 200; ++row)
+        entered.append(keptCells(grid(), row));
+    const QString total = editor.BetragNettoEdit->text();
+
+    editor.SpeichernButton->click();
+    EXPECT_TRUE(prompts.answerErrors.isEmpty());
+    editor.ZurueckButton->click();
+    openProject(id);
+    ASSERT_EQ(positionCount(), 200);
+    for (int row = 1; row <= 200; ++row)
+        EXPECT_EQ(keptCells(grid(), row), entered[row - 1]) << row;
+    EXPECT_EQ(editor.BetragNettoEdit->text(), total);
+    answer = nullptr;
+    editor.ZurueckButton->click();
+}
+
+} // namespace
