@@ -7,6 +7,8 @@
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/ArticlePicker.h"
+#include "core/editor/MultiEntry.h"
+#include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
 #include "core/settings/TDatenModul.h"
@@ -157,6 +159,70 @@ TEST_F(PositionEditingAgainstThePortal, TypedNumbersTextsAndQuantities)
     EXPECT_TRUE(grid.cell(P::Typ, 6).isEmpty());
     EXPECT_EQ(grid.cell(P::Matchcode, 6), QStringLiteral("GIBT-ES-NICHT"));
     EXPECT_EQ(prompts.answerErrors.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The browser as a picker of one article, answering with the article chosen beforehand.
+class OneArticle : public ArticlePicker
+{
+public:
+    QList<qlonglong> pickArticles(const ArticleSearch &) override { return {}; }
+    qlonglong pickArticle(const ArticleSearch &) override { return next; }
+    qlonglong next = 0;
+};
+
+// An article whose data the portal refuses is not inserted under the type, definitions and
+// number of the article chosen before it; the dealer is told why nothing went in.
+TEST_F(PositionEditingAgainstThePortal, MultiEntryInsertsNothingForAnArticleWhoseDataWasRefused)
+{
+    OneArticle browser;
+    MultiEntry entry(datenModul, session.modul(), prompts, browser, properties);
+    entry.start();
+    browser.next = id("RP-39-PU");
+    ASSERT_TRUE(entry.chooseInBrowser(QStringLiteral("RP*")));
+    EXPECT_EQ(entry.ArticlePriceType, QStringLiteral("3"));
+    EXPECT_EQ(entry.dimensionColumns(), 3);
+    EXPECT_EQ(properties.asked, 1); // configured at once
+
+    browser.next = 987654321;
+    ASSERT_TRUE(entry.chooseInBrowser(QStringLiteral("RP*")));
+    EXPECT_EQ(prompts.answerErrors.size(), 1);
+    EXPECT_FALSE(entry.articleArrived());
+    const QList<MultiEntry::Line> lines { { QStringLiteral("2"), QStringLiteral("120"),
+                                            QStringLiteral("150") } };
+    EXPECT_EQ(entry.insert(positions, 1, lines, editing), 0);
+    EXPECT_TRUE(grid.cell(P::Typ, 1).isEmpty());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("nichts eingefügt")));
+}
+
+// The copy buffer holds 999 positions: more selected are cut with a word, and a project that
+// has its 999 positions takes no more.
+TEST_F(PositionEditingAgainstThePortal, TheCopyBufferAndAProjectHoldAtMost999Positions)
+{
+    StringGrid many(P::kColumns);
+    many.setGridRowCount(1101);
+    for (int row = 1; row <= 1100; ++row) {
+        many.setCell(P::Typ, row, QStringLiteral("0"));
+        many.setCell(P::Text, row, QString::number(row));
+    }
+    PositionClipboard buffer;
+    const PositionClipboard::Copied copied = buffer.copy(many, 1, 1100);
+    EXPECT_EQ(copied.positions, 999);
+    EXPECT_TRUE(copied.cut);
+
+    EXPECT_EQ(buffer.paste(positions, 1, editing), 999);
+    EXPECT_EQ(grid.gridRowCount(), P::kRows);
+    EXPECT_EQ(grid.cell(P::Text, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.cell(P::Text, 999), QStringLiteral("999"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(buffer.paste(positions, 1, editing), 0);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("höchstens 999")));
+    EXPECT_EQ(grid.cell(P::Text, 1), QStringLiteral("1"));
 }
 
 } // namespace
