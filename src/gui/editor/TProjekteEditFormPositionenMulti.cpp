@@ -111,6 +111,13 @@ int TProjekteEditFormPositionenMulti::run(PositionGrid &positions, int row,
     m_editing = &editing;
     m_row = row;
     m_inserted = 0;
+    startEntry();
+    exec();
+    return m_inserted;
+}
+
+void TProjekteEditFormPositionenMulti::startEntry()
+{
     m_entry.start();
     ArtikelnummerEdit->clear();
     m_dimensions->refill(kLines + 1, 1, [this] {
@@ -120,8 +127,6 @@ int TProjekteEditFormPositionenMulti::run(PositionGrid &positions, int row,
     MassStringGrid->setCurrentIndex(m_dimensions->index(0, 0));
     MassStringGrid->setEnabled(false);
     ArtikelnummerEdit->setFocus();
-    exec();
-    return m_inserted;
 }
 
 bool TProjekteEditFormPositionenMulti::eventFilter(QObject *watched, QEvent *event)
@@ -139,7 +144,8 @@ bool TProjekteEditFormPositionenMulti::eventFilter(QObject *watched, QEvent *eve
 void TProjekteEditFormPositionenMulti::articleNumberLeft()
 {
     // The edit also loses the focus when the browser opens for "..." or Return.
-    if (!m_choosingInBrowser && !m_entry.articleChosen() && !ArtikelnummerEdit->text().trimmed().isEmpty()
+    if (!m_choosingInBrowser && !m_entry.articleChosen()
+        && !ArtikelnummerEdit->text().trimmed().isEmpty()
         && m_entry.lookUp(ArtikelnummerEdit->text()))
         articleChosen();
 }

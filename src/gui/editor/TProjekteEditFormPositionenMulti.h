@@ -30,6 +30,9 @@ public:
     // Shows the window for a new entry; "&OK" inserts the positions at row. Returns how many
     // were inserted.
     int run(PositionGrid &positions, int row, PositionEditing &editing);
+    // A new entry: no article, an empty dimension grid that takes nothing before an article
+    // is chosen.
+    void startEntry();
 
     QLabel *Label1;
     QLineEdit *ArtikelnummerEdit;

@@ -15,6 +15,8 @@
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/TProjekteEditForm.h"
+#include "gui/editor/TProjekteEditFormPositionenMulti.h"
+#include "gui/editor/TProjekteEditFormPositionenText.h"
 #include "gui/mainwindow/ProjectsPage.h"
 #include "gui/mainwindow/TProjekteErstellenForm.h"
 #include "gui/mainwindow/TextPage.h"
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <iostream>
@@ -108,6 +111,30 @@ void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
     save(editor, target, "14-projekt-adressen", status);
     editor.showPage(QStringLiteral("Positionen"));
     save(editor, target, "15-projekt-positionen", status);
+
+    TProjekteEditFormPositionenText &text = *editor.TextDialog;
+    text.ZellentextMemo->setPlainText(
+        QStringLiteral("Montage durch unseren Fachbetrieb.\nAnfahrt und Entsorgung der "
+                       "Altanlagen sind im Preis enthalten."));
+    text.show();
+    save(text, target, "17-positionen-text", status);
+    text.close();
+
+    TProjekteEditFormPositionenMulti &multi = *editor.MultiDialog;
+    multi.startEntry();
+    multi.ArtikelnummerEdit->setText(QStringLiteral("RP-39-PU"));
+    multi.MassStringGrid->setEnabled(true);
+    const QStringList sizes { QStringLiteral("2,00\t120,00\t150,00"),
+                              QStringLiteral("1,00\t80,50\t100,00"),
+                              QStringLiteral("3,00\t200,00\t180,00") };
+    for (int line = 0; line < sizes.size(); ++line) {
+        const QStringList cells = sizes[line].split(u'\t');
+        for (int column = 0; column < cells.size(); ++column)
+            multi.dimensions().setCell(column, line + 1, cells[column]);
+    }
+    multi.show();
+    save(multi, target, "18-positionen-multi", status);
+    multi.close();
     editor.close();
 
     TProjekteErstellenForm &create = mainForm.createForm();
