@@ -234,6 +234,23 @@ TEST_F(PositionCommandsTest, TextArticleEditAndDeleteThroughButtonsAndShortcuts)
     ASSERT_TRUE(waitUntil([&] { return positionCount() == 1; }));
     EXPECT_EQ(grid().cell(P::Typ, 1), QStringLiteral("0"));
     EXPECT_EQ(editor.BetragNettoEdit->text(), QStringLiteral("0,00"));
+
+    // "Text" (button): left with "Abbrechen" nothing goes in; with "OK" a row above row 1.
+    bool cancelled = false;
+    answer = [&] {
+        if (editor.TextDialog->isVisible()) {
+            editor.TextDialog->AbbrechenButton->click();
+            cancelled = true;
+        }
+    };
+    click(buttons()->TextBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return cancelled && idle(); }));
+    EXPECT_EQ(positionCount(), 1);
+    answer = [&] { writeText(QStringLiteral("Vorbemerkung")); };
+    setCurrentRow(1);
+    click(buttons()->TextBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 2 && idle(); }));
+    EXPECT_EQ(grid().cell(P::Text, 1), QStringLiteral("Vorbemerkung"));
     answer = nullptr;
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();

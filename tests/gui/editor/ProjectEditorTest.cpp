@@ -7,6 +7,7 @@
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/AddressesPage.h"
 #include "gui/editor/MasterDataPage.h"
+#include "gui/editor/PositionButtons.h"
 #include "gui/editor/PositionsGridView.h"
 #include "gui/editor/TProjekteEditForm.h"
 
@@ -61,6 +62,7 @@ TEST_F(ProjectEditorTest, ALockedOrClosedProjectIsOnlyShown)
     EXPECT_FALSE(editor.SpeichernZurueckButton->isEnabled());
     EXPECT_FALSE(editor.PositionenStringGrid->isEnabled());
     EXPECT_FALSE(editor.StammdatenPage->KomissionEdit->isEnabled());
+    EXPECT_FALSE(editor.PositionenButtons->isEnabled());
     const qsizetype releases = sent("projekte_bearbeiter_loeschen.php");
     editor.show();
     editor.ZurueckButton->click();
