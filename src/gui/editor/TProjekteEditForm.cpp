@@ -24,6 +24,7 @@
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -206,6 +207,24 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
     showTotal(m_positions->RecalculatePositions());
     m_modified = false;
     return true;
+}
+
+DocumentSnapshot TProjekteEditForm::documentSnapshot() const
+{
+    // Memo lines as the documents separate them: CR LF.
+    const auto memo = [](const QPlainTextEdit *edit) {
+        return edit->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    };
+    const MasterDataPage &page = *StammdatenPage;
+    return { page.DokumentenbezeichnungEdit->text(),
+             page.DatumEdit->text(),
+             page.KomissionEdit->text(),
+             BetragNettoEdit->text(),
+             memo(page.KundenanschriftMemo),
+             memo(page.AdressanschriftMemo),
+             page.SachbearbeiterEdit->text(),
+             page.LieferartComboBox->currentText(),
+             DocumentSnapshot::rowsOf(*m_grid) };
 }
 
 void TProjekteEditForm::EnableEditing()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/PrintData.h"
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectHeader.h"
 #include "gui/editor/PositionButtons.h"
@@ -55,6 +56,8 @@ public:
 
     // "Speichern": false when the portal refused (its message has been shown).
     bool save();
+    // What a document of the project prints, as the window shows it now, saved or not.
+    DocumentSnapshot documentSnapshot() const;
 
     QPushButton *SpeichernZurueckButton;
     QPushButton *SpeichernButton;

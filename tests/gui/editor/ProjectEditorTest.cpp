@@ -50,6 +50,16 @@ TEST_F(ProjectEditorTest, OpenedWithItsRowsLockedForUsAndGivenBackAtClosing)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_EQ(sent("projekte_bearbeiter_loeschen.php"), releases + 1);
+
+    // What a document of it prints: the project as shown, every position once.
+    editor.StammdatenPage->KundenanschriftMemo->setPlainText(
+        QStringLiteral("Bauzentrum Weller\nIndustriestr. 4\n"));
+    const DocumentSnapshot snapshot = editor.documentSnapshot();
+    const PrintRecord document = PrintData::documentRecord(snapshot);
+    EXPECT_EQ(document.value(QStringLiteral("RgAnschrift")),
+              QStringLiteral("Bauzentrum Weller\rIndustriestr. 4"));
+    EXPECT_EQ(document.value(QStringLiteral("SummeEUR")), editor.BetragNettoEdit->text());
+    EXPECT_EQ(PrintData::positionRecords(snapshot.rows).size(), kinds.size());
 }
 
 TEST_F(ProjectEditorTest, ALockedOrClosedProjectIsOnlyShown)
