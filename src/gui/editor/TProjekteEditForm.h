@@ -6,7 +6,7 @@
 #include "gui/editor/PositionButtons.h"
 
 #include <QDialog>
-#include <QPersistentModelIndex>
+#include <functional>
 #include <memory>
 
 class AddressesPage;
