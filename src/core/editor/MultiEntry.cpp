@@ -70,7 +70,8 @@ bool MultiEntry::choose(qlonglong id)
     m_arrived = !CheckAnswer(text, m_prompts);
     if (!m_arrived)
         return false;
-    const AnswerRecord article = Answer(text, kArticleDataPath).header();
+    const Answer answer(text, kArticleDataPath);
+    const AnswerRecord article = answer.header();
     ArticlePriceType = article.field("Preisart");
     ArticleDefinitions = article.field("ListenCode");
     ArticleId = article.field("ID");
