@@ -541,8 +541,12 @@ QStringList keptCells(StringGrid &grid, int row)
 // later: they arrive in their order, are priced anew, and are saved as new records.
 TEST_F(CopyAndPasteTest, PositionsGoFromOneProjectToAnotherAsNewRecords)
 {
-    openProject(session.projectWhere(
-        [](const PortalSession::Project &p) { return p.holder.isEmpty() && !p.closed; }));
+    // A demo project, not a quote another test made: those come later and are empty.
+    qlonglong demo = 0;
+    for (const PortalSession::Project &p : session.projects())
+        if (p.holder.isEmpty() && !p.closed && (demo == 0 || p.id < demo))
+            demo = p.id;
+    openProject(demo);
     int first = 1;
     const auto kind = [&](int row) { return grid().cell(P::Typ, row); };
     const auto textAmongThree = [&] {
