@@ -15,6 +15,8 @@ const QString kHeaderPath = PortalPaths::Projects + QStringLiteral("projekte_anz
 const QString kSaveHeaderPath = PortalPaths::Projects + QStringLiteral("projekte_speichern.php");
 const QString kSavePositionsPath
     = PortalPaths::Projects + QStringLiteral("projekte_positionen_speichern.php");
+const QString kOrderPath
+    = PortalPaths::Projects + QStringLiteral("projekte_abschliessen_bestellung.php");
 const QString kReleasePath
     = PortalPaths::Projects + QStringLiteral("projekte_bearbeiter_loeschen.php");
 
@@ -62,6 +64,14 @@ bool ProjectDocument::save(qlonglong projectId, const ProjectHeader &header,
         = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kSavePositionsPath,
                                       positions.saveFields(projectId, m_datenModul.Benutzer));
     return !CheckAnswer(positionsAnswer, m_prompts);
+}
+
+bool ProjectDocument::submitOrder(qlonglong projectId)
+{
+    const QString answer
+        = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kOrderPath,
+                                      { { QStringLiteral("id"), QString::number(projectId) } });
+    return !CheckAnswer(answer, m_prompts);
 }
 
 void ProjectDocument::releaseLock(qlonglong projectId, const ProjectHeader &header)

@@ -30,6 +30,10 @@ public:
     bool save(qlonglong projectId, const ProjectHeader &header, const QString &betragNetto,
               const PositionGrid &positions);
 
+    // Orders the project from the wholesaler. False when the portal refused: its message has
+    // been shown.
+    bool submitOrder(qlonglong projectId);
+
     // Gives the lock back when it is this workstation's (compared in lower case); another
     // workstation's lock is left alone.
     void releaseLock(qlonglong projectId, const ProjectHeader &header);

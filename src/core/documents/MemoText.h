@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/documents/ReportTemplate.h"
+#include "core/documents/RichText.h"
+
+#include <QTextLayout>
+
+class QPainter;
+
+// The text of one printed memo, broken into lines once: measured by the layout, drawn by the
+// painter, and split between pages at a line boundary.
+class MemoText
+{
+public:
+    MemoText(const ReportObject &memo, const RichText &text);
+    MemoText(const MemoText &) = delete;
+    MemoText &operator=(const MemoText &) = delete;
+
+    int lineCount() const { return int(m_lineTops.size()); }
+    // Height of the lines [first, end) with the memo's line spacing between them.
+    qreal height(int first = 0, int end = -1) const;
+    // How many lines from `first` on fit into `space`.
+    int linesFitting(int first, qreal space) const;
+
+    // Draws the lines [first, end) into the memo's rectangle on the page, inside its gaps, and
+    // aligned vertically when the whole text is drawn.
+    void draw(QPainter &painter, const QRectF &rect, int first, int end) const;
+
+private:
+    const ReportObject &m_memo;
+    QTextLayout m_layout;
+    QList<qreal> m_lineTops; // from the top of the first line
+    QList<qreal> m_lineHeights;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/documents/PrintData.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The data a document prints: data sets of records, addressed by name whatever the case.
+class ReportData
+{
+public:
+    void addDataSet(const QString &name, QList<PrintRecord> records);
+    // Null when the data set is unknown.
+    const QList<PrintRecord> *dataSet(const QString &name) const;
+
+private:
+    QHash<QString, QList<PrintRecord>> m_dataSets; // keyed by lower-case name
+};
+
+// Stand-ins for the page number and the page count: known only once the pages are laid out,
+// they are put in when a page is painted.
+inline constexpr QChar kPageNumberMark(0xE000);
+inline constexpr QChar kTotalPagesMark(0xE001);
+
+// What the expressions of a memo can refer to while a band is printed.
+struct ExpressionContext
+{
+    const ReportData *data = nullptr;
+    const QList<std::pair<QString, QString>> *variables = nullptr;
+    QString currentDataSet;
+    const PrintRecord *currentRecord = nullptr;
+    int line = 0;
+    QDateTime now;
+    QSet<QString> *unknown = nullptr; // collects expressions printed as nothing
+};
+
+// The memo text with every expression between the delimiters replaced by its value: data
+// fields ([Set."Field"] or <Set."Field">), variables of the template, the system variables
+// (Date, Time, Line, Page, TotalPages, with or without "#") and literals joined by "+".
+// Anything else prints as nothing and is noted in `unknown`.
+QString evaluateExpressions(const QString &text, const QString &open, const QString &close,
+                            const ExpressionContext &context);
+
+// The text with the page marks replaced.
+QString withPageNumbers(QString text, int page, int totalPages);

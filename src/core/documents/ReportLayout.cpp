@@ -1,0 +1,377 @@
+#include "core/documents/ReportLayout.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+using Kind = ReportBand::Kind;
+
+// A band as measured for one printing: its height and its items relative to its top left.
+struct Block
+{
+    qreal height = 0;
+    QList<PlacedItem> items;
+};
+
+bool overlapsHorizontally(const QRectF &a, const QRectF &b)
+{
+    return a.left() < b.right() && b.left() < a.right();
+}
+
+// Objects below a memo that grew or shrank move with it, as far as the memos above them moved.
+void shiftBelowStretchedMemos(QList<PlacedItem> &items, const QList<qreal> &growth)
+{
+    QList<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return items[a].object->rect.normalized().top() < items[b].object->rect.normalized().top();
+    });
+    QList<qreal> shift(items.size(), 0);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const QRectF design = items[order[i]].object->rect.normalized();
+        std::optional<qreal> moved;
+        for (qsizetype j = 0; j < i; ++j) {
+            const qsizetype above = order[j];
+            const QRectF aboveDesign = items[above].object->rect.normalized();
+            if (growth[above] == 0 || aboveDesign.bottom() > design.top()
+                || !overlapsHorizontally(aboveDesign, design))
+                continue;
+            moved = std::max(moved.value_or(shift[above] + growth[above]),
+                             shift[above] + growth[above]);
+        }
+        shift[order[i]] = moved.value_or(0);
+    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].rect.translate(0, shift[i]);
+}
+
+class Paginator
+{
+public:
+    Paginator(const ReportTemplate &reportTemplate, const ReportData &data, const QDateTime &now,
+              PreparedReport &report)
+        : m_report(report)
+    {
+        m_context.data = &data;
+        m_context.variables = &reportTemplate.variables;
+        m_context.now = now;
+        m_context.unknown = &m_unknown;
+    }
+
+    void run(const ReportPage &page)
+    {
+        m_page = &page;
+        m_area = page.printableArea();
+        m_pageHeader = firstBand(Kind::PageHeader);
+        m_columnHeader = firstBand(Kind::ColumnHeader);
+        m_pageFooter = firstBand(Kind::PageFooter);
+        m_bottom = m_area.bottom() - (m_pageFooter ? m_pageFooter->height : 0);
+        startSheet();
+        placeObjectsOnPage(page);
+        if (const ReportBand *title = firstBand(Kind::ReportTitle))
+            place(*title);
+        if (m_pageHeader && m_pageHeader->printOnFirstPage)
+            placeFixed(*m_pageHeader);
+        if (m_columnHeader)
+            placeFixed(*m_columnHeader);
+        m_contentTop = m_y;
+        placeDataBands();
+        if (const ReportBand *summary = firstBand(Kind::ReportSummary))
+            place(*summary);
+        finishSheet(true);
+    }
+
+    QStringList warnings() const
+    {
+        QStringList list;
+        for (const QString &expression : m_unknown)
+            list.append(QStringLiteral("Ausdruck „%1“ wird nicht unterstützt und leer gedruckt")
+                            .arg(expression));
+        list.sort();
+        return list + m_dataWarnings;
+    }
+
+private:
+    const ReportBand *firstBand(Kind kind) const
+    {
+        const auto found
+            = std::find_if(m_page->bands.cbegin(), m_page->bands.cend(),
+                           [kind](const ReportBand &band) { return band.kind == kind; });
+        return found == m_page->bands.cend() ? nullptr : &*found;
+    }
+
+    const ReportBand *child(const ReportBand &band) const
+    {
+        if (band.childName.isEmpty())
+            return nullptr;
+        const auto found = std::find_if(
+            m_page->bands.cbegin(), m_page->bands.cend(), [&](const ReportBand &candidate) {
+                return candidate.kind == Kind::Child && candidate.name == band.childName;
+            });
+        return found == m_page->bands.cend() ? nullptr : &*found;
+    }
+
+    void placeDataBands()
+    {
+        QList<const ReportBand *> dataBands;
+        for (const ReportBand &band : m_page->bands) {
+            if (band.kind == Kind::MasterData)
+                dataBands.append(&band);
+        }
+        std::stable_sort(
+            dataBands.begin(), dataBands.end(),
+            [](const ReportBand *a, const ReportBand *b) { return a->designTop < b->designTop; });
+        for (qsizetype i = 0; i < dataBands.size(); ++i) {
+            const qreal above = i > 0 ? dataBands[i - 1]->designTop : -1e9;
+            const qreal below = i + 1 < dataBands.size() ? dataBands[i + 1]->designTop : 1e9;
+            placeDataBand(*dataBands[i], nearestBand(Kind::Header, above, dataBands[i]->designTop),
+                          nearestBand(Kind::Footer, dataBands[i]->designTop, below));
+        }
+    }
+
+    // The header or footer the designer put between two designer positions.
+    const ReportBand *nearestBand(Kind kind, qreal from, qreal to) const
+    {
+        for (const ReportBand &band : m_page->bands) {
+            if (band.kind == kind && band.designTop > from && band.designTop < to)
+                return &band;
+        }
+        return nullptr;
+    }
+
+    void placeDataBand(const ReportBand &band, const ReportBand *header, const ReportBand *footer)
+    {
+        const QList<PrintRecord> *records
+            = band.dataSetName.isEmpty() ? nullptr : m_context.data->dataSet(band.dataSetName);
+        if (!band.dataSetName.isEmpty() && !records)
+            m_dataWarnings.append(
+                QStringLiteral("Datenquelle „%1“ gibt es nicht").arg(band.dataSetName));
+        const qsizetype count = records  ? records->size()
+            : band.dataSetName.isEmpty() ? band.rowCount
+                                         : 0;
+        if (header)
+            place(*header);
+        m_repeatedHeader = header && header->reprintOnNewPage ? header : nullptr;
+        m_context.currentDataSet = band.dataSetName;
+        for (qsizetype row = 0; row < count; ++row) {
+            m_context.currentRecord = records ? &(*records)[row] : nullptr;
+            m_context.line = int(row + 1);
+            place(band);
+        }
+        m_context.currentRecord = nullptr;
+        m_context.currentDataSet.clear();
+        m_repeatedHeader = nullptr;
+        if (footer)
+            place(*footer);
+    }
+
+    Block measure(const ReportBand &band) { return measure(band.objects, &band); }
+
+    // band: null for objects placed on the page itself
+    Block measure(const QList<ReportObject> &objects, const ReportBand *band)
+    {
+        const bool stretched = band && band->stretched;
+        Block block;
+        QList<qreal> growth;
+        for (const ReportObject &object : objects) {
+            PlacedItem item { band, &object, object.rect, {}, 0, -1, {} };
+            qreal grown = 0;
+            if (object.kind == ReportObject::Kind::Memo) {
+                const QString value = evaluateExpressions(object.text, object.expressionOpen,
+                                                          object.expressionClose, m_context);
+                if (value.contains(kPageNumberMark) || value.contains(kTotalPagesMark))
+                    item.textWithPageMarks = value;
+                item.text = std::make_shared<const MemoText>(
+                    object, object.allowHtml ? RichText::fromHtml(value) : RichText::plain(value));
+                if (stretched && object.stretch == ReportObject::Stretch::ActualHeight) {
+                    const qreal textHeight
+                        = item.text->lineCount() > 0 ? item.text->height() + 2 * object.gapY : 0;
+                    grown = textHeight - object.rect.height();
+                    item.rect.setHeight(textHeight);
+                }
+            }
+            growth.append(grown);
+            block.items.append(item);
+        }
+        if (stretched)
+            shiftBelowStretchedMemos(block.items, growth);
+        block.height = band ? band->height : 0;
+        if (stretched) {
+            for (const PlacedItem &item : block.items)
+                block.height = std::max(block.height, item.rect.normalized().bottom());
+            for (PlacedItem &item : block.items) {
+                if (item.object->stretch == ReportObject::Stretch::MaxHeight)
+                    item.rect.setBottom(block.height);
+            }
+        }
+        if (band && (band->fill.isValid() || band->frame.sides != 0))
+            block.items.prepend(
+                { band, nullptr, QRectF(0, 0, m_area.width(), block.height), {}, 0, -1, {} });
+        return block;
+    }
+
+    // Where a block may be cut at `space` without cutting through a line of text; 0 when
+    // nothing of it fits.
+    static qreal cutPosition(const Block &block, qreal space)
+    {
+        qreal cut = space;
+        for (const PlacedItem &item : block.items) {
+            if (!item.text || item.rect.top() >= cut || item.rect.bottom() <= cut)
+                continue;
+            const qreal textTop = item.rect.top() + item.object->gapY;
+            const int fitting
+                = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
+            cut = std::min(cut,
+                           fitting > 0 ? textTop
+                                   + item.text->height(item.firstLine, item.firstLine + fitting)
+                                       : item.rect.top());
+        }
+        return std::max<qreal>(0, cut);
+    }
+
+    static std::pair<Block, Block> split(const Block &block, qreal cut)
+    {
+        Block head { cut, {} };
+        Block rest { block.height - cut, {} };
+        for (const PlacedItem &item : block.items) {
+            const QRectF bounds = item.rect.normalized();
+            if (bounds.bottom() <= cut || (!item.text && item.object && bounds.top() < cut)) {
+                head.items.append(item);
+                continue;
+            }
+            if (bounds.top() >= cut) {
+                rest.items.append(item);
+                rest.items.last().rect.translate(0, -cut);
+                continue;
+            }
+            PlacedItem upper = item;
+            PlacedItem lower = item;
+            upper.rect.setBottom(cut);
+            lower.rect = QRectF(bounds.left(), 0, bounds.width(), bounds.bottom() - cut);
+            if (item.text) {
+                const qreal textTop = bounds.top() + item.object->gapY;
+                int fitting
+                    = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
+                if (fitting == 0 && cut == head.height && bounds.top() == 0)
+                    fitting = 1; // a line taller than a sheet: printed cut
+                upper.lineEnd = item.firstLine + fitting;
+                lower.firstLine = upper.lineEnd;
+            }
+            head.items.append(upper);
+            rest.items.append(lower);
+        }
+        return { head, rest };
+    }
+
+    void place(const ReportBand &band, int depth = 0)
+    {
+        if (band.startNewPage && m_y > m_contentTop)
+            newSheet();
+        Block block = measure(band);
+        for (;;) {
+            const qreal space = m_bottom - m_y;
+            if (block.height <= space + 0.01) {
+                emit(block);
+                break;
+            }
+            const bool freshSheet = m_y <= m_contentTop;
+            if (band.allowSplit || freshSheet) {
+                qreal cut = cutPosition(block, space);
+                if (cut <= 0 && freshSheet)
+                    cut = space;
+                if (cut > 0) {
+                    auto [head, rest] = split(block, cut);
+                    emit(head);
+                    newSheet();
+                    block = std::move(rest);
+                    continue;
+                }
+            }
+            if (freshSheet) {
+                emit(block); // nothing to cut at: printed as it is, clipped by the sheet
+                break;
+            }
+            newSheet();
+        }
+        if (const ReportBand *next = child(band); next && depth < 16)
+            place(*next, depth + 1);
+    }
+
+    // Page and column headers: at the top of a sheet, never moved on.
+    void placeFixed(const ReportBand &band) { emit(measure(band)); }
+
+    void emit(const Block &block)
+    {
+        PreparedPage &sheet = m_report.pages.last();
+        for (PlacedItem item : block.items) {
+            item.rect.translate(m_area.left(), m_y);
+            sheet.items.append(std::move(item));
+        }
+        m_y += block.height;
+    }
+
+    // Objects put directly on the page print on its first sheet, over whatever comes there.
+    void placeObjectsOnPage(const ReportPage &page)
+    {
+        const qreal top = m_y;
+        emit(measure(page.objects, nullptr));
+        m_y = top;
+    }
+
+    void startSheet()
+    {
+        m_report.pages.append({ m_page->paperPixels(), {} });
+        m_y = m_area.top();
+    }
+
+    void finishSheet(bool last)
+    {
+        if (!m_pageFooter || (last && !m_pageFooter->printOnLastPage))
+            return;
+        m_y = m_area.bottom() - m_pageFooter->height;
+        emit(measure(*m_pageFooter));
+    }
+
+    void newSheet()
+    {
+        finishSheet(false);
+        startSheet();
+        if (m_pageHeader)
+            placeFixed(*m_pageHeader);
+        if (m_columnHeader)
+            placeFixed(*m_columnHeader);
+        if (m_repeatedHeader)
+            placeFixed(*m_repeatedHeader);
+        m_contentTop = m_y;
+    }
+
+    PreparedReport &m_report;
+    ExpressionContext m_context;
+    QSet<QString> m_unknown;
+    QStringList m_dataWarnings;
+    const ReportPage *m_page = nullptr;
+    QRectF m_area;
+    const ReportBand *m_pageHeader = nullptr;
+    const ReportBand *m_columnHeader = nullptr;
+    const ReportBand *m_pageFooter = nullptr;
+    const ReportBand *m_repeatedHeader = nullptr;
+    qreal m_bottom = 0;
+    qreal m_y = 0;
+    qreal m_contentTop = 0;
+};
+
+} // namespace
+
+PreparedReport ReportLayout::prepare(std::shared_ptr<const ReportTemplate> reportTemplate,
+                                     const ReportData &data, const QDateTime &now)
+{
+    PreparedReport report;
+    report.reportTemplate = reportTemplate;
+    Paginator paginator(*reportTemplate, data, now, report);
+    for (const ReportPage &page : reportTemplate->pages)
+        paginator.run(page);
+    report.warnings = paginator.warnings();
+    return report;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/documents/ReportTemplate.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads document templates (.fr3): the pages, bands and objects the renderer draws. Scripts and
+// events in a template are never run; elements we do not draw are skipped and listed in the
+// template's warnings.
+namespace TemplateReader {
+
+// Throws QuendraError naming the file and why it cannot be read.
+ReportTemplate readFile(const QString &file);
+// fileName names the template in messages.
+ReportTemplate read(const QByteArray &bytes, const QString &fileName);
+
+} // namespace TemplateReader
