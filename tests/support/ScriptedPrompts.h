@@ -44,8 +44,9 @@ public:
         replies.pop_front();
         return reply;
     }
-    QString saveFileName(const QString &, const QString &, const QString &) override
+    QString saveFileName(const QString &, const QString &startPath, const QString &) override
     {
+        saveStartPaths.append(startPath);
         return nextFileName;
     }
     bool openWithSystem(const QString &filePath) override
@@ -65,6 +66,7 @@ public:
     // Keeps each question open this long as a real modal window, while timers go on firing.
     int holdQuestionOpenMs = 0;
     QString nextFileName;
+    QStringList saveStartPaths; // what each save dialog proposed
 
     QList<Shown> messages;
     QList<Shown> questions;

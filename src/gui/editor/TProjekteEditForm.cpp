@@ -17,6 +17,7 @@
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/common/ColumnWidths.h"
+#include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/AddressesPage.h"
 #include "gui/editor/BrowserPicker.h"
 #include "gui/editor/MasterDataPage.h"
@@ -44,6 +45,7 @@ namespace {
 const QString kStammdaten = QStringLiteral("Stammdaten");
 const QString kAdressen = QStringLiteral("Adressen");
 const QString kPositionen = QStringLiteral("Positionen");
+const QString kDruckvorschau = QStringLiteral("Druckvorschau");
 constexpr int kTextWidth = 320;
 
 } // namespace
@@ -79,6 +81,7 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
           std::make_unique<MultiEntry>(datenModul, datenModul3, prompts, *m_picker, *Eigenschaften))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, prompts, this);
+    Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(datenModul, prompts, this);
     PositionenStringGrid = new PositionsGridView(*m_grid, this);
     NavNotebook->addWidget(StammdatenPage);
     NavNotebook->addWidget(AdressenPage);
@@ -181,7 +184,7 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
     m_grid->refill(0, 0, [] {});
     showPage(kStammdaten);
     ProjekteListBox->clear();
-    ProjekteListBox->addItems({ kStammdaten, kAdressen, kPositionen });
+    ProjekteListBox->addItems({ kStammdaten, kAdressen, kPositionen, kDruckvorschau });
     restoreColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
                         DesignSettings::ProjekteAdressen, 1);
     restoreColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
@@ -297,6 +300,10 @@ void TProjekteEditForm::done(int result)
 
 void TProjekteEditForm::showPage(const QString &name)
 {
+    if (name == kDruckvorschau) {
+        showPrintPreview();
+        return;
+    }
     const auto items = ProjekteListBox->findItems(name, Qt::MatchExactly);
     if (!items.isEmpty())
         ProjekteListBox->setCurrentItem(items.first());
@@ -313,6 +320,21 @@ QString TProjekteEditForm::currentPage() const
 {
     const QStringList names { kStammdaten, kAdressen, kPositionen };
     return names.value(NavNotebook->currentIndex());
+}
+
+// The preview is a window of its own; afterwards the editor is back on its first page, so that
+// choosing the preview again opens it again.
+void TProjekteEditForm::showPrintPreview()
+{
+    const int result = Druckvorschau->showFor(*this);
+    showPage(kStammdaten);
+    if (result == TProjekteEditFormDruckvorschauFastReport::Ordered)
+        accept();
+}
+
+bool TProjekteEditForm::submitOrder()
+{
+    return m_opened && m_document->submitOrder(ProjectId);
 }
 
 void TProjekteEditForm::pageShown(int index)

@@ -33,6 +33,7 @@ class TDatenModul3;
 class TProjekteEditFormPositionenEigenschaften;
 class TProjekteEditFormPositionenMulti;
 class TProjekteEditFormPositionenText;
+class TProjekteEditFormDruckvorschauFastReport;
 
 // The project editor: header, delivery address and positions of one quote or order, saved as a
 // whole. One instance serves the whole run; each opening loads the project anew and takes its
@@ -56,6 +57,9 @@ public:
 
     // "Speichern": false when the portal refused (its message has been shown).
     bool save();
+    // Sends the order of the project shown; false when the portal refused (its message has
+    // been shown).
+    bool submitOrder();
     // What a document of the project prints, as the window shows it now, saved or not.
     DocumentSnapshot documentSnapshot() const;
 
@@ -73,6 +77,7 @@ public:
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
     TProjekteEditFormPositionenText *TextDialog;
     TProjekteEditFormPositionenMulti *MultiDialog;
+    TProjekteEditFormDruckvorschauFastReport *Druckvorschau;
 
     qlonglong ProjectId = 0;
     int OpenMode = FromList;
@@ -95,6 +100,7 @@ private:
     void EnableEditing();
     void DisableEditing();
     void pageShown(int index);
+    void showPrintPreview();
     void chooseAddress(int row);
     void removeAddress();
     void cellEdited(int row, int column);

@@ -1,0 +1,150 @@
+#include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
+
+#include "core/answers/Errors.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/ErrorDisplay.h"
+#include "core/common/Prompts.h"
+#include "core/documents/DocumentPdf.h"
+#include "core/documents/DocumentPreparation.h"
+#include "core/documents/ReportPainter.h"
+#include "core/settings/Settings.h"
+#include "core/settings/TDatenModul.h"
+#include "gui/documents/PreviewToolBar.h"
+#include "gui/documents/ReportPreview.h"
+#include "gui/editor/TProjekteEditForm.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kOrderDesignation = QStringLiteral("Bestellung");
+
+// Shows the busy cursor while the dealer waits for pages to be laid out or written.
+auto busyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+}
+
+} // namespace
+
+TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastReport(
+    TDatenModul &datenModul, Prompts &prompts, QWidget *parent)
+    : QDialog(parent, Qt::Window)
+    , WordPanel2(new QWidget(this))
+    , ZurueckBitBtn(new QPushButton(QStringLiteral("Zurück"), WordPanel2))
+    , PDFSpeichernButton(new QPushButton(QStringLiteral("PDF Speichern"), WordPanel2))
+    , BestellenButton(new QPushButton(QStringLiteral("Bestellen"), WordPanel2))
+    , LayoutNotice(new QLabel(WordPanel2))
+    , frxPreview1(new ReportPreview(this))
+    , m_datenModul(datenModul)
+    , m_prompts(prompts)
+{
+    setWindowTitle(QStringLiteral("Druckvorschau - FastReport"));
+    PreviewBar = new PreviewToolBar(*frxPreview1, this);
+    for (QPushButton *button : { ZurueckBitBtn, PDFSpeichernButton, BestellenButton })
+        button->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout(WordPanel2);
+    buttons->setContentsMargins(5, 5, 5, 5);
+    buttons->setSpacing(5);
+    buttons->addWidget(ZurueckBitBtn);
+    buttons->addWidget(PDFSpeichernButton);
+    buttons->addWidget(BestellenButton);
+    buttons->addSpacing(10);
+    buttons->addWidget(LayoutNotice, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 5);
+    layout->setSpacing(0);
+    layout->addWidget(WordPanel2);
+    layout->addWidget(PreviewBar);
+    layout->addWidget(frxPreview1, 1);
+
+    connect(ZurueckBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PDFSpeichernButton, &QPushButton::clicked, this,
+            [this] { runGuarded(m_prompts, [this] { saveAsPdf(); }); });
+    connect(BestellenButton, &QPushButton::clicked, this,
+            [this] { runGuarded(m_prompts, [this] { order(); }); });
+    connect(PreviewBar, &PreviewToolBar::printRequested, this,
+            &TProjekteEditFormDruckvorschauFastReport::print);
+}
+
+int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
+{
+    Editor = &editor;
+    const bool isOrder = editor.documentSnapshot().dokumentenbezeichnung == kOrderDesignation;
+    BestellenButton->setVisible(isOrder);
+    BestellenButton->setEnabled(editor.Editable);
+    prepare();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return exec();
+}
+
+void TProjekteEditFormDruckvorschauFastReport::prepare()
+{
+    m_report.reset();
+    frxPreview1->clear();
+    LayoutNotice->clear();
+    const auto restoreCursor = busyCursor();
+    runGuarded(m_prompts, [this] {
+        PreparedDocument document
+            = DocumentPreparation::prepare(Editor->documentSnapshot(), m_datenModul.VorlagenDir);
+        m_report = std::make_shared<const PreparedReport>(std::move(document.report));
+        if (document.builtInLayout)
+            LayoutNotice->setText(QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument "
+                                                 "zeigt das eingebaute Layout.")
+                                      .arg(Editor->documentSnapshot().dokumentenbezeichnung));
+    });
+    frxPreview1->setReport(m_report);
+    frxPreview1->setVisible(m_report != nullptr);
+    PreviewBar->pagesChanged();
+    PDFSpeichernButton->setEnabled(m_report != nullptr);
+}
+
+void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
+{
+    const QString designation = Editor->documentSnapshot().dokumentenbezeichnung;
+    const QString folder = m_datenModul.UserIni().read(UserSettings::pdfStandardDir(designation));
+    const QString name = SafeFileName(designation);
+    const QString chosen = m_prompts.saveFileName(
+        QStringLiteral("PDF Speichern"), folder.isEmpty() ? name : QDir(folder).filePath(name),
+        QStringLiteral("PDF (*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    const auto restoreCursor = busyCursor();
+    DocumentPdf::write(*m_report, DocumentPdf::withPdfExtension(chosen));
+}
+
+void TProjekteEditFormDruckvorschauFastReport::order()
+{
+    if (!m_prompts.riskyQuestion(QString(),
+                                 QStringLiteral("Möchten Sie wirklich kostenpflichtig "
+                                                "bestellen ?")))
+        return;
+    // A refused save or order has shown the portal's message; both windows stay open.
+    if (!Editor->save() || !Editor->submitOrder())
+        return;
+    done(Ordered);
+}
+
+void TProjekteEditFormDruckvorschauFastReport::print()
+{
+    if (!m_report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("Quendra Tellaro"));
+    printer.setPaperSource(QPrinter::PaperSource(PaperBin));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto restoreCursor = busyCursor();
+    ReportPainter::print(*m_report, printer);
+}

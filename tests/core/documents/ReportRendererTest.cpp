@@ -1,0 +1,348 @@
+#include "core/answers/Errors.h"
+#include "core/documents/ReportLayout.h"
+#include "core/documents/RichText.h"
+#include "core/documents/TemplatePicture.h"
+#include "core/documents/TemplateReader.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportTemplate read(const QByteArray &xml)
+{
+    return TemplateReader::read(xml, QStringLiteral("test.fr3"));
+}
+
+std::shared_ptr<const ReportTemplate> shared(const QByteArray &xml)
+{
+    return std::make_shared<const ReportTemplate>(read(xml));
+}
+
+QByteArray page(const QByteArray &bands, const QByteArray &attributes = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.9\">"
+           "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+        + attributes + ">" + bands + "</TfrxReportPage></TfrxReport>";
+}
+
+PrintRecord record(std::initializer_list<std::pair<const char *, QString>> fields)
+{
+    PrintRecord r;
+    for (const auto &[name, value] : fields)
+        r.set(QString::fromLatin1(name), value);
+    return r;
+}
+
+TEST(TemplateReaderTest, ValuesInBothDecimalNotationsAndTheDefaultsLeftOut)
+{
+    for (const QByteArray &separator : { QByteArray(","), QByteArray(".") }) {
+        const ReportTemplate t = read(
+            page("<TfrxMasterData Name=\"M\" Height=\"18" + separator
+                     + "5\" DataSetName=\"Artikel Satz\">"
+                       "<TfrxMemoView Name=\"A\" Left=\"-2"
+                     + separator + "685E-5\" Top=\"1" + separator
+                     + "5\" Width=\"100\" Height=\"20\" Font.Height=\"-16\" Font.Style=\"3\" "
+                       "Font.Color=\"255\" Frame.Typ=\"9\" Fill.BackColor=\"536870911\" "
+                       "HAlign=\"haRight\" "
+                       "WordWrap=\"false\" Text=\"a&#13;&#10;b\"/></TfrxMasterData>",
+                 "LeftMargin=\"12" + separator + "5\""));
+        ASSERT_EQ(t.pages.size(), 1);
+        EXPECT_DOUBLE_EQ(t.pages[0].margins.left(), 12.5);
+        EXPECT_DOUBLE_EQ(t.pages[0].margins.top(), 10); // left out: the default
+        ASSERT_EQ(t.pages[0].bands.size(), 1);
+        const ReportBand &band = t.pages[0].bands[0];
+        EXPECT_EQ(band.kind, ReportBand::Kind::MasterData);
+        EXPECT_DOUBLE_EQ(band.height, 18.5);
+        EXPECT_EQ(band.dataSetName, QStringLiteral("Artikel Satz"));
+        const ReportObject &memo = band.objects.at(0);
+        EXPECT_NEAR(memo.rect.left(), -2.685e-5, 1e-12);
+        EXPECT_DOUBLE_EQ(memo.rect.top(), 1.5);
+        EXPECT_EQ(memo.font.pixelSize(), 16);
+        EXPECT_TRUE(memo.font.bold() && memo.font.italic() && !memo.font.underline());
+        EXPECT_EQ(memo.textColor, QColor(Qt::red)); // 0x00BBGGRR
+        EXPECT_EQ(memo.frame.sides, FrameLines::Left | FrameLines::Bottom);
+        EXPECT_FALSE(memo.fill.isValid()); // clNone
+        EXPECT_EQ(memo.hAlign, ReportObject::HAlign::Right);
+        EXPECT_FALSE(memo.wordWrap);
+        EXPECT_EQ(memo.text, QStringLiteral("a\r\nb"));
+        EXPECT_EQ(memo.font.family(), QStringLiteral("Arial"));
+    }
+}
+
+TEST(TemplateReaderTest, FontsAreInheritedUnlessAnObjectHasItsOwn)
+{
+    const ReportTemplate t = read(
+        page("<TfrxPageHeader Name=\"H\" Height=\"20\" Font.Name=\"Verdana\" Font.Height=\"-11\">"
+             "<TfrxMemoView Name=\"Inherits\" Width=\"10\" Height=\"10\"/>"
+             "<TfrxMemoView Name=\"Own\" Width=\"10\" Height=\"10\" ParentFont=\"False\" "
+             "Font.Color=\"-16777201\"/></TfrxPageHeader>",
+             "Font.Name=\"Tahoma\""));
+    const auto &objects = t.pages[0].bands[0].objects;
+    EXPECT_EQ(objects[0].font.family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(objects[0].font.pixelSize(), 11);
+    EXPECT_EQ(objects[1].font.family(), QStringLiteral("Arial")); // the default, not the band's
+    EXPECT_EQ(objects[1].textColor, QColor(0xF0, 0xF0, 0xF0)); // a system colour
+}
+
+// Files whose attributes were written in a Windows code page, unknown elements and a script:
+// read all the same, the unknown listed, the script never looked at.
+TEST(TemplateReaderTest, StrayCodePageBytesUnknownElementsAndScriptsAreHandled)
+{
+    const ReportTemplate latin
+        = read("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport ReportOptions.Author=\"M\xFC"
+               "ller\" ScriptText.Text=\"begin DeleteFile('x') end.\"><TfrxDataPage Name=\"D\"/>"
+               "<TfrxReportPage Name=\"P\"><TfrxGroupHeader Name=\"G\" Height=\"5\"/>"
+               "<TfrxMasterData Name=\"M\" Height=\"5\"><TfrxMemoView Name=\"T\" Text=\"Gr\xF6\xDF"
+               "e \x80\"/><TfrxBarCodeView Name=\"B\"/></TfrxMasterData></TfrxReportPage>"
+               "<TfrxDialogPage Name=\"Dlg\"/></TfrxReport>");
+    EXPECT_EQ(latin.pages[0].bands.size(), 1);
+    EXPECT_EQ(latin.pages[0].bands[0].objects.at(0).text, QStringLiteral("Größe €"));
+    EXPECT_EQ(latin.warnings.size(), 2);
+    EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxBarCodeView")));
+    EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxGroupHeader")));
+
+    const ReportTemplate cyrillic = read(
+        "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"T\" Font.Charset=\"204\" "
+        "Text=\"\xCF\xF0\xE8\xE2\xE5\xF2\"/></TfrxReportPage></TfrxReport>");
+    EXPECT_EQ(cyrillic.pages[0].objects.at(0).text, QStringLiteral("Привет"));
+}
+
+TEST(TemplateReaderTest, FilesThatCannotBeReadAreRefusedWithTheirNameAndWhy)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        { "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData", "XML-Fehler" },
+        { QByteArray("\x1F\x8B\x08\x00packed", 10), "keine XML-Datei" },
+        { "", "keine XML-Datei" },
+        { "<html><body>Wartung</body></html>", "keine Berichtsvorlage" },
+        { "<TfrxReport Version=\"6\"><TfrxDialogPage Name=\"D\"/></TfrxReport>",
+          "keine Berichtsseite" },
+        { "<inherited ParentReport=\"Basis.fr3\"><TfrxReportPage Name=\"P\"/></inherited>",
+          "„Basis.fr3“ abgeleitet" },
+    };
+    for (const auto &c : cases) {
+        try {
+            read(c.bytes);
+            ADD_FAILURE() << c.reason;
+        } catch (const QuendraError &error) {
+            EXPECT_TRUE(error.message().startsWith(
+                QStringLiteral("Die Vorlage „test.fr3“ kann nicht gelesen werden: ")))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason)))
+                << error.message().toStdString();
+        }
+    }
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A picture stored the way the designer stores one: class name, for bitmaps and JPEGs an
+// inner length, then the file.
+QByteArray propData(const QByteArray &className, const QByteArray &file, bool innerLength)
+{
+    const QByteArray graphic = char(className.size()) + className
+        + (innerLength ? littleEndian(quint32(file.size())) : QByteArray()) + file;
+    return ("\x04"
+            "Data\x0A"
+            + littleEndian(quint32(graphic.size())) + graphic)
+        .toHex()
+        .toUpper();
+}
+
+TEST(TemplatePictureTest, BitmapsJpegsAndPngsInEitherDialect)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray png = encoded(image, "PNG");
+    const QByteArray cases[] = {
+        propData("TBitmap", encoded(image, "BMP"), true),
+        propData("TJPEGImage", encoded(image, "JPG"), true),
+        propData("TPngImage", png, false),
+        ("\x03PNG\x0A" + littleEndian(quint32(png.size())) + png).toHex(),
+        "00FF" + png.toHex() + "00", // an unknown header: found by its signature
+    };
+    for (const QByteArray &hex : cases) {
+        const QImage decoded = decodeTemplatePicture(hex);
+        ASSERT_FALSE(decoded.isNull()) << hex.left(40).toStdString();
+        EXPECT_EQ(decoded.size(), QSize(8, 4));
+    }
+    EXPECT_TRUE(decodeTemplatePicture("04446174610A").isNull());
+    EXPECT_TRUE(decodeTemplatePicture("not hex").isNull());
+}
+
+TEST(RichTextTest, TagsBecomeFormatsAndTheRestStaysText)
+{
+    const RichText text = RichText::fromHtml(QStringLiteral(
+        "<b>RP-39</b>\nBreite < 2 m &amp; <i>kursiv <font color=red>rot</font></i><x>"));
+    EXPECT_EQ(text.text, QStringLiteral("RP-39\u2028Breite < 2 m & kursiv rot<x>"));
+    ASSERT_EQ(text.formats.size(), 3);
+    EXPECT_EQ(text.formats[0].start, 0);
+    EXPECT_EQ(text.formats[0].length, 5);
+    EXPECT_EQ(text.formats[0].format.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(text.formats[2].format.fontItalic());
+    EXPECT_EQ(text.formats[2].format.foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(RichText::plain(QStringLiteral("<b>a</b>\r\nb")).text,
+              QStringLiteral("<b>a</b>\u2028b"));
+}
+
+TEST(ReportExpressionsTest, FieldsVariablesAndSystemValues)
+{
+    ReportData data;
+    data.addDataSet(QStringLiteral("Dokument"),
+                    { record({ { "Datum", QStringLiteral("13.12.2026") } }) });
+    const PrintRecord row
+        = record({ { "Pos", QStringLiteral("7") }, { "Text", QStringLiteral("[kein Ausdruck]") } });
+    const QList<std::pair<QString, QString>> variables
+        = { { QStringLiteral("Firma"), QStringLiteral("Quendra") } };
+    QSet<QString> unknown;
+    ExpressionContext context { &data,   &variables, QStringLiteral("Artikel"),
+                                &row,    3,          QDateTime(QDate(2026, 12, 13), QTime(9, 5, 1)),
+                                &unknown };
+    const auto eval = [&](const char *text, const char *open = "[", const char *close = "]") {
+        return evaluateExpressions(QString::fromUtf8(text), QString::fromLatin1(open),
+                                   QString::fromLatin1(close), context);
+    };
+    EXPECT_EQ(eval("Pos. [Artikel.\"Pos\"] vom [dokument.\"Datum\"]"),
+              QStringLiteral("Pos. 7 vom 13.12.2026"));
+    EXPECT_EQ(eval("[Artikel.\"Text\"]"),
+              QStringLiteral("[kein Ausdruck]")); // data is not evaluated
+    EXPECT_EQ(eval("[<Artikel.\"Pos\"> + ' / ' + <Firma>]"), QStringLiteral("7 / Quendra"));
+    EXPECT_EQ(eval("[Artikel.\"Pos\" #n000]"), QStringLiteral("7"));
+    EXPECT_EQ(eval("[Date] [TIME] [Line#]"), QStringLiteral("13.12.2026 09:05:01 3"));
+    EXPECT_EQ(withPageNumbers(eval("[Page#] / [TotalPages#] [<Page>] [TOTALPAGES]"), 2, 5),
+              QStringLiteral("2 / 5 2 5"));
+    EXPECT_EQ(eval("[% Artikel.\"Pos\" %] [Firma]", "[%", "%]"), QStringLiteral("7 [Firma]"));
+    EXPECT_EQ(eval("[IIF(<Flag>,'a','b')] [offen"), QStringLiteral(" [offen"));
+    EXPECT_EQ(unknown, QSet<QString> { QStringLiteral("IIF(<Flag>,'a','b')") });
+}
+
+// A data band over more rows than a sheet holds: page header from the second sheet on, the
+// footer on each, the header of the data band repeated, the summary after the last row.
+TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxReportTitle Name=\"Title\" Height=\"100\"><TfrxMemoView Name=\"TitleText\" "
+        "Width=\"300\" Height=\"20\" Text=\"Angebot\"/></TfrxReportTitle>"
+        "<TfrxPageHeader Name=\"PH\" Height=\"30\" PrintOnFirstPage=\"False\" "
+        "Top=\"150\"><TfrxMemoView Name=\"PageText\" Width=\"300\" Height=\"20\" Text=\"Seite "
+        "[Page#] von [TotalPages#]\"/></TfrxPageHeader>"
+        "<TfrxMasterData Name=\"M\" Height=\"40\" DataSetName=\"Rows\" Top=\"300\"><TfrxMemoView "
+        "Name=\"Row\" Width=\"300\" Height=\"20\" Text=\"[Rows.&#34;N&#34;]\"/></TfrxMasterData>"
+        "<TfrxHeader Name=\"H\" Height=\"25\" ReprintOnNewPage=\"True\" Top=\"250\"><TfrxMemoView "
+        "Name=\"ColumnHeads\" Width=\"300\" Height=\"20\" Text=\"Pos.\"/></TfrxHeader>"
+        "<TfrxReportSummary Name=\"S\" Height=\"60\" Top=\"400\"><TfrxMemoView Name=\"Sum\" "
+        "Width=\"300\" Height=\"20\" Text=\"Summe\"/></TfrxReportSummary>"
+        "<TfrxPageFooter Name=\"PF\" Height=\"50\" Top=\"500\"><TfrxMemoView Name=\"Bank\" "
+        "Width=\"300\" Height=\"20\" Text=\"IBAN\"/></TfrxPageFooter>"));
+    QList<PrintRecord> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.append(record({ { "N", QString::number(i) } }));
+    ReportData data;
+    data.addDataSet(QStringLiteral("rows"), rows);
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+
+    // A4 at 10 mm margins, less the footer: 997 px. Sheet 1: title and heads, then 21 rows of 40;
+    // later sheets: page header and heads, then 23.
+    ASSERT_EQ(report.pages.size(), 3);
+    const auto namesOn = [&](int sheet) {
+        QStringList names;
+        for (const PlacedItem &item : report.pages[sheet].items)
+            names.append(item.object->name);
+        return names;
+    };
+    EXPECT_EQ(namesOn(0).mid(0, 3), QString::fromLatin1("TitleText ColumnHeads Row").split(u' '));
+    EXPECT_EQ(namesOn(0).count(QStringLiteral("Row")), 21);
+    EXPECT_EQ(namesOn(0).last(), QStringLiteral("Bank"));
+    EXPECT_EQ(namesOn(1).mid(0, 3), QString::fromLatin1("PageText ColumnHeads Row").split(u' '));
+    EXPECT_EQ(namesOn(1).count(QStringLiteral("Row")), 23);
+    EXPECT_EQ(namesOn(2).count(QStringLiteral("Row")), 16);
+    EXPECT_EQ(namesOn(2).mid(namesOn(2).size() - 2), QString::fromLatin1("Sum Bank").split(u' '));
+    EXPECT_FALSE(namesOn(0).contains(QStringLiteral("PageText")));
+
+    // Every row once, in order; the footer at the bottom of the printable area.
+    int expected = 1;
+    qreal lastBottom = 0;
+    for (const PreparedPage &sheet : report.pages) {
+        for (const PlacedItem &item : sheet.items) {
+            if (item.object->name == u"Row") {
+                EXPECT_GT(item.rect.top(), lastBottom - 1e-6);
+                lastBottom = item.rect.bottom();
+                ++expected;
+            } else if (item.object->name == u"Bank") {
+                EXPECT_NEAR(item.rect.top(), (297 - 10) * kPixelsPerMillimetre - 50, 0.01);
+            }
+        }
+        lastBottom = 0;
+    }
+    EXPECT_EQ(expected, 61);
+    const PlacedItem &numbers = report.pages[1].items.first();
+    EXPECT_EQ(withPageNumbers(numbers.textWithPageMarks, 2, 3), QStringLiteral("Seite 2 von 3"));
+}
+
+// A stretched band grows with a long text, the objects below move down with it, and when it
+// may split, it is cut between two lines of the text and continues on the next sheet.
+TEST(ReportLayoutTest, StretchedBandsGrowPushAndSplitBetweenLines)
+{
+    QString lines;
+    for (int i = 1; i <= 120; ++i)
+        lines += QStringLiteral("Zeile %1&#13;&#10;").arg(i);
+    const auto reportTemplate
+        = shared(page("<TfrxMasterData Name=\"M\" Height=\"30\" RowCount=\"1\" Stretched=\"True\" "
+                      "AllowSplit=\"True\">"
+                      "<TfrxMemoView Name=\"Long\" Width=\"300\" Height=\"20\" "
+                      "StretchMode=\"smActualHeight\" Text=\""
+                      + lines.toUtf8()
+                      + "\"/><TfrxLineView Name=\"Below\" Top=\"25\" Width=\"300\" Height=\"0\"/>"
+                        "<TfrxMemoView Name=\"Beside\" Left=\"400\" Top=\"25\" Width=\"100\" "
+                        "Height=\"20\" Text=\"x\"/>"
+                        "</TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_GE(report.pages.size(), 2);
+    const auto find = [&](int sheet, const char *name) -> const PlacedItem * {
+        for (const PlacedItem &item : report.pages[sheet].items)
+            if (item.object->name == QLatin1String(name))
+                return &item;
+        return nullptr;
+    };
+    const PlacedItem *first = find(0, "Long");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->firstLine, 0);
+    const int shown = first->lineEnd;
+    EXPECT_GT(shown, 10);
+    EXPECT_LT(shown, 120);
+    EXPECT_LE(first->rect.bottom(), (297 - 10) * kPixelsPerMillimetre + 1e-6);
+    EXPECT_LE(first->rect.top() + first->object->gapY + first->text->height(0, shown),
+              first->rect.bottom() + 1e-6);
+    EXPECT_NE(find(0, "Beside"), nullptr); // beside the text: not pushed
+    int continued = shown;
+    for (int sheet = 1; sheet < report.pages.size(); ++sheet) {
+        const PlacedItem *rest = find(sheet, "Long");
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(rest->firstLine, continued);
+        continued = rest->lineEnd < 0 ? first->text->lineCount() : rest->lineEnd;
+    }
+    EXPECT_EQ(continued, first->text->lineCount());
+    const PlacedItem *below = find(int(report.pages.size()) - 1, "Below");
+    ASSERT_NE(below, nullptr); // pushed below the text, onto the last sheet
+}
+
+} // namespace

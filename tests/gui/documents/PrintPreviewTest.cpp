@@ -1,0 +1,371 @@
+#include "../editor/EditorFixture.h"
+#include "core/documents/DocumentPreparation.h"
+#include "core/settings/Settings.h"
+#include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/documents/ReportPreview.h"
+#include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
+#include "gui/editor/MasterDataPage.h"
+#include "gui/editor/PositionButtons.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <deque>
+
+namespace {
+
+const QString kOrderPath = QStringLiteral("projekte_abschliessen_bestellung.php");
+const QString kSaveHeaderPath = QStringLiteral("projekte_speichern.php");
+
+// Runs a tool the tests check PDF files with; its standard output.
+QString toolOutput(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The print preview opened from the editor, with the portal's templates in the program folder.
+// The preview is modal: what the dealer does in it are steps, run one after the other by a timer
+// while it is open.
+class PrintPreviewTest : public EditorFixture
+{
+protected:
+    using Step = std::function<void()>;
+
+    PrintPreviewTest()
+    {
+        for (const QString &name :
+             { QStringLiteral("angebot.fr3"), QStringLiteral("bestellung.fr3") }) {
+            QFile file(QDir(datenModul.VorlagenDir).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(session.get(QStringLiteral("update/") + name).toUtf8());
+        }
+        QObject::connect(&dealer, &QTimer::timeout, &editor, [this] { act(); });
+        dealer.start(30);
+    }
+
+    TProjekteEditFormDruckvorschauFastReport &preview() { return *editor.Druckvorschau; }
+
+    void openProject(qlonglong id)
+    {
+        ASSERT_NE(id, 0);
+        ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+        editor.resize(1200, 800);
+        editor.show();
+    }
+    qlonglong demoProject(const QString &designation)
+    {
+        return projectWhere([&](const Project &p) {
+            return p.holder.isEmpty() && !p.closed && designationOf(p.id) == designation;
+        });
+    }
+    static QString designationOf(qlonglong id)
+    {
+        SQLite::Database db(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString());
+        SQLite::Statement query(db, "SELECT dokumentenbezeichnung FROM projekte WHERE id = ?");
+        query.bind(1, static_cast<int64_t>(id));
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString())
+                                   : QString();
+    }
+    // Chooses "Druckvorschau" as the dealer does and takes the steps in the preview; returns
+    // when the preview has closed.
+    void inPreview(std::initializer_list<Step> steps)
+    {
+        m_steps.assign(steps.begin(), steps.end());
+        const auto items
+            = editor.ProjekteListBox->findItems(QStringLiteral("Druckvorschau"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QListWidget *list = editor.ProjekteListBox;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items.first()).center());
+        EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " steps not taken";
+        EXPECT_FALSE(preview().isVisible());
+    }
+    // The positions as they stand, copied and pasted after the last until there are `count`.
+    void growTo(int count)
+    {
+        const int rows = positionCount();
+        editor.showPage(QStringLiteral("Positionen"));
+        editor.PositionenStringGrid->selectionModel()->select(
+            QItemSelection(grid().index(0, P::Text), grid().index(rows - 1, P::Text)),
+            QItemSelectionModel::ClearAndSelect);
+        editor.PositionenButtons->KopierenButton->click();
+        while (positionCount() < count) {
+            const int before = positionCount();
+            editor.PositionenStringGrid->clearSelection();
+            editor.PositionenStringGrid->setCurrentIndex(
+                grid().index(grid().modelRow(before + 1), P::Text));
+            QTimer::singleShot(0, &editor,
+                               [this] { editor.PositionenButtons->EinfuegenButton->click(); });
+            ASSERT_TRUE(waitUntil([&] {
+                return positionCount() == before + rows && !QApplication::activeModalWidget();
+            }));
+        }
+    }
+    int positionCount()
+    {
+        int count = 0;
+        while (!grid().cell(P::Typ, count + 1).isEmpty())
+            ++count;
+        return count;
+    }
+
+private:
+    // One step per tick, never inside another (a step may wait for the portal); the properties
+    // window of a pasted article is confirmed; a window nobody answers fails the test.
+    void act()
+    {
+        if (m_acting)
+            return;
+        const QScopedValueRollback acting(m_acting, true);
+        if (editor.Eigenschaften->isVisible()) {
+            editor.Eigenschaften->OKButton->click();
+            return;
+        }
+        if (preview().isVisible() && !m_steps.empty()) {
+            const Step step = m_steps.front();
+            m_steps.pop_front();
+            step();
+            m_idle.invalidate();
+            return;
+        }
+        if (!preview().isVisible())
+            return;
+        if (!m_idle.isValid())
+            m_idle.start();
+        else if (m_idle.elapsed() > 20000) {
+            ADD_FAILURE() << "the preview was left open";
+            preview().reject();
+        }
+    }
+
+    QTimer dealer;
+    std::deque<Step> m_steps;
+    bool m_acting = false;
+    QElapsedTimer m_idle;
+};
+
+// A quote of the demo data grown to 44 positions: the portal's quote template lays it out on
+// several pages, and the PDF the dealer saves holds every position with its amounts.
+TEST_F(PrintPreviewTest, AQuoteIsShownWithThePortalsTemplateAndSavedAsACheckedPdf)
+{
+    openProject(demoProject(QStringLiteral("Angebot")));
+    growTo(44);
+    QTemporaryDir out;
+    datenModul.UserIni().write(UserSettings::pdfStandardDir(QStringLiteral("Angebot")), out.path());
+    // A name typed with its ending in capitals gets no second one.
+    prompts.nextFileName = QDir(out.path()).filePath(QStringLiteral("Sommer.PDF"));
+    int pages = 0;
+    inPreview({
+        [&] {
+            EXPECT_EQ(preview().windowTitle(), QStringLiteral("Druckvorschau - FastReport"));
+            EXPECT_FALSE(preview().BestellenButton->isVisible());
+            EXPECT_TRUE(preview().PDFSpeichernButton->isEnabled());
+            EXPECT_TRUE(preview().LayoutNotice->text().isEmpty());
+            ASSERT_NE(preview().report(), nullptr);
+            pages = int(preview().report()->pages.size());
+            EXPECT_EQ(preview().frxPreview1->pageCount(), pages);
+            EXPECT_EQ(preview().report()->reportTemplate->file, QStringLiteral("angebot.fr3"));
+        },
+        [&] { preview().PDFSpeichernButton->click(); },
+        [&] { preview().ZurueckBitBtn->click(); },
+    });
+    EXPECT_EQ(editor.currentPage(), QStringLiteral("Stammdaten"));
+    EXPECT_EQ(editor.ProjekteListBox->currentRow(), 0);
+    EXPECT_GE(pages, 2);
+
+    // The dealer's folder for quotes was proposed, with the designation as the name.
+    ASSERT_EQ(prompts.saveStartPaths.size(), 1);
+    EXPECT_EQ(prompts.saveStartPaths[0], QDir(out.path()).filePath(QStringLiteral("Angebot")));
+    const QString pdf = prompts.nextFileName;
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              QStringList { QStringLiteral("Sommer.PDF") });
+
+    int exitCode = -1;
+    toolOutput(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(
+        toolOutput(QStringLiteral("qpdf"), { QStringLiteral("--show-npages"), pdf }).trimmed(),
+        QString::number(pages));
+    const QStringList fonts
+        = toolOutput(QStringLiteral("pdffonts"), { pdf }).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2);
+    for (const QString &font : fonts.mid(2)) // columns "emb sub uni": embedded, as a subset
+        EXPECT_TRUE(font.contains(
+            QRegularExpression(QStringLiteral(R"(\s+yes\s+yes\s+(yes|no)\s+\d+\s+\d+\s*$)"))))
+            << font.toStdString();
+
+    // Every article position in its order, on one line with its number and amount.
+    const QStringList lines = toolOutput(QStringLiteral("pdftotext"),
+                                         { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
+                                  .split(u'\n');
+    qsizetype at = 0;
+    int articles = 0;
+    for (int row = 1; row <= positionCount(); ++row) {
+        const QString number = grid().cell(P::Artikelnummer, row);
+        if (!P::isArticleKind(grid().cell(P::Typ, row)) || number.isEmpty())
+            continue;
+        ++articles;
+        const QString amount = grid().cell(P::BetragNetto, row);
+        const QString pos = grid().cell(P::Nummer, row) + u' ';
+        while (at < lines.size()
+               && !(lines[at].trimmed().startsWith(pos) && lines[at].contains(number)
+                    && lines[at].contains(amount)))
+            ++at;
+        ASSERT_LT(at, lines.size()) << "position " << row << " " << number.toStdString();
+        ++at;
+    }
+    EXPECT_GT(articles, 20);
+    const QString text = lines.join(u'\n');
+    for (int page = 2; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(pages))) << page;
+    EXPECT_FALSE(text.contains(QStringLiteral("Seite 1 von"))); // no page header on the first
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(R"(Zwischensumme\s+\d+,\d\d)"))));
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral(R"(Summe netto\s+)")
+                           + QRegularExpression::escape(editor.BetragNettoEdit->text()))));
+}
+
+// The order is sent only after "Ja", after the save, and then the portal has it closed.
+TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
+{
+    const qlonglong id = demoProject(QStringLiteral("Bestellung"));
+    openProject(id);
+    inPreview({
+        [&] {
+            EXPECT_TRUE(preview().BestellenButton->isVisible());
+            EXPECT_TRUE(preview().BestellenButton->isEnabled());
+            EXPECT_EQ(preview().report()->reportTemplate->file, QStringLiteral("bestellung.fr3"));
+            prompts.answers = { false };
+            preview().BestellenButton->click();
+        },
+        [&] {
+            ASSERT_EQ(prompts.questions.size(), 1);
+            EXPECT_EQ(prompts.questions[0].caption, QString());
+            EXPECT_EQ(prompts.questions[0].text,
+                      QStringLiteral("Möchten Sie wirklich kostenpflichtig bestellen ?"));
+            EXPECT_FALSE(prompts.questions[0].defaultYes);
+            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), 0);
+            EXPECT_EQ(sent("projekte_speichern.php"), 0);
+            prompts.answers = { true };
+            preview().BestellenButton->click();
+        },
+    });
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(sent("projekte_speichern.php"), 1);
+    EXPECT_EQ(sent("projekte_positionen_speichern.php"), 1);
+    ASSERT_EQ(sent("projekte_abschliessen_bestellung.php"), 1);
+    EXPECT_EQ(lastFields(kOrderPath).value(QStringLiteral("id")), QString::number(id));
+    const auto projects = session.projects();
+    const auto ordered = std::find_if(projects.begin(), projects.end(),
+                                      [&](const Project &p) { return p.id == id; });
+    ASSERT_NE(ordered, projects.end());
+    EXPECT_TRUE(ordered->closed);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.answerErrors.isEmpty());
+
+    // Opened again, the closed order is only shown, and cannot be ordered twice.
+    openProject(id);
+    EXPECT_FALSE(editor.Editable);
+    inPreview({
+        [&] {
+            EXPECT_TRUE(preview().BestellenButton->isVisible());
+            EXPECT_FALSE(preview().BestellenButton->isEnabled());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+}
+
+// The portal refuses the order (here: the project became a quote meanwhile): the dealer sees
+// why, and both windows stay open.
+TEST_F(PrintPreviewTest, ARefusedOrderKeepsBothWindowsAndSaysWhy)
+{
+    const qlonglong id = demoProject(QStringLiteral("Bestellung"));
+    openProject(id);
+    {
+        SQLite::Database db(
+            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        SQLite::Statement change(
+            db, "UPDATE projekte SET dokumentenbezeichnung = 'Angebot' WHERE id = ?");
+        change.bind(1, static_cast<int64_t>(id));
+        change.exec();
+    }
+    inPreview({
+        [&] {
+            prompts.answers = { true };
+            preview().BestellenButton->click();
+        },
+        [&] {
+            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), 1);
+            ASSERT_EQ(prompts.answerErrors.size(), 1);
+            EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("Nur Bestellungen")));
+            EXPECT_TRUE(preview().isVisible());
+            EXPECT_TRUE(editor.isVisible());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+    EXPECT_TRUE(editor.isVisible());
+}
+
+// Without a template for the designation the built-in layout prints, and the window says so;
+// a designation with characters a file name cannot hold is proposed with "_" in their place.
+TEST_F(PrintPreviewTest, WithoutATemplateTheBuiltInLayoutIsUsed)
+{
+    QFile::remove(QDir(datenModul.VorlagenDir).filePath(QStringLiteral("angebot.fr3")));
+    openProject(demoProject(QStringLiteral("Angebot")));
+    inPreview({
+        [&] {
+            EXPECT_EQ(preview().report()->reportTemplate->file, QStringLiteral("standard.fr3"));
+            EXPECT_TRUE(
+                preview().LayoutNotice->text().contains(QStringLiteral("eingebaute Layout")));
+            EXPECT_TRUE(preview().PDFSpeichernButton->isEnabled());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+
+    editor.StammdatenPage->DokumentenbezeichnungEdit->setText(QStringLiteral("Angebot: 3/\"B\""));
+    prompts.nextFileName.clear(); // the dialog is cancelled
+    inPreview({
+        [&] { preview().PDFSpeichernButton->click(); },
+        [&] { preview().ZurueckBitBtn->click(); },
+    });
+    ASSERT_EQ(prompts.saveStartPaths.size(), 1);
+    EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3__B_"));
+}
+
+// A template that cannot be read is named with the reason; nothing is shown, nothing saved.
+TEST_F(PrintPreviewTest, AnUnreadableTemplateIsNamedAndNothingIsShown)
+{
+    QFile file(QDir(datenModul.VorlagenDir).filePath(QStringLiteral("bestellung.fr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData");
+    file.close();
+    openProject(demoProject(QStringLiteral("Bestellung")));
+    inPreview({
+        [&] {
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("„bestellung.fr3“")))
+                << prompts.messages[0].text.toStdString();
+            EXPECT_EQ(preview().report(), nullptr);
+            EXPECT_FALSE(preview().PDFSpeichernButton->isEnabled());
+            EXPECT_TRUE(preview().BestellenButton->isEnabled()); // ordering needs no document
+            preview().ZurueckBitBtn->click();
+        },
+    });
+}
+
+} // namespace
