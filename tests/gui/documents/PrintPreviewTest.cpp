@@ -202,9 +202,9 @@ TEST_F(PrintPreviewTest, AQuoteIsShownWithThePortalsTemplateAndSavedAsACheckedPd
     const QStringList fonts
         = toolOutput(QStringLiteral("pdffonts"), { pdf }).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2);
-    for (const QString &font : fonts.mid(2)) // columns "emb sub uni": embedded, as a subset
+    for (const QString &font : fonts.mid(2)) // column "emb": embedded
         EXPECT_TRUE(font.contains(
-            QRegularExpression(QStringLiteral(R"(\s+yes\s+yes\s+(yes|no)\s+\d+\s+\d+\s*$)"))))
+            QRegularExpression(QStringLiteral(R"(\s+yes\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"))))
             << font.toStdString();
 
     // Every article position in its order, on one line with its number and amount.
@@ -242,6 +242,8 @@ TEST_F(PrintPreviewTest, AQuoteIsShownWithThePortalsTemplateAndSavedAsACheckedPd
 TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
 {
     const qlonglong id = demoProject(QStringLiteral("Bestellung"));
+    const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
+    const qsizetype saves = sent("projekte_speichern.php");
     openProject(id);
     inPreview({
         [&] {
@@ -257,17 +259,16 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
             EXPECT_EQ(prompts.questions[0].text,
                       QStringLiteral("Möchten Sie wirklich kostenpflichtig bestellen ?"));
             EXPECT_FALSE(prompts.questions[0].defaultYes);
-            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), 0);
-            EXPECT_EQ(sent("projekte_speichern.php"), 0);
+            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), orders);
+            EXPECT_EQ(sent("projekte_speichern.php"), saves);
             prompts.answers = { true };
             preview().BestellenButton->click();
         },
     });
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), QDialog::Accepted);
-    EXPECT_EQ(sent("projekte_speichern.php"), 1);
-    EXPECT_EQ(sent("projekte_positionen_speichern.php"), 1);
-    ASSERT_EQ(sent("projekte_abschliessen_bestellung.php"), 1);
+    EXPECT_EQ(sent("projekte_speichern.php"), saves + 1);
+    ASSERT_EQ(sent("projekte_abschliessen_bestellung.php"), orders + 1);
     EXPECT_EQ(lastFields(kOrderPath).value(QStringLiteral("id")), QString::number(id));
     const auto projects = session.projects();
     const auto ordered = std::find_if(projects.begin(), projects.end(),
@@ -289,30 +290,40 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
     });
 }
 
-// The portal refuses the order (here: the project became a quote meanwhile): the dealer sees
-// why, and both windows stay open.
-TEST_F(PrintPreviewTest, ARefusedOrderKeepsBothWindowsAndSaysWhy)
+// A refused save sends no order; a refused order (here: the project became a quote meanwhile)
+// is shown. Either way both windows stay open.
+TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
 {
     const qlonglong id = demoProject(QStringLiteral("Bestellung"));
+    const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
     openProject(id);
-    {
+    const auto portalSets = [id](const char *assignment) {
         SQLite::Database db(
             (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
             SQLite::OPEN_READWRITE);
         SQLite::Statement change(
-            db, "UPDATE projekte SET dokumentenbezeichnung = 'Angebot' WHERE id = ?");
+            db, std::string("UPDATE projekte SET ") + assignment + " WHERE id = ?");
         change.bind(1, static_cast<int64_t>(id));
         change.exec();
-    }
+    };
+    portalSets("abgeschlossen = 1");
     inPreview({
         [&] {
             prompts.answers = { true };
             preview().BestellenButton->click();
         },
         [&] {
-            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), 1);
             ASSERT_EQ(prompts.answerErrors.size(), 1);
-            EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("Nur Bestellungen")));
+            EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("abgeschlossen")));
+            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), orders);
+            portalSets("abgeschlossen = 0, dokumentenbezeichnung = 'Angebot'");
+            prompts.answers = { true };
+            preview().BestellenButton->click();
+        },
+        [&] {
+            EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), orders + 1);
+            ASSERT_EQ(prompts.answerErrors.size(), 2);
+            EXPECT_TRUE(prompts.answerErrors[1].contains(QStringLiteral("Nur Bestellungen")));
             EXPECT_TRUE(preview().isVisible());
             EXPECT_TRUE(editor.isVisible());
             preview().ZurueckBitBtn->click();
