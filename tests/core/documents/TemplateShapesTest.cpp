@@ -1,0 +1,177 @@
+// Templates shaped the way designers of different versions write them, each rendered by the
+// template tool: a PDF, or a refusal with a message, never a crash.
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray encoded(const char *format)
+{
+    QImage image(24, 12, QImage::Format_RGB32);
+    image.fill(QColor(31, 58, 95));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray picture(const QByteArray &className, const char *format, bool innerLength)
+{
+    const QByteArray file = encoded(format);
+    const QByteArray graphic = char(className.size()) + className
+        + (innerLength ? littleEndian(quint32(file.size())) : QByteArray()) + file;
+    return ("\x04"
+            "Data\x0A"
+            + littleEndian(quint32(graphic.size())) + graphic)
+        .toHex()
+        .toUpper();
+}
+
+const QByteArray kPositions
+    = "<TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSet=\"frxArtikel\" "
+      "DataSetName=\"ArtikelfrxDBDataset1\" Stretched=\"True\">"
+      "<TfrxMemoView Name=\"Pos\" Width=\"40\" Height=\"18\" "
+      "Text=\"[ArtikelfrxDBDataset1.&#34;Pos&#34;]\"/>"
+      "<TfrxMemoView Name=\"Text\" Left=\"40\" Width=\"400\" Height=\"18\" "
+      "StretchMode=\"smActualHeight\" "
+      "AllowHTMLTags=\"True\" "
+      "Text=\"[ArtikelfrxDBDataset1.&#34;Artikelnummer&#34;][ArtikelfrxDBDataset1.&#34;Bezeichnung&"
+      "#34;]\"/>"
+      "</TfrxMasterData>";
+
+struct Shape
+{
+    const char *name;
+    QByteArray bytes;
+    const char *refusal; // empty: renders
+};
+
+QList<Shape> shapes()
+{
+    return {
+        { "v3-alt.fr3",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"3.21\" "
+          "PropData=\"0844617461736574730100\">"
+          "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\">"
+          "<TfrxReportTitle Name=\"T\" Height=\"60\" Stretched=\"false\"><TfrxPictureView "
+          "Name=\"Logo\" Width=\"96\" Height=\"48\" "
+          "KeepAspectRatio=\"false\" Picture.PropData=\""
+              + picture("TBitmap", "BMP", true)
+              + "\"/><TfrxMemoView Name=\"M\" Left=\"100\" Width=\"200\" Height=\"20\" "
+                "Memo.Text=\"Alte Fassung\"/>"
+                "</TfrxReportTitle>"
+              + kPositions + "</TfrxReportPage></TfrxReport>",
+          "" },
+        { "v2024-komma.fr3",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport "
+          "Version=\"2024.1.2\"><Styles><item Name=\"Kopf\"/></Styles>"
+          "<TfrxReportPage Name=\"Page1\" PaperWidth=\"297\" PaperHeight=\"210\" "
+          "Orientation=\"poLandscape\" LeftMargin=\"12,5\">"
+          "<TfrxPageHeader Name=\"H\" Height=\"26,45671\"><TfrxMemoView Name=\"S\" "
+          "Align=\"baRight\" Width=\"200\" Height=\"18,9\" "
+          "HAlign=\"haRight\" Frame.Typ=\"15\" Frame.Style=\"fsDouble\" Text=\"Seite [Page#] / "
+          "[TotalPages#]\"/>"
+          "<TfrxPictureView Name=\"J\" Top=\"-2,685E-5\" Width=\"40\" Height=\"20\" "
+          "Picture.PropData=\""
+              + picture("TJPEGImage", "JPG", true) + "\"/></TfrxPageHeader>" + kPositions
+              + "<TfrxShapeView Name=\"Kreis\" Left=\"10\" Top=\"10\" Width=\"30\" Height=\"30\" "
+                "Shape=\"skEllipse\"/>"
+                "</TfrxReportPage></TfrxReport>",
+          "" },
+        { "png-fmx.fr3",
+          "<TfrxReport Version=\"2023.1\" ReportOptions.IsFMXReport=\"True\"><TfrxReportPage "
+          "Name=\"P\">"
+          "<TfrxReportTitle Name=\"T\" Height=\"60\" Fill.BackColor=\"-1\"><TfrxPictureView "
+          "Name=\"P1\" Width=\"40\" Height=\"20\" "
+          "Picture.PropData=\""
+              + picture("TPngImage", "PNG", false)
+              + "\"/><TfrxMemoView Name=\"M\" Left=\"50\" Width=\"200\" Height=\"20\" "
+                "Font.Color=\"-16777216\" "
+                "Font.Height=\"-13,5\" "
+                "Text=\"FMX\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>",
+          "" },
+        { "ansi-1252.fr3",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"5.6\" "
+          "IniFile=\"\\Software\\B\xFCro\" "
+          "PrintOptions.Printer=\"Standard\" ReportOptions.Author=\"J\xF6rg "
+          "M\xFCller\"><TfrxReportPage Name=\"P\">"
+          "<TfrxReportTitle Name=\"T\" Height=\"30\"><TfrxMemoView Name=\"M\" Width=\"300\" "
+          "Height=\"20\" "
+          "DisplayFormat.FormatStr=\"%2.2n \x80\" Text=\"Preis in \x80\"/></TfrxReportTitle>"
+              + kPositions + "</TfrxReportPage></TfrxReport>",
+          "" },
+        { "ansi-1251.fr3",
+          "<TfrxReport Version=\"4.15\"><TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" "
+          "Height=\"30\">"
+          "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Font.Charset=\"204\" "
+          "Text=\"\xD1\xF7\xE5\xF2 \xB9 1\"/>"
+          "</TfrxReportTitle></TfrxReportPage></TfrxReport>",
+          "" },
+        { "ohne-baender.fr3",
+          "<TfrxReport Version=\"6.2.11\"><TfrxReportPage Name=\"P\">"
+          "<TfrxMemoView Name=\"A\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+          "Text=\"[DokumentfrxDBDataset1.&#34;Datum&#34;]\"/>"
+          "<TfrxLineView Name=\"L\" Top=\"30\" Width=\"300\" Height=\"0\" Frame.Typ=\"4\"/>"
+          "<TfrxSubreport Name=\"Sub\" Page=\"Page2\"/></TfrxReportPage>"
+          "<TfrxReportPage Name=\"Page2\"><TfrxMemoView Name=\"B\" Width=\"10\" "
+          "Height=\"10\"/></TfrxReportPage>"
+          "<TfrxDialogPage Name=\"D\"/></TfrxReport>",
+          "" },
+        { "abgeleitet.fr3",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><inherited ParentReport=\"Basis.fr3\">"
+          "<TfrxReportPage Name=\"Page1\"/></inherited>",
+          "abgeleitet" },
+        { "verschluesselt.fr3", QByteArray("\x9C\x02\xF1\x7E\x00\x41rxEncrypted", 17),
+          "keine XML-Datei" },
+        { "abgebrochen.fr3",
+          "<TfrxReport Version=\"6.9\"><TfrxReportPage Name=\"P\"><TfrxMasterData Height=\"5",
+          "XML-Fehler" },
+    };
+}
+
+TEST(TemplateShapesTest, EachRendersToAPdfOrIsRefusedWithAMessage)
+{
+    QTemporaryDir folder;
+    for (const Shape &shape : shapes()) {
+        const QString name = QString::fromLatin1(shape.name);
+        const QString input = folder.filePath(name);
+        const QString output = folder.filePath(name + QStringLiteral(".pdf"));
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shape.bytes);
+        file.close();
+        QProcess tool;
+        tool.start(QStringLiteral(QUENDRA_FR3_RENDER), { input, output });
+        ASSERT_TRUE(tool.waitForFinished(60000)) << shape.name;
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << shape.name;
+        if (*shape.refusal) {
+            EXPECT_EQ(tool.exitCode(), 1) << shape.name;
+            EXPECT_TRUE(errors.contains(QStringLiteral("„%1“").arg(name))) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QString::fromUtf8(shape.refusal))) << errors.toStdString();
+            EXPECT_FALSE(QFile::exists(output)) << shape.name;
+            continue;
+        }
+        EXPECT_EQ(tool.exitCode(), 0) << shape.name << errors.toStdString();
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), output });
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0) << shape.name;
+    }
+}
+
+} // namespace
