@@ -8,12 +8,18 @@
 #include "core/articles/ArticleList.h"
 #include "core/articles/PropertyValues.h"
 #include "core/common/StringGrid.h"
+#include "core/documents/DocumentPdf.h"
+#include "core/documents/ReportPainter.h"
+#include "core/editor/PositionGrid.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/PropertiesDialog.h"
 #include "gui/articles/TArtikelEditForm.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
+#include "gui/editor/PositionButtons.h"
+#include "gui/editor/PositionsGridView.h"
 #include "gui/editor/TProjekteEditForm.h"
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 #include "gui/editor/TProjekteEditFormPositionenText.h"
@@ -25,10 +31,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <iostream>
@@ -144,6 +151,99 @@ void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
     create.close();
 }
 
+int positionCount(TProjekteEditForm &editor)
+{
+    int count = 0;
+    while (!editor.positions().cell(PositionGrid::Typ, count + 1).isEmpty())
+        ++count;
+    return count;
+}
+
+// Copies the first `rows` positions and pastes them after the last, as the dealer does.
+bool copyAndPaste(TProjekteEditForm &editor, int rows)
+{
+    StringGrid &grid = editor.positions();
+    const int before = positionCount(editor);
+    editor.PositionenStringGrid->selectionModel()->select(
+        QItemSelection(grid.index(0, PositionGrid::Text), grid.index(rows - 1, PositionGrid::Text)),
+        QItemSelectionModel::ClearAndSelect);
+    editor.PositionenButtons->KopierenButton->click();
+    editor.PositionenStringGrid->clearSelection();
+    editor.PositionenStringGrid->setCurrentIndex(
+        grid.index(grid.modelRow(before + 1), PositionGrid::Text));
+    QTimer::singleShot(0, &editor,
+                       [&editor] { editor.PositionenButtons->EinfuegenButton->click(); });
+    return waitUntil([&] { return positionCount(editor) == before + rows; }, 60000);
+}
+
+// A quote of the demo data grown to 40 positions in the print preview, saved as PDF, and its
+// first two pages as pictures.
+void saveDocumentWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QString &target,
+                         int &status)
+{
+    TProjekteEditForm &editor = mainForm.editorForm();
+    const StringGrid &projects = mainForm.ProjektePage->projectsGrid();
+    qlonglong quote = 0;
+    for (int row = 1; row < projects.gridRowCount() && quote == 0; ++row) {
+        if (projects.cell(ProjectsList::ColumnDokument, row) == u"Angebot")
+            quote = projects.cell(ProjectsList::ColumnId, row).toLongLong();
+    }
+    if (quote == 0 || !editor.loadProject(quote, TProjekteEditForm::FromList)) {
+        std::cerr << "Kein Angebot zu sehen.\n";
+        status = 1;
+        return;
+    }
+    editor.resize(1280, 800);
+    editor.show();
+    editor.showPage(QStringLiteral("Positionen"));
+    QTimer confirm; // pasted articles keep their properties: the window is only confirmed
+    QObject::connect(&confirm, &QTimer::timeout, &editor, [&editor] {
+        if (editor.Eigenschaften->isVisible())
+            editor.Eigenschaften->OKButton->click();
+    });
+    confirm.start(50);
+    const int base = positionCount(editor);
+    while (positionCount(editor) + base <= 40)
+        copyAndPaste(editor, base);
+    if (positionCount(editor) < 40)
+        copyAndPaste(editor, 40 - positionCount(editor));
+    if (positionCount(editor) != 40) {
+        std::cerr << "Das Angebot hat nicht 40 Positionen.\n";
+        status = 1;
+    }
+
+    TProjekteEditFormDruckvorschauFastReport &preview = *editor.Druckvorschau;
+    QTimer::singleShot(500, &preview, [&] {
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(1280, 800);
+        letEventsRun(300);
+        save(preview, target, "19-druckvorschau", status);
+        if (!preview.report()) {
+            std::cerr << "Die Druckvorschau ist leer.\n";
+            status = 1;
+        } else {
+            DocumentPdf::write(*preview.report(),
+                               target + QStringLiteral("/angebot-40-positionen.pdf"));
+            for (int page = 0; page < 2; ++page) {
+                constexpr qreal kDpi = 110;
+                const QSizeF size = preview.report()->pages[page].size * (kDpi / 96);
+                QImage image(size.toSize(), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.scale(kDpi / 96, kDpi / 96);
+                ReportPainter::paintPage(painter, *preview.report(), page);
+                painter.end();
+                image.save(target
+                           + QStringLiteral("/angebot-40-positionen-seite-%1.png").arg(page + 1));
+            }
+        }
+        preview.ZurueckBitBtn->click();
+    });
+    editor.showPage(QStringLiteral("Druckvorschau"));
+    prompts.replies.push_back(Prompts::Reply::No); // the grown quote is not saved
+    editor.close();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -208,6 +308,7 @@ int main(int argc, char *argv[])
         }
         saveArticleWindows(*run.mainForm, target, status);
         saveEditorWindows(*run.mainForm, target, status);
+        saveDocumentWindows(*run.mainForm, prompts, target, status);
         run.mainForm->close();
     }
     {
