@@ -254,7 +254,7 @@ private:
                 const qreal textTop = bounds.top() + item.object->gapY;
                 int fitting
                     = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
-                if (fitting == 0 && cut == head.height && bounds.top() == 0)
+                if (fitting == 0 && bounds.top() == 0)
                     fitting = 1; // a line taller than a sheet: printed cut
                 upper.lineEnd = item.firstLine + fitting;
                 lower.firstLine = upper.lineEnd;

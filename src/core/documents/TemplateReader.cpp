@@ -14,6 +14,12 @@
 
 namespace {
 
+// Bounds that keep a damaged or hostile template from asking for absurd work.
+constexpr int kLargestFont = 400; // pixels
+constexpr qreal kSmallestPaper = 10; // millimetres
+constexpr qreal kLargestPaper = 5000;
+constexpr int kMostRows = 1000; // prints of a data band without data
+
 [[noreturn]] void refuse(const QString &fileName, const QString &reason)
 {
     throw QuendraError(
@@ -301,7 +307,7 @@ private:
         band.printOnLastPage = properties.flag("PrintOnLastPage", true);
         band.reprintOnNewPage = properties.flag("ReprintOnNewPage", false);
         band.dataSetName = properties.text("DataSetName", properties.text("DataSet"));
-        band.rowCount = int(properties.number("RowCount", 0));
+        band.rowCount = int(qBound<qreal>(0, properties.number("RowCount", 0), kMostRows));
         band.childName = properties.text("Child");
         band.fill = properties.colour("Fill.BackColor", properties.colour("Color", QColor()));
         band.frame = frame(properties);

@@ -79,28 +79,29 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
 int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
 {
     Editor = &editor;
-    const bool isOrder = editor.documentSnapshot().dokumentenbezeichnung == kOrderDesignation;
-    BestellenButton->setVisible(isOrder);
+    const DocumentSnapshot snapshot = editor.documentSnapshot();
+    m_designation = snapshot.dokumentenbezeichnung;
+    BestellenButton->setVisible(m_designation == kOrderDesignation);
     BestellenButton->setEnabled(editor.Editable);
-    prepare();
+    prepare(snapshot);
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
 }
 
-void TProjekteEditFormDruckvorschauFastReport::prepare()
+void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &snapshot)
 {
     m_report.reset();
     frxPreview1->clear();
     LayoutNotice->clear();
     const auto restoreCursor = busyCursor();
-    runGuarded(m_prompts, [this] {
+    runGuarded(m_prompts, [&] {
         PreparedDocument document
-            = DocumentPreparation::prepare(Editor->documentSnapshot(), m_datenModul.VorlagenDir);
+            = DocumentPreparation::prepare(snapshot, m_datenModul.VorlagenDir);
         m_report = std::make_shared<const PreparedReport>(std::move(document.report));
         if (document.builtInLayout)
             LayoutNotice->setText(QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument "
                                                  "zeigt das eingebaute Layout.")
-                                      .arg(Editor->documentSnapshot().dokumentenbezeichnung));
+                                      .arg(m_designation));
     });
     frxPreview1->setReport(m_report);
     frxPreview1->setVisible(m_report != nullptr);
@@ -110,9 +111,8 @@ void TProjekteEditFormDruckvorschauFastReport::prepare()
 
 void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
 {
-    const QString designation = Editor->documentSnapshot().dokumentenbezeichnung;
-    const QString folder = m_datenModul.UserIni().read(UserSettings::pdfStandardDir(designation));
-    const QString name = SafeFileName(designation);
+    const QString folder = m_datenModul.UserIni().read(UserSettings::pdfStandardDir(m_designation));
+    const QString name = SafeFileName(m_designation);
     const QString chosen = m_prompts.saveFileName(
         QStringLiteral("PDF Speichern"), folder.isEmpty() ? name : QDir(folder).filePath(name),
         QStringLiteral("PDF (*.pdf)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documents/PreparedReport.h"
+#include "core/documents/PrintData.h"
 
 #include <QDialog>
 #include <memory>
@@ -43,12 +44,13 @@ public:
     int PaperBin = 0;
 
 private:
-    void prepare();
+    void prepare(const DocumentSnapshot &snapshot);
     void saveAsPdf();
     void order();
     void print();
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    QString m_designation; // as the editor showed it, untrimmed
     std::shared_ptr<const PreparedReport> m_report;
 };

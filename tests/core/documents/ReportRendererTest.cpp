@@ -1,11 +1,10 @@
+#include "StoredPicture.h"
 #include "core/answers/Errors.h"
 #include "core/documents/ReportLayout.h"
 #include "core/documents/RichText.h"
 #include "core/documents/TemplatePicture.h"
 #include "core/documents/TemplateReader.h"
 
-#include <QBuffer>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,44 +138,15 @@ TEST(TemplateReaderTest, FilesThatCannotBeReadAreRefusedWithTheirNameAndWhy)
     }
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray littleEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-// A picture stored the way the designer stores one: class name, for bitmaps and JPEGs an
-// inner length, then the file.
-QByteArray propData(const QByteArray &className, const QByteArray &file, bool innerLength)
-{
-    const QByteArray graphic = char(className.size()) + className
-        + (innerLength ? littleEndian(quint32(file.size())) : QByteArray()) + file;
-    return ("\x04"
-            "Data\x0A"
-            + littleEndian(quint32(graphic.size())) + graphic)
-        .toHex()
-        .toUpper();
-}
-
 TEST(TemplatePictureTest, BitmapsJpegsAndPngsInEitherDialect)
 {
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    const QByteArray png = encoded(image, "PNG");
+    const QByteArray png = encodedImage(image, "PNG");
     const QByteArray cases[] = {
-        propData("TBitmap", encoded(image, "BMP"), true),
-        propData("TJPEGImage", encoded(image, "JPG"), true),
-        propData("TPngImage", png, false),
+        storedPicture("TBitmap", encodedImage(image, "BMP"), true),
+        storedPicture("TJPEGImage", encodedImage(image, "JPG"), true),
+        storedPicture("TPngImage", png, false),
         ("\x03PNG\x0A" + littleEndian(quint32(png.size())) + png).toHex(),
         "00FF" + png.toHex() + "00", // an unknown header: found by its signature
     };

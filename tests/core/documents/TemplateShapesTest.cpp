@@ -1,44 +1,21 @@
 // Templates shaped the way designers of different versions write them, each rendered by the
 // template tool: a PDF, or a refusal with a message, never a crash.
 
-#include <QBuffer>
+#include "StoredPicture.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray encoded(const char *format)
+QByteArray picture(const QByteArray &className, const char *format, bool innerLength)
 {
     QImage image(24, 12, QImage::Format_RGB32);
     image.fill(QColor(31, 58, 95));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray littleEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray picture(const QByteArray &className, const char *format, bool innerLength)
-{
-    const QByteArray file = encoded(format);
-    const QByteArray graphic = char(className.size()) + className
-        + (innerLength ? littleEndian(quint32(file.size())) : QByteArray()) + file;
-    return ("\x04"
-            "Data\x0A"
-            + littleEndian(quint32(graphic.size())) + graphic)
-        .toHex()
-        .toUpper();
+    return storedPicture(className, encodedImage(image, format), innerLength);
 }
 
 const QByteArray kPositions
