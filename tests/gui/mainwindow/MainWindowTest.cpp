@@ -15,6 +15,7 @@
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/common/TLoginForm.h"
+#include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/TProjekteEditForm.h"
 #include "gui/mainwindow/CoverGrid.h"
 #include "gui/mainwindow/DocumentsPage.h"
@@ -787,6 +788,80 @@ TEST_F(MainWindowTest, ANewQuoteAndANewOrderOpenInTheEditor)
         EXPECT_GT(sharedPortal().requests(QStringLiteral("projekte_anzeigen.php")).size(),
                   listLoads);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An order from the projects list: "Bestellen" in its print preview closes the preview and the
+// editor, and the list is loaded again, now showing the order closed on the portal.
+TEST_F(MainWindowTest, AnOrderFromTheListClosesBothWindowsAndReloadsTheList)
+{
+    prompts.answers = { false }; // no update now
+    ProgramRun run(home.path(), prompts, credentials);
+    run.start(kDealer1, kPassword1);
+    ASSERT_TRUE(waitUntil([&] { return run.mainForm->LoginOk && prompts.questions.size() == 1; }));
+    prompts.answers = { true }; // "Ja" to the order
+    run.mainForm->PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
+    ProjectsPage &page = *run.mainForm->ProjektePage;
+    StringGrid &grid = page.projectsGrid();
+    ASSERT_TRUE(waitUntil([&] { return !grid.cell(ProjectsList::ColumnId, 2).isEmpty(); }));
+    PortalSession session(sharedPortal(), kDealer1, kPassword1);
+    const auto projects = session.projects();
+    const auto editable = [&](qlonglong id) {
+        return std::any_of(projects.begin(), projects.end(), [&](const PortalSession::Project &p) {
+            return p.id == id && !p.closed && p.holder.isEmpty();
+        });
+    };
+    int row = 1;
+    while (!grid.cell(ProjectsList::ColumnId, row).isEmpty()
+           && !(grid.cell(ProjectsList::ColumnDokument, row) == u"Bestellung"
+                && editable(grid.cell(ProjectsList::ColumnId, row).toLongLong())))
+        ++row;
+    const qlonglong id = grid.cell(ProjectsList::ColumnId, row).toLongLong();
+    ASSERT_NE(id, 0);
+
+    TProjekteEditForm &editor = run.mainForm->editorForm();
+    int step = 0;
+    QElapsedTimer waiting;
+    waiting.start();
+    QTimer dealer; // opens the preview in the editor, then orders
+    QObject::connect(&dealer, &QTimer::timeout, run.mainForm.get(), [&] {
+        if (waiting.elapsed() > 30000) { // a window nobody answers fails the test
+            ADD_FAILURE() << "stuck at step " << step;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        } else if (step == 0 && editor.isVisible()) {
+            step = 1;
+            QTimer::singleShot(0, &editor,
+                               [&] { editor.showPage(QStringLiteral("Druckvorschau")); });
+        } else if (step == 1 && editor.Druckvorschau->isVisible()) {
+            step = 2;
+            QTimer::singleShot(0, editor.Druckvorschau,
+                               [&] { editor.Druckvorschau->BestellenButton->click(); });
+        }
+    });
+    dealer.start(20);
+    const qsizetype listLoads
+        = sharedPortal().requests(QStringLiteral("projekte_anzeigen.php")).size();
+    QTableView *view = page.ProjekteStringGrid;
+    const QRect cell
+        = view->visualRect(view->model()->index(grid.modelRow(row), ProjectsList::ColumnDokument));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    dealer.stop();
+
+    EXPECT_EQ(step, 2);
+    EXPECT_FALSE(editor.Druckvorschau->isVisible());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(
+        sharedPortal().requests(QStringLiteral("projekte_abschliessen_bestellung.php")).size(), 1);
+    EXPECT_GT(sharedPortal().requests(QStringLiteral("projekte_anzeigen.php")).size(), listLoads);
+    const auto after = session.projects();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const PortalSession::Project &p) {
+        return p.id == id && p.closed;
+    }));
 }
 
 } // namespace
