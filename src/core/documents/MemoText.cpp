@@ -64,8 +64,7 @@ int MemoText::linesFitting(int first, qreal space) const
 
 void MemoText::draw(QPainter &painter, const QRectF &rect, int first, int end) const
 {
-    if (end < 0)
-        end = lineCount();
+    end = end < 0 ? lineCount() : std::min(end, lineCount());
     if (first >= end)
         return;
     const QRectF inner = rect.adjusted(m_memo.gapX, m_memo.gapY, -m_memo.gapX, -m_memo.gapY);

@@ -1,5 +1,7 @@
 #include "core/documents/ReportLayout.h"
 
+#include "core/answers/Errors.h"
+
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -7,6 +9,9 @@
 namespace {
 
 using Kind = ReportBand::Kind;
+
+// More sheets than any quote or order needs: a template that asks for them is broken.
+constexpr int kMostSheets = 5000;
 
 // A band as measured for one printing: its height and its items relative to its top left.
 struct Block
@@ -69,6 +74,7 @@ public:
         m_pageFooter = firstBand(Kind::PageFooter);
         m_bottom = m_area.bottom() - (m_pageFooter ? m_pageFooter->height : 0);
         startSheet();
+        m_contentTop = m_y;
         placeObjectsOnPage(page);
         if (const ReportBand *title = firstBand(Kind::ReportTitle))
             place(*title);
@@ -181,10 +187,15 @@ private:
             if (object.kind == ReportObject::Kind::Memo) {
                 const QString value = evaluateExpressions(object.text, object.expressionOpen,
                                                           object.expressionClose, m_context);
-                if (value.contains(kPageNumberMark) || value.contains(kTotalPagesMark))
+                const bool numbered
+                    = value.contains(kPageNumberMark) || value.contains(kTotalPagesMark);
+                if (numbered)
                     item.textWithPageMarks = value;
+                // Measured with numbers of two digits in place of the marks.
+                const QString measured = numbered ? withPageNumbers(value, 99, 99) : value;
                 item.text = std::make_shared<const MemoText>(
-                    object, object.allowHtml ? RichText::fromHtml(value) : RichText::plain(value));
+                    object,
+                    object.allowHtml ? RichText::fromHtml(measured) : RichText::plain(measured));
                 if (stretched && object.stretch == ReportObject::Stretch::ActualHeight) {
                     const qreal textHeight
                         = item.text->lineCount() > 0 ? item.text->height() + 2 * object.gapY : 0;
@@ -212,32 +223,45 @@ private:
         return block;
     }
 
-    // Where a block may be cut at `space` without cutting through a line of text; 0 when
-    // nothing of it fits.
+    // Where a block may be cut at `space` without cutting through a line of text or through an
+    // object that is no text; 0 when nothing of it fits. Moving the cut above one object may
+    // cut through another's line, so it is repeated until the cut stays.
     static qreal cutPosition(const Block &block, qreal space)
     {
         qreal cut = space;
-        for (const PlacedItem &item : block.items) {
-            if (!item.text || item.rect.top() >= cut || item.rect.bottom() <= cut)
-                continue;
-            const qreal textTop = item.rect.top() + item.object->gapY;
-            const int fitting
-                = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
-            cut = std::min(cut,
-                           fitting > 0 ? textTop
-                                   + item.text->height(item.firstLine, item.firstLine + fitting)
-                                       : item.rect.top());
+        for (qreal previous = -1; cut > 0 && cut != previous;) {
+            previous = cut;
+            for (const PlacedItem &item : block.items) {
+                const QRectF bounds = item.rect.normalized();
+                if (!item.object || bounds.top() >= cut || bounds.bottom() <= cut)
+                    continue;
+                if (!item.text) {
+                    cut = bounds.top();
+                    continue;
+                }
+                const qreal textTop = bounds.top() + item.object->gapY;
+                const int fitting
+                    = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
+                cut = std::min(cut,
+                               fitting > 0 ? textTop
+                                       + item.text->height(item.firstLine, item.firstLine + fitting)
+                                           : bounds.top());
+            }
         }
         return std::max<qreal>(0, cut);
     }
 
-    static std::pair<Block, Block> split(const Block &block, qreal cut)
+    // What crosses the cut is divided: a memo between two of its lines, a shape or picture into
+    // the part above and the part below; a line stays whole above. forced: the block fills a
+    // fresh sheet and has no place to cut, so even a line of text taller than the sheet is cut.
+    static std::pair<Block, Block> split(const Block &block, qreal cut, bool forced)
     {
         Block head { cut, {} };
         Block rest { block.height - cut, {} };
         for (const PlacedItem &item : block.items) {
             const QRectF bounds = item.rect.normalized();
-            if (bounds.bottom() <= cut || (!item.text && item.object && bounds.top() < cut)) {
+            const bool line = item.object && item.object->kind == ReportObject::Kind::Line;
+            if (bounds.bottom() <= cut || (line && bounds.top() < cut)) {
                 head.items.append(item);
                 continue;
             }
@@ -254,8 +278,8 @@ private:
                 const qreal textTop = bounds.top() + item.object->gapY;
                 int fitting
                     = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
-                if (fitting == 0 && bounds.top() == 0)
-                    fitting = 1; // a line taller than a sheet: printed cut
+                if (fitting == 0 && forced && bounds.top() == 0)
+                    fitting = 1;
                 upper.lineEnd = item.firstLine + fitting;
                 lower.firstLine = upper.lineEnd;
             }
@@ -273,24 +297,25 @@ private:
         for (;;) {
             const qreal space = m_bottom - m_y;
             if (block.height <= space + 0.01) {
-                emit(block);
+                output(block);
                 break;
             }
             const bool freshSheet = m_y <= m_contentTop;
             if (band.allowSplit || freshSheet) {
                 qreal cut = cutPosition(block, space);
-                if (cut <= 0 && freshSheet)
+                const bool forced = cut <= 0 && freshSheet;
+                if (forced)
                     cut = space;
                 if (cut > 0) {
-                    auto [head, rest] = split(block, cut);
-                    emit(head);
+                    auto [head, rest] = split(block, cut, forced);
+                    output(head);
                     newSheet();
                     block = std::move(rest);
                     continue;
                 }
             }
             if (freshSheet) {
-                emit(block); // nothing to cut at: printed as it is, clipped by the sheet
+                output(block); // nothing to cut at: printed as it is, clipped by the sheet
                 break;
             }
             newSheet();
@@ -300,9 +325,9 @@ private:
     }
 
     // Page and column headers: at the top of a sheet, never moved on.
-    void placeFixed(const ReportBand &band) { emit(measure(band)); }
+    void placeFixed(const ReportBand &band) { output(measure(band)); }
 
-    void emit(const Block &block)
+    void output(const Block &block)
     {
         PreparedPage &sheet = m_report.pages.last();
         for (PlacedItem item : block.items) {
@@ -316,12 +341,17 @@ private:
     void placeObjectsOnPage(const ReportPage &page)
     {
         const qreal top = m_y;
-        emit(measure(page.objects, nullptr));
+        output(measure(page.objects, nullptr));
         m_y = top;
     }
 
     void startSheet()
     {
+        if (m_report.pages.size() >= kMostSheets)
+            throw QuendraError(QStringLiteral("Das Dokument würde mehr als %1 Seiten lang; die "
+                                              "Vorlage „%2“ ist so nicht zu drucken.")
+                                   .arg(kMostSheets)
+                                   .arg(m_report.reportTemplate->file));
         m_report.pages.append({ m_page->paperPixels(), {} });
         m_y = m_area.top();
     }
@@ -331,7 +361,7 @@ private:
         if (!m_pageFooter || (last && !m_pageFooter->printOnLastPage))
             return;
         m_y = m_area.bottom() - m_pageFooter->height;
-        emit(measure(*m_pageFooter));
+        output(measure(*m_pageFooter));
     }
 
     void newSheet()

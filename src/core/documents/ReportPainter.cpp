@@ -154,17 +154,22 @@ void ReportPainter::paintPage(QPainter &painter, const PreparedReport &report, i
 
 void ReportPainter::print(const PreparedReport &report, QPagedPaintDevice &device)
 {
-    const auto pageSize = [](const PreparedPage &page) {
-        return QPageSize(page.size / kPixelsPerMillimetre, QPageSize::Millimeter);
+    // Each sheet as a page of its size in the orientation that size has, so that a printer
+    // turns landscape sheets instead of taking them for a paper of its own.
+    const auto layout = [](const PreparedPage &page) {
+        const QSizeF size = page.size / kPixelsPerMillimetre;
+        const bool landscape = size.width() > size.height();
+        return QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter),
+                           landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0));
     };
     if (report.pages.isEmpty())
         return;
-    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    device.setPageSize(pageSize(report.pages.first()));
+    device.setPageLayout(layout(report.pages.first()));
     QPainter painter(&device);
     for (int index = 0; index < report.pages.size(); ++index) {
         if (index > 0) {
-            device.setPageSize(pageSize(report.pages[index]));
+            device.setPageLayout(layout(report.pages[index]));
             device.newPage();
         }
         painter.resetTransform();

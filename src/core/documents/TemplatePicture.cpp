@@ -27,6 +27,8 @@ qsizetype graphicStart(const QByteArray &bytes)
     if (at + 5 > bytes.size() || bytes[at] != '\x0A')
         return 0;
     at += 5;
+    if (at >= bytes.size())
+        return 0;
     if (bytes.startsWith("\x03"
                          "PNG"))
         return at;
@@ -42,8 +44,10 @@ QImage scanForGraphic(const QByteArray &bytes)
     static const std::array<QByteArray, 4> signatures
         = { QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"), QByteArray("GIF8"),
             QByteArray("BM") };
+    constexpr int kMostAttempts = 8; // per signature: damaged data is not searched through
     for (const QByteArray &signature : signatures) {
-        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+        int attempts = 0;
+        for (qsizetype at = bytes.indexOf(signature); at >= 0 && attempts++ < kMostAttempts;
              at = bytes.indexOf(signature, at + 1)) {
             QImage image;
             if (image.loadFromData(QByteArrayView(bytes).sliced(at)))

@@ -9,12 +9,14 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <cmath>
 #include <optional>
 #include <pugixml.hpp>
 
 namespace {
 
 // Bounds that keep a damaged or hostile template from asking for absurd work.
+constexpr qreal kLargestNumber = 100000; // pixels: 26 metres
 constexpr int kLargestFont = 400; // pixels
 constexpr qreal kSmallestPaper = 10; // millimetres
 constexpr qreal kLargestPaper = 5000;
@@ -26,12 +28,15 @@ constexpr int kMostRows = 1000; // prints of a data band without data
         QStringLiteral("Die Vorlage „%1“ kann nicht gelesen werden: %2.").arg(fileName, reason));
 }
 
-// Numbers are written with the designer's decimal separator, a comma or a dot.
+// Numbers are written with the designer's decimal separator, a comma or a dot. Values beyond
+// any page are bounded; "nan" and "inf" are none.
 std::optional<qreal> parseNumber(QString text)
 {
     bool ok = false;
     const qreal value = QLocale::c().toDouble(text.trimmed().replace(u',', u'.'), &ok);
-    return ok ? std::optional<qreal>(value) : std::nullopt;
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return qBound(-kLargestNumber, value, kLargestNumber);
 }
 
 QFont defaultFont()
@@ -233,9 +238,9 @@ private:
             style.font.setFamily(properties.text("Font.Name"));
         if (properties.has("Font.Height"))
             style.font.setPixelSize(
-                std::max(1, qRound(std::abs(properties.number("Font.Height", -13)))));
+                qBound(1, qRound(std::abs(properties.number("Font.Height", -13))), kLargestFont));
         if (properties.has("Font.Style")) {
-            const int bits = int(properties.number("Font.Style", 0));
+            const int bits = int(properties.number("Font.Style", 0)) & 15;
             style.font.setBold(bits & 1);
             style.font.setItalic(bits & 2);
             style.font.setUnderline(bits & 4);
@@ -250,7 +255,7 @@ private:
     FrameLines frame(const Properties &properties) const
     {
         FrameLines frame;
-        frame.sides = int(properties.number("Frame.Typ", 0));
+        frame.sides = int(properties.number("Frame.Typ", 0)) & 15;
         frame.width = properties.number("Frame.Width", 1);
         frame.color = properties.colour("Frame.Color", Qt::black);
         const QString style = properties.text("Frame.Style");
@@ -270,7 +275,8 @@ private:
         ReportPage page;
         page.name = properties.text("Name");
         page.paper
-            = { properties.number("PaperWidth", 210), properties.number("PaperHeight", 297) };
+            = { qBound(kSmallestPaper, properties.number("PaperWidth", 210), kLargestPaper),
+                qBound(kSmallestPaper, properties.number("PaperHeight", 297), kLargestPaper) };
         page.margins
             = { properties.number("LeftMargin", 10), properties.number("TopMargin", 10),
                 properties.number("RightMargin", 10), properties.number("BottomMargin", 10) };

@@ -51,13 +51,9 @@ qreal ReportPreview::pixelsPerTemplatePixel() const
 
 QRectF ReportPreview::sheetRect(int index) const
 {
-    const qreal scale = pixelsPerTemplatePixel();
-    qreal top = kDeskMargin;
-    for (int i = 0; i < index; ++i)
-        top += m_report->pages[i].size.height() * scale + kDeskMargin;
-    const QSizeF size = m_report->pages[index].size * scale;
+    const QSizeF size = m_report->pages[index].size * pixelsPerTemplatePixel();
     const qreal widest = std::max<qreal>(viewport()->width(), size.width() + 2 * kDeskMargin);
-    return QRectF(QPointF((widest - size.width()) / 2, top), size);
+    return QRectF(QPointF((widest - size.width()) / 2, m_sheetTops.value(index)), size);
 }
 
 int ReportPreview::currentPage() const
@@ -115,6 +111,12 @@ void ReportPreview::applyFit()
 
 void ReportPreview::updateScrollRanges()
 {
+    m_sheetTops.clear();
+    qreal top = kDeskMargin;
+    for (int index = 0; index < pageCount(); ++index) {
+        m_sheetTops.append(top);
+        top += m_report->pages[index].size.height() * pixelsPerTemplatePixel() + kDeskMargin;
+    }
     if (pageCount() == 0) {
         verticalScrollBar()->setRange(0, 0);
         horizontalScrollBar()->setRange(0, 0);

@@ -43,10 +43,12 @@ private:
     qreal pixelsPerTemplatePixel() const;
     // The sheet's rectangle in content coordinates (before scrolling).
     QRectF sheetRect(int index) const;
+    // The sheets' places and the scroll ranges, after a change of pages, zoom or size.
     void updateScrollRanges();
     void applyFit();
 
     std::shared_ptr<const PreparedReport> m_report;
+    QList<qreal> m_sheetTops; // content coordinates at the zoom
     qreal m_zoom = 1.0;
     Fit m_fit = Fit::Width;
     int m_lastReportedPage = -1;

@@ -93,10 +93,12 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
     m_report.reset();
     frxPreview1->clear();
     LayoutNotice->clear();
-    const auto restoreCursor = busyCursor();
     runGuarded(m_prompts, [&] {
-        PreparedDocument document
-            = DocumentPreparation::prepare(snapshot, m_datenModul.VorlagenDir);
+        // The wait cursor ends with the preparation, before a message may be shown.
+        PreparedDocument document = [&] {
+            const auto restoreCursor = busyCursor();
+            return DocumentPreparation::prepare(snapshot, m_datenModul.VorlagenDir);
+        }();
         m_report = std::make_shared<const PreparedReport>(std::move(document.report));
         if (document.builtInLayout)
             LayoutNotice->setText(QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument "

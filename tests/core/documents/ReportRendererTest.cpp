@@ -1,10 +1,12 @@
 #include "StoredPicture.h"
 #include "core/answers/Errors.h"
 #include "core/documents/ReportLayout.h"
+#include "core/documents/ReportPainter.h"
 #include "core/documents/RichText.h"
 #include "core/documents/TemplatePicture.h"
 #include "core/documents/TemplateReader.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,6 +315,129 @@ TEST(ReportLayoutTest, StretchedBandsGrowPushAndSplitBetweenLines)
     EXPECT_EQ(continued, first->text->lineCount());
     const PlacedItem *below = find(int(report.pages.size()) - 1, "Below");
     ASSERT_NE(below, nullptr); // pushed below the text, onto the last sheet
+}
+
+} // namespace
+
+namespace {
+
+const PlacedItem *itemNamed(const PreparedPage &sheet, const char *name)
+{
+    for (const PlacedItem &item : sheet.items)
+        if (item.object && item.object->name == QLatin1String(name))
+            return &item;
+    return nullptr;
+}
+
+// Sizes no page has and numbers that are none: read within bounds, laid out on a bounded number
+// of sheets, or refused when even that would be absurd.
+TEST(ReportLayoutTest, AbsurdSizesAreBoundedOrRefused)
+{
+    const auto bounded = shared(
+        "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"1e300\" PaperHeight=\"0\">"
+        "<TfrxReportTitle Name=\"T\" Height=\"1e300\"><TfrxMemoView Name=\"M\" Width=\"nan\" "
+        "Height=\"inf\" Font.Height=\"-1e20\" Font.Style=\"1e20\" Frame.Typ=\"-1e20\" Text=\"x\"/>"
+        "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+    const ReportObject &memo = bounded->pages[0].bands[0].objects[0];
+    EXPECT_LE(bounded->pages[0].bands[0].height, 100000);
+    EXPECT_LE(memo.font.pixelSize(), 400);
+    EXPECT_EQ(memo.frame.sides & ~15, 0);
+    EXPECT_DOUBLE_EQ(bounded->pages[0].paper.width(), 5000);
+    EXPECT_DOUBLE_EQ(bounded->pages[0].paper.height(), 10);
+    const PreparedReport report = ReportLayout::prepare(bounded, ReportData());
+    EXPECT_GE(report.pages.size(), 1);
+    EXPECT_LT(report.pages.size(), 5000);
+
+    const auto endless
+        = shared(page("<TfrxMasterData Name=\"M\" Height=\"100000\" RowCount=\"1000\"/>"));
+    try {
+        ReportLayout::prepare(endless, ReportData());
+        ADD_FAILURE() << "laid out";
+    } catch (const QuendraError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("mehr als 5000 Seiten")))
+            << error.message().toStdString();
+    }
+}
+
+// A title that starts a new page starts the first; a box around rows split between sheets is
+// divided with them and never runs into the footer.
+TEST(ReportLayoutTest, FirstSheetAndBoxesAroundSplitRows)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 150; ++i)
+        lines += "Zeile " + QByteArray::number(i) + "&#13;&#10;";
+    const auto reportTemplate = shared(
+        page("<TfrxReportTitle Name=\"Title\" Height=\"40\" StartNewPage=\"True\"><TfrxMemoView "
+             "Name=\"TitleText\" Width=\"100\" Height=\"20\" Text=\"A\"/></TfrxReportTitle>"
+             "<TfrxMasterData Name=\"M\" Height=\"30\" RowCount=\"1\" Stretched=\"True\" "
+             "AllowSplit=\"True\">"
+             "<TfrxShapeView Name=\"Box\" Width=\"400\" Height=\"30\" StretchMode=\"smMaxHeight\"/>"
+             "<TfrxMemoView Name=\"Small\" Left=\"5\" Width=\"200\" Height=\"20\" "
+             "StretchMode=\"smActualHeight\" Text=\""
+             + lines
+             + "\"/>"
+               "<TfrxMemoView Name=\"Large\" Left=\"210\" Top=\"10\" Width=\"180\" Height=\"20\" "
+               "Font.Height=\"-31\" "
+               "StretchMode=\"smActualHeight\" Text=\""
+             + lines.left(400)
+             + "\"/>"
+               "</TfrxMasterData><TfrxPageFooter Name=\"F\" Height=\"40\"/>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_GE(report.pages.size(), 2);
+    EXPECT_NE(itemNamed(report.pages[0], "TitleText"), nullptr);
+    const qreal footerTop = (297 - 10) * kPixelsPerMillimetre - 40;
+    for (const char *name : { "Small", "Large" }) {
+        int next = 0;
+        int total = 0;
+        for (const PreparedPage &sheet : report.pages) {
+            const PlacedItem *part = itemNamed(sheet, name);
+            if (!part)
+                continue;
+            total = part->text->lineCount();
+            EXPECT_EQ(part->firstLine, next) << name; // no line skipped or repeated
+            const int end = part->lineEnd < 0 ? total : part->lineEnd;
+            // Every line shown whole inside its part of the memo.
+            EXPECT_LE(part->object->gapY + part->text->height(part->firstLine, end),
+                      part->rect.height() + 1e-6)
+                << name;
+            next = end;
+        }
+        EXPECT_EQ(next, total) << name;
+    }
+    for (const PreparedPage &sheet : report.pages) {
+        for (const PlacedItem &item : sheet.items) {
+            if (item.object && item.object->name != u"F") {
+                EXPECT_LE(item.rect.bottom(), footerTop + 1e-6) << item.object->name.toStdString();
+            }
+        }
+    }
+}
+
+// A memo with the page number split between sheets paints every sheet; asked for more lines
+// than it has, a text draws what it has.
+TEST(ReportLayoutTest, NumberedMemosSplitAndPaint)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 120; ++i)
+        lines += "Seite [Page#] von [TotalPages#], Zeile " + QByteArray::number(i) + "&#13;&#10;";
+    const auto reportTemplate = shared(page("<TfrxMasterData Name=\"M\" Height=\"20\" "
+                                            "RowCount=\"1\" Stretched=\"True\" AllowSplit=\"True\">"
+                                            "<TfrxMemoView Name=\"N\" Width=\"120\" Height=\"20\" "
+                                            "StretchMode=\"smActualHeight\" Text=\""
+                                            + lines + "\"/></TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_GE(report.pages.size(), 2);
+    for (int index = 0; index < report.pages.size(); ++index) {
+        QImage image(report.pages[index].size.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportPainter::paintPage(painter, report, index);
+    }
+    const ReportObject &memo = reportTemplate->pages[0].bands[0].objects[0];
+    const MemoText twoLines(memo, RichText::plain(QStringLiteral("a\nb")));
+    QImage image(200, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    twoLines.draw(painter, QRectF(0, 0, 200, 100), 1, 10);
 }
 
 } // namespace
