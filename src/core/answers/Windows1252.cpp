@@ -67,13 +67,8 @@ QString decodeWindows1252(const QByteArray &bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x9F)
-            text.append(QChar(kHighControlRange[byte - 0x80]));
-        else
-            text.append(QChar(char16_t(byte)));
-    }
+    for (const char c : bytes)
+        text.append(QChar(codePageCharacter(static_cast<unsigned char>(c), CodePage::Windows1252)));
     return text;
 }
 

@@ -114,13 +114,6 @@ protected:
             }));
         }
     }
-    int positionCount()
-    {
-        int count = 0;
-        while (!grid().cell(P::Typ, count + 1).isEmpty())
-            ++count;
-        return count;
-    }
 
 private:
     // One step per tick, never inside another (a step may wait for the portal); the properties

@@ -29,6 +29,14 @@ protected:
     }
     static qsizetype sent(const char *path) { return requests(QString::fromLatin1(path)).size(); }
     StringGrid &grid() { return editor.positions(); }
+    // The positions from row 1 to the first row without a type.
+    int positionCount()
+    {
+        int count = 0;
+        while (!grid().cell(P::Typ, count + 1).isEmpty())
+            ++count;
+        return count;
+    }
     // A cell as the portal keeps it: numbers as numbers (an empty one sent as 0), an empty
     // MassArtikel as the portal's "0".
     static QString kept(int column, const QString &cell)

@@ -111,13 +111,6 @@ protected:
         return true;
     }
 
-    int positionCount()
-    {
-        int count = 0;
-        while (!grid().cell(P::Typ, count + 1).isEmpty())
-            ++count;
-        return count;
-    }
     // The total the editor shows, against the amounts of its rows.
     void expectTotalOfRows()
     {
