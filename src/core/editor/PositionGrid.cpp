@@ -357,20 +357,25 @@ double PositionGrid::RecalculatePositions()
     m_tallies.resize(m_grid.gridRowCount());
     int counter = 0;
     double total = 0;
+    bool emptyRowSeen = false;
+    bool emptyRowAbovePosition = false; // what the compaction would remove
     for (int row = 1; row < m_grid.gridRowCount(); ++row) {
         RowTally &tally = m_tallies[row];
         if (tally.revision != m_grid.rowRevision(row)
             || (tally.number != 0 && tally.number != counter + 1)) {
             const RowRecalculation::Result result = recalculate(row, counter + 1);
             tally = { m_grid.rowRevision(row), result.numbered ? counter + 1 : 0,
-                      result.amountShown };
+                      result.amountShown, isPosition(row) };
         }
         if (tally.number != 0) {
             counter = tally.number;
             total += tally.amountShown;
         }
+        emptyRowAbovePosition = emptyRowAbovePosition || (tally.position && emptyRowSeen);
+        emptyRowSeen = emptyRowSeen || !tally.position;
     }
-    CompactPositions();
+    if (emptyRowAbovePosition)
+        CompactPositions();
     return RoundDigits(total, -2);
 }
 

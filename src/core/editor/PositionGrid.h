@@ -95,6 +95,7 @@ private:
         quint64 revision = 0;
         int number = 0; // 0: no article row
         double amountShown = 0;
+        bool position = false; // the row holds a position of any kind
     };
 
     StringGrid &m_grid;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,18 @@ bool isKnownKind(const QString &typ)
     return isInteger && kind >= 0 && kind <= 4;
 }
 
+// Any cell but the description that holds a number shows it with two decimals.
+std::optional<QString> shownNumber(const QString &text, int column)
+{
+    if (column == PositionGrid::Text)
+        return std::nullopt;
+    bool isNumber = false;
+    const double number = numberLocale().toDouble(text, &isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return FormatNumber(QStringLiteral("0.00"), number, numberLocale());
+}
+
 } // namespace
 
 PositionDelegate::PositionDelegate(StringGrid &grid, QObject *parent)
@@ -47,29 +60,70 @@ QString PositionDelegate::displayText(const QVariant &value, const QLocale &) co
 void PositionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
-    const int row = m_grid.gridRow(index.row());
     const int column = index.column();
-    const QString typ = m_grid.cell(PositionGrid::Typ, row);
+    const QString typ = m_grid.cell(PositionGrid::Typ, m_grid.gridRow(index.row()));
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const std::optional<QString> number = shownNumber(text, column);
+    const bool knownKind = isKnownKind(typ);
+    if (knownKind && PositionGrid::greyedOut(typ, column)) {
+        // Silver covers whatever the cell would show; article rows keep their amounts on top.
+        painter->fillRect(option.rect, kGrey);
+        if (PositionGrid::isArticleKind(typ) && isAmountColumn(column)) {
+            painter->setPen(Qt::black);
+            painter->drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
+                              number.value_or(text));
+        }
+        return;
+    }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    cell.palette.setColor(QPalette::Text, Qt::black);
-    bool isNumber = false;
-    const double number = numberLocale().toDouble(cell.text, &isNumber);
-    if (column != PositionGrid::Text && isNumber) {
-        cell.text = FormatNumber(QStringLiteral("0.00"), number, numberLocale());
-        cell.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    if (isKnownKind(typ) && (column == PositionGrid::Text || isAmountColumn(column)))
+    if (knownKind && (column == PositionGrid::Text || isAmountColumn(column)))
         cell.backgroundBrush = option.palette.button();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    if (number) {
+        cell.text = *number;
+        cell.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        paintNumber(painter, cell);
+    } else {
+        cell.palette.setColor(QPalette::Text, Qt::black);
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    }
+}
 
-    if (!isKnownKind(typ) || !PositionGrid::greyedOut(typ, column))
-        return;
-    painter->fillRect(option.rect, kGrey);
-    if (PositionGrid::isArticleKind(typ) && isAmountColumn(column)) {
-        painter->setPen(Qt::black);
-        painter->drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
-                          cell.text);
+void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem &cell)
+{
+    // The style's item painting without its general layout, which lays the text out four times
+    // over for icons, check boxes and wrapping a number never has; it made repainting the
+    // cells of an edit cost more than the rest of the client's work for it.
+    const QStyle *style = QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, cell.widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+    // Right-aligned, and centred on whole pixels as the style places a line; elided only when
+    // too wide.
+    const QFontMetricsF metrics(cell.font);
+    QString text = cell.text;
+    qreal width = metrics.horizontalAdvance(text);
+    if (width > textRect.width()) {
+        text = metrics.elidedText(text, cell.textElideMode, textRect.width());
+        width = metrics.horizontalAdvance(text);
+    }
+    const int top = textRect.y() + (textRect.height() - qCeil(metrics.height())) / 2;
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(Qt::black);
+    painter->drawText(QPointF(textRect.x() + textRect.width() - width, top + metrics.ascent()),
+                      text);
+    painter->restore();
+    if (cell.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(cell);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &cell, cell.widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group
+            = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor = cell.palette.color(
+            group, cell.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, cell.widget);
     }
 }
 

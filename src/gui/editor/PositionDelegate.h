@@ -36,5 +36,8 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
+    // A number: right-aligned, on the cell's background or selection, with the focus frame.
+    static void paintNumber(QPainter *painter, const QStyleOptionViewItem &cell);
+
     StringGrid &m_grid;
 };

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProxyStyle>
 
 namespace {
 
@@ -20,6 +21,28 @@ QColor windowsColour(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
+
+// Grid lines in the design's colour. A style sheet could say it too, but it would make the
+// viewport transparent, and every changed cell would repaint the whole window beneath it.
+class GridLineStyle : public QProxyStyle
+{
+public:
+    explicit GridLineStyle(QColor colour)
+        : m_colour(colour)
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return int(m_colour.rgb());
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+
+private:
+    QColor m_colour;
+};
 
 } // namespace
 
@@ -41,11 +64,17 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     horizontalHeader()->setFont(bold);
-    setStyleSheet(QStringLiteral("QTableView { background: white; gridline-color: %1; "
-                                 "selection-background-color: %2; selection-color: black; }"
-                                 "QHeaderView::section { color: %3; }")
-                      .arg(windowsColour(13948116).name(), windowsColour(13744549).name(),
-                           windowsColour(3881787).name()));
+    auto *gridLines = new GridLineStyle(windowsColour(13948116));
+    gridLines->setParent(this);
+    setStyle(gridLines);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Highlight, windowsColour(13744549));
+    colours.setColor(QPalette::HighlightedText, Qt::black);
+    setPalette(colours);
+    QPalette captions = horizontalHeader()->palette();
+    captions.setColor(QPalette::ButtonText, windowsColour(3881787));
+    horizontalHeader()->setPalette(captions);
     for (int column = 1; column < PositionGrid::kFirstVisibleColumn; ++column)
         setColumnHidden(column, true);
     setColumnWidth(0, kRowHandleWidth); // a click here selects the row

@@ -1,0 +1,140 @@
+#include "UiWait.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+#include "gui/editor/PositionDelegate.h"
+#include "gui/editor/PositionsGridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+
+class PositionsGridPaintTest : public ::testing::Test
+{
+protected:
+    PositionsGridPaintTest()
+    {
+        grid.setGridRowCount(3);
+        grid.setFixedRows(1);
+        grid.setCell(P::Typ, 1, QStringLiteral("1"));
+        grid.setCell(P::Text, 1, QStringLiteral("Funk-Handsender"));
+        grid.setCell(P::Menge, 1, QStringLiteral("2,5"));
+        grid.setCell(P::Typ, 2, QStringLiteral("7")); // a subtotal: no kind the grid greys out
+        grid.setCell(P::BetragNetto, 2, QStringLiteral("1513,05"));
+        window.resize(900, 300);
+        view.resize(900, 300);
+    }
+
+    // The grid with the options it gives its cells.
+    class View : public PositionsGridView
+    {
+    public:
+        using PositionsGridView::initViewItemOption;
+        using PositionsGridView::PositionsGridView;
+    };
+
+    StringGrid grid { P::kColumns };
+    QWidget window;
+    View &view = *new View(grid, &window);
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Number cells are drawn without the style's general item layout; they must look exactly as the
+// style would draw the same text right-aligned, in every state a cell can be in.
+TEST_F(PositionsGridPaintTest, ANumberCellLooksAsTheStyleWouldDrawIt)
+{
+    struct Case
+    {
+        const char *name;
+        int row;
+        int column;
+        QStyle::State state;
+        int width;
+        const char *shown;
+        int height = 0; // 0: the grid's row height
+    };
+    const Case cases[] = {
+        { "quantity", 1, P::Menge, {}, 80, "2,50" },
+        { "selected", 1, P::Menge, QStyle::State_Selected, 80, "2,50" },
+        { "current", 1, P::Menge, QStyle::State_HasFocus, 80, "2,50" },
+        { "selected and current", 1, P::Menge, QStyle::State_Selected | QStyle::State_HasFocus, 80,
+          "2,50" },
+        { "subtotal amount", 2, P::BetragNetto, {}, 80, "1513,05" },
+        { "too narrow", 2, P::BetragNetto, {}, 30, "1513,05" },
+        { "a row made taller", 1, P::Menge, QStyle::State_Selected, 80, "2,50", 41 },
+    };
+    window.show();
+    const QStyle *style = QApplication::style();
+    for (const Case &c : cases) {
+        QStyleOptionViewItem option;
+        view.initViewItemOption(&option);
+        option.state |= c.state;
+        option.rect = QRect(0, 0, c.width, c.height != 0 ? c.height : view.rowHeight(0) - 1);
+        const QModelIndex index = grid.index(grid.modelRow(c.row), c.column);
+
+        QImage drawn(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            view.delegate().paint(&painter, option, index);
+        }
+        QStyleOptionViewItem styled = option;
+        styled.features |= QStyleOptionViewItem::HasDisplay;
+        styled.text = QString::fromUtf8(c.shown);
+        styled.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        styled.palette.setColor(QPalette::Text, Qt::black);
+        QImage expected(drawn.size(), drawn.format());
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            style->drawControl(QStyle::CE_ItemViewItem, &styled, &painter, &view);
+        }
+        EXPECT_EQ(drawn, expected) << c.name;
+    }
+}
+
+// The grid gets its colours from its palette and style, not from a style sheet: a style sheet
+// makes the viewport transparent, and every changed cell would repaint the window beneath it.
+TEST_F(PositionsGridPaintTest, AChangedCellRepaintsTheGridAloneInTheDesignColours)
+{
+    EXPECT_EQ(QColor::fromRgba(
+                  QRgb(view.style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, &view))),
+              QColor(0xD4, 0xD4, 0xD4)); // 13948116 as a Windows colour
+    EXPECT_EQ(view.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(view.palette().color(QPalette::Highlight), QColor(0xA5, 0xB9, 0xD1)); // 13744549
+    EXPECT_EQ(view.horizontalHeader()->palette().color(QPalette::ButtonText),
+              QColor(0x3B, 0x3B, 0x3B)); // 3881787
+
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return view.viewport()->isVisible(); }));
+    letEventsRun(50);
+    PaintCounter onWindow(&window);
+    PaintCounter onView(&view);
+    PaintCounter onViewport(view.viewport());
+    grid.setCell(P::Menge, 1, QStringLiteral("3,00"));
+    ASSERT_TRUE(waitUntil([&] { return onViewport.paints > 0; }));
+    EXPECT_EQ(onView.paints, 0);
+    EXPECT_EQ(onWindow.paints, 0);
+}
+
+} // namespace
