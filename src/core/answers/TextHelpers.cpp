@@ -74,6 +74,41 @@ QLocale numberLocale()
     return locale;
 }
 
+std::optional<PlainDecimal> plainDecimal(QStringView text)
+{
+    static constexpr double kPowersOfTen[]
+        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    constexpr qsizetype kMostDigits = 15;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    qsizetype comma = -1;
+    quint64 significand = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const char16_t c = digits[i].unicode();
+        if (c == u',' && comma < 0 && i > 0 && i + 1 < digits.size())
+            comma = i;
+        else if (c >= u'0' && c <= u'9' && i - (comma >= 0) < kMostDigits)
+            significand = significand * 10 + (c - u'0');
+        else
+            return std::nullopt;
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    const qsizetype fractionDigits = comma < 0 ? 0 : digits.size() - comma - 1;
+    const double magnitude = double(significand) / kPowersOfTen[fractionDigits];
+    return PlainDecimal { negative ? -magnitude : magnitude, fractionDigits };
+}
+
+std::optional<double> readNumber(QStringView text, const QLocale &locale)
+{
+    if (locale.decimalPoint() == u',')
+        if (const auto plain = plainDecimal(text))
+            return plain->value;
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
 {
     // The program's own locale is written without one: the recalculation of a project writes
@@ -88,18 +123,16 @@ QString FormatNumber(const QString &pattern, double value, const QLocale &locale
 QString FormatNumberText(const QString &pattern, const QString &text, const QString &fallback,
                          const QLocale &locale)
 {
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    return ok ? FormatNumber(pattern, value, locale) : fallback;
+    const std::optional<double> value = readNumber(text, locale);
+    return value ? FormatNumber(pattern, *value, locale) : fallback;
 }
 
 QString FormatNumberTextDot(const QString &pattern, const QString &text, const QLocale &locale)
 {
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok)
+    const std::optional<double> value = readNumber(text, locale);
+    if (!value)
         return QStringLiteral("0");
-    return FormatNumber(pattern, value, locale).replace(u',', u'.');
+    return FormatNumber(pattern, *value, locale).replace(u',', u'.');
 }
 
 QString DateToServer(const QString &text)

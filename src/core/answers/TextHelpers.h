@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The portal stores texts with its own escapes (line breaks as "&lt;br&gt;", the euro sign as
 // "&euro;"). These codecs translate between that form and display text, step by step in a fixed
@@ -22,6 +23,19 @@ QString EncodeEntities(QString text);
 // The locale of numbers in cells, edits and answers: German, decimal comma, no grouping. The
 // program uses it instead of the desktop's, so an English desktop cannot break the exchange.
 QLocale numberLocale();
+
+// A number as cells and answers mostly hold it: digits with an optional leading minus and at
+// most one decimal comma between digits, fifteen digits at most. Read without the locale's
+// machinery, which costs a hundred times as much; fifteen digits fit a double exactly, so one
+// division by a power of ten rounds correctly.
+struct PlainDecimal
+{
+    double value;
+    qsizetype fractionDigits;
+};
+std::optional<PlainDecimal> plainDecimal(QStringView text);
+// text read as a number of the locale, or nothing.
+std::optional<double> readNumber(QStringView text, const QLocale &locale);
 
 // value written by a pattern such as "0.00" or "0.0000", with the locale's decimal separator.
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale);

@@ -36,7 +36,7 @@ QString PositionEditing::normalizedNumber(const QString &typed)
     const QLocale locale = numberLocale();
     const QString text
         = FormatNumberText(QStringLiteral("0.00"), typed.trimmed(), QStringLiteral("1"), locale);
-    return locale.toDouble(text) < 0 ? QStringLiteral("1") : text;
+    return readNumber(text, locale).value_or(0) < 0 ? QStringLiteral("1") : text;
 }
 
 bool PositionEditing::insertPositionRow(PositionGrid &positions, int row)

@@ -17,65 +17,6 @@ const QStringList kCaptions { QStringLiteral("Pos."),        QStringLiteral("Art
                               QStringLiteral("Einh.Preis"),  QStringLiteral("Stückpreis"),
                               QStringLiteral("Netto") };
 
-// A cell's usual number, digits with an optional sign and decimal comma, read without the
-// locale's machinery: the recalculation reads every number of every row after each edit. Up to
-// fifteen digits fit a double exactly, so one division by a power of ten rounds correctly.
-struct PlainDecimal
-{
-    double value;
-    qsizetype fractionDigits;
-};
-
-std::optional<PlainDecimal> plainDecimal(QStringView text)
-{
-    static constexpr double kPowersOfTen[]
-        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
-    constexpr qsizetype kMostDigits = 15;
-    const bool negative = text.startsWith(u'-');
-    const QStringView digits = negative ? text.mid(1) : text;
-    qsizetype comma = -1;
-    quint64 significand = 0;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const char16_t c = digits[i].unicode();
-        if (c == u',' && comma < 0 && i > 0 && i + 1 < digits.size())
-            comma = i;
-        else if (c >= u'0' && c <= u'9' && i - (comma >= 0) < kMostDigits)
-            significand = significand * 10 + (c - u'0');
-        else
-            return std::nullopt;
-    }
-    if (digits.isEmpty())
-        return std::nullopt;
-    const qsizetype fractionDigits = comma < 0 ? 0 : digits.size() - comma - 1;
-    const double magnitude = double(significand) / kPowersOfTen[fractionDigits];
-    return PlainDecimal { negative ? -magnitude : magnitude, fractionDigits };
-}
-
-// Reads the numbers of cells, the usual ones without asking the locale.
-class CellNumberReader
-{
-public:
-    explicit CellNumberReader(const QLocale &locale)
-        : m_locale(locale)
-        , m_decimalComma(locale.decimalPoint() == u',')
-    {
-    }
-
-    std::optional<double> operator()(QStringView text) const
-    {
-        if (m_decimalComma)
-            if (const auto plain = plainDecimal(text))
-                return plain->value;
-        bool ok = false;
-        const double value = m_locale.toDouble(text, &ok);
-        return ok ? std::optional(value) : std::nullopt;
-    }
-
-private:
-    const QLocale &m_locale;
-    bool m_decimalComma;
-};
-
 // The value of a cell that reads exactly as a number written with two decimals would ("12,30",
 // "-0,05": no leading zero, no sign on zero), or nothing.
 std::optional<double> twoDecimalValue(QStringView text)
@@ -130,7 +71,6 @@ public:
     explicit RowRecalculation(StringGrid &grid)
         : m_grid(grid)
         , m_locale(numberLocale())
-        , m_numberIn(m_locale)
     {
     }
 
@@ -183,7 +123,7 @@ public:
 private:
     std::optional<double> cellNumber(int column, int row) const
     {
-        return m_numberIn(m_grid.cellView(column, row));
+        return readNumber(m_grid.cellView(column, row), m_locale);
     }
 
     // Writes the value with two decimals and returns it as shown. A cell already showing the
@@ -197,7 +137,7 @@ private:
             return *shown;
         const QString text = FormatNumber(QStringLiteral("0.00"), value, m_locale);
         m_grid.setCell(column, row, text);
-        return m_numberIn(text).value_or(0);
+        return readNumber(text, m_locale).value_or(0);
     }
 
     // A unit price that holds a number is written with two decimals; an empty one counts as 0;
@@ -207,7 +147,7 @@ private:
         const QStringView text = m_grid.cellView(column, row);
         if (text.isEmpty())
             writeTwoDecimals(column, row, 0);
-        else if (const auto value = m_numberIn(text))
+        else if (const auto value = readNumber(text, m_locale))
             writeTwoDecimals(column, row, *value);
     }
 
@@ -226,7 +166,6 @@ private:
 
     StringGrid &m_grid;
     const QLocale m_locale;
-    const CellNumberReader m_numberIn;
 };
 
 } // namespace

@@ -74,17 +74,15 @@ void PositionPricing::writePrice(StringGrid &grid, int row, const QString &answe
     const Answer answer(answerText, kPricePath);
     const AnswerRecord price = answer.header();
     const QLocale locale = numberLocale();
-    bool ok = false;
-    const double perPiece = locale.toDouble(price.field("PreisVKStueck"), &ok);
-    if (!ok)
+    const std::optional<double> perPiece = readNumber(price.field("PreisVKStueck"), locale);
+    if (!perPiece)
         throw AnswerError(QStringLiteral("Die Antwort von %1 enthält bei \"PreisVKStueck\" keine "
                                          "Zahl, sondern \"%2\".")
                               .arg(kPricePath, price.field("PreisVKStueck")));
-    const double quantity = locale.toDouble(grid.cell(PositionGrid::Menge, row), &ok);
+    const double quantity = readNumber(grid.cellView(PositionGrid::Menge, row), locale).value_or(0);
     grid.setCell(PositionGrid::EigenschaftenWerte, row, valuesText);
     grid.setCell(PositionGrid::Text, row, DecodeEntities(price.field("Beschreibung")));
-    grid.setCell(PositionGrid::BetragNetto, row,
-                 locale.toString(perPiece * (ok ? quantity : 0), 'g', 15));
+    grid.setCell(PositionGrid::BetragNetto, row, locale.toString(*perPiece * quantity, 'g', 15));
 }
 
 bool PositionPricing::PricePosition(PositionGrid &positions, int row)

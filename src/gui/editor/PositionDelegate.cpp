@@ -37,11 +37,11 @@ std::optional<QString> shownNumber(const QString &text, int column)
 {
     if (column == PositionGrid::Text)
         return std::nullopt;
-    bool isNumber = false;
-    const double number = numberLocale().toDouble(text, &isNumber);
-    if (!isNumber)
+    const QLocale locale = numberLocale();
+    const std::optional<double> number = readNumber(text, locale);
+    if (!number)
         return std::nullopt;
-    return FormatNumber(QStringLiteral("0.00"), number, numberLocale());
+    return FormatNumber(QStringLiteral("0.00"), *number, locale);
 }
 
 } // namespace

@@ -100,6 +100,51 @@ TEST(NumberHelpers, FormatNumberTextFallsBackForNonNumbers)
               QStringLiteral("100"));
 }
 
+// The plain numbers are read without the locale; every text must still read as the locale reads
+// it, plain or not.
+TEST(NumberHelpers, ReadNumberReadsAsTheLocaleDoes)
+{
+    const char16_t *texts[] = {
+        u"0",
+        u"7",
+        u"007",
+        u"-3",
+        u"12,5",
+        u"-0,05",
+        u"1234,56",
+        u"0012,50",
+        u"999999999999999",
+        u"1234567890123,45",
+        u"12345678901234567",
+        u"",
+        u"-",
+        u",5",
+        u"5,",
+        u"1,2,3",
+        u"1.234,5",
+        u"1234.5",
+        u" 3 ",
+        u"+4",
+        u"1e3",
+        u"--1",
+        u"2,5-",
+        u"zwei",
+        u"٣",
+    };
+    for (const QLocale &locale : { numberLocale(), QLocale(QLocale::English) }) {
+        for (const char16_t *text : texts) {
+            const QString number = QString::fromUtf16(text);
+            bool ok = false;
+            const double expected = locale.toDouble(number, &ok);
+            const std::optional<double> read = readNumber(number, locale);
+            ASSERT_EQ(read.has_value(), ok) << number.toStdString();
+            if (ok) {
+                EXPECT_EQ(*read, expected) << number.toStdString();
+            }
+        }
+    }
+}
+
 TEST(TextHelpers, DateToServerAndSafeFileName)
 {
     EXPECT_EQ(DateToServer(QStringLiteral("24.12.2023")), QStringLiteral("2023-12-24"));
