@@ -6,11 +6,8 @@
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
-#include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/HttpClient.h"
-#include "core/editor/ArticlePicker.h"
-#include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
 #include "gui/articles/TArtikelForm.h"
@@ -20,7 +17,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -71,13 +70,37 @@ template<typename Work> double medianMs(Work work)
     return median(times);
 }
 
-class NoQuestions : public PropertyPrompt, public ArticlePicker
+// Counts the paint events of a widget.
+class PaintCounter : public QObject
 {
 public:
-    bool askPositionProperties(PropertySheet &) override { return true; }
-    QList<qlonglong> pickArticles(const ArticleSearch &) override { return {}; }
-    qlonglong pickArticle(const ArticleSearch &) override { return 0; }
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
 };
+
+// Lets the event loop run until each widget has been painted again since the counts were taken;
+// the windows throttle their repaints, so this may wait a few milliseconds without work.
+void waitForPaint(const QList<PaintCounter *> &counters, const QList<int> &before)
+{
+    for (qsizetype i = 0; i < counters.size(); ++i)
+        while (counters[i]->paints == before[i])
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QList<int> paintCounts(const QList<PaintCounter *> &counters)
+{
+    QList<int> counts;
+    for (const PaintCounter *counter : counters)
+        counts.append(counter->paints);
+    return counts;
+}
 
 // A new quote with 999 hand transmitters, saved through the portal's own save.
 qlonglong projectOf999Positions(PortalSession &session)
@@ -151,22 +174,28 @@ int main(int argc, char *argv[])
     editor.loadProject(project, TProjekteEditForm::FromList);
     const long afterOpening = residentKiB();
 
-    // The edit and the bare price request take turns, so that whatever else the machine does
-    // weighs on both alike.
+    // The edit as the dealer makes it, in a window of a common desktop size with the amounts and
+    // the total in view: the typed quantity written as the cell editor writes it, completed by
+    // the editor, and what changed repainted. It takes turns with the bare price request, so
+    // that whatever else the machine does weighs on both alike.
+    editor.resize(1280, 800);
     editor.show();
     editor.showPage(QStringLiteral("Positionen"));
-    editor.PositionenStringGrid->scrollTo(
-        editor.positions().index(editor.positions().modelRow(kEditedRow), PositionGrid::Menge));
-    QCoreApplication::processEvents();
-    NoQuestions noQuestions;
-    PositionPricing pricing(datenModul, session.modul(), prompts, noQuestions);
-    PositionEditing editing(datenModul, session.modul(), prompts, pricing, noQuestions);
-    PositionGrid grid(editor.positions());
+    PositionsGridView &view = *editor.PositionenStringGrid;
+    StringGrid &cells = editor.positions();
+    const QModelIndex quantity = cells.index(cells.modelRow(kEditedRow), PositionGrid::Menge);
+    view.scrollTo(quantity);
+    view.setCurrentIndex(quantity);
+    PaintCounter gridPaints(view.viewport());
+    PaintCounter totalPaints(editor.BetragNettoEdit);
+    const QList<PaintCounter *> changing { &gridPaints, &totalPaints };
+    waitForPaint(changing, paintCounts(changing));
     const FormFields price = PositionPricing::priceFields(
-        {}, grid.grid().cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
+        {}, cells.cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
         QStringLiteral("100"), QStringLiteral("100"));
-    // Wall time of each, and the main thread's CPU time: the client's own work is what the edit
-    // costs the main thread beyond what the bare request costs it (waiting costs no CPU).
+    // Wall time of each up to the total shown, and the main thread's CPU time up to the changed
+    // cells and the total painted: the client's own work is what the edit costs the main thread
+    // beyond what the bare request costs it (waiting costs no CPU).
     QList<double> edits;
     QList<double> roundTrips;
     QList<double> editCpu;
@@ -175,10 +204,11 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         double cpuStart = mainThreadCpuMs();
-        grid.grid().setCell(PositionGrid::Menge, kEditedRow, QString::number(2 + run % 2));
-        editing.cellCompleted(grid, kEditedRow, PositionGrid::Menge);
-        QCoreApplication::processEvents(); // paints what changed
+        const QList<int> paintedBefore = paintCounts(changing);
+        cells.setData(quantity, QString::number(2 + run % 2), Qt::EditRole);
+        Q_EMIT view.cellEdited(kEditedRow, PositionGrid::Menge); // as the cell editor reports it
         edits.append(timer.nsecsElapsed() / 1e6);
+        waitForPaint(changing, paintedBefore);
         editCpu.append(mainThreadCpuMs() - cpuStart);
         timer.start();
         cpuStart = mainThreadCpuMs();
@@ -190,11 +220,13 @@ int main(int argc, char *argv[])
     const double editMs = median(edits);
     const double roundTripMs = median(roundTrips);
     const double ownCpuMs = median(editCpu) - median(requestCpu);
+    PositionGrid tallied(cells);
+    tallied.RecalculatePositions();
     const double fullRecalculationMs = medianMs([&] {
-        PositionGrid fresh(editor.positions()); // no tallies: every row is read
+        PositionGrid fresh(cells); // no tallies: every row is read
         fresh.RecalculatePositions();
     });
-    const double tallyRecalculationMs = medianMs([&] { grid.RecalculatePositions(); });
+    const double tallyRecalculationMs = medianMs([&] { tallied.RecalculatePositions(); });
     editor.reject();
 
     std::printf("Öffnen von %d Positionen: %.1f ms; GET und pugixml allein: %.1f ms; "

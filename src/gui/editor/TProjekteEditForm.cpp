@@ -61,7 +61,7 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , StammdatenPage(new MasterDataPage(this))
     , AdressenPage(new AddressesPage(this))
     , PositionenButtons(new PositionButtons(this))
-    , BetragNettoEdit(new QLineEdit(this))
+    , BetragNettoEdit(new QLabel(this))
     , StatusLabel(new QLabel(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
     , TextDialog(new TProjekteEditFormPositionenText(this))
@@ -148,8 +148,17 @@ TProjekteEditForm::~TProjekteEditForm() = default;
 QWidget *TProjekteEditForm::buildPositionsPage()
 {
     auto *page = new QWidget(this);
-    BetragNettoEdit->setReadOnly(true);
-    BetragNettoEdit->setAlignment(Qt::AlignRight);
+    // A read-only field the total is written into after every edit: a label with a plain frame.
+    // Repainting a line edit's rounded frame, and the group box beneath it, cost more than the
+    // rest of the client's work for an edit.
+    BetragNettoEdit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    BetragNettoEdit->setBackgroundRole(QPalette::Base);
+    BetragNettoEdit->setAutoFillBackground(true);
+    BetragNettoEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Of a fixed size, so that a new total does not lay the window out again.
+    BetragNettoEdit->setFixedSize(
+        BetragNettoEdit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999,99")),
+        BetragNettoEdit->sizeHint().height());
     auto *totalBox = new QGroupBox(page);
     auto *total = new QHBoxLayout(totalBox);
     total->addStretch();
@@ -457,7 +466,8 @@ void TProjekteEditForm::showTotal(double total)
 void TProjekteEditForm::changed()
 {
     m_modified = true;
-    StatusLabel->clear();
+    if (!StatusLabel->text().isEmpty()) // an empty label would be repainted all the same
+        StatusLabel->clear();
 }
 
 void TProjekteEditForm::guarded(const std::function<void()> &handler)

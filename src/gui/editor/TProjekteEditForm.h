@@ -22,7 +22,6 @@ class PositionsGridView;
 class ProjectDocument;
 class Prompts;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -72,7 +71,7 @@ public:
     AddressesPage *AdressenPage;
     PositionButtons *PositionenButtons;
     PositionsGridView *PositionenStringGrid;
-    QLineEdit *BetragNettoEdit;
+    QLabel *BetragNettoEdit;
     QLabel *StatusLabel;
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
     TProjekteEditFormPositionenText *TextDialog;
