@@ -3,6 +3,7 @@
 // with pugixml; times one completed quantity edit against its price request's round trip; and
 // compares the memory after opening with the memory after login. Prints the figures.
 
+#include "PaintCounter.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -69,21 +70,6 @@ template<typename Work> double medianMs(Work work)
     }
     return median(times);
 }
-
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 // Lets the event loop run until each widget has been painted again since the counts were taken;
 // the windows throttle their repaints, so this may wait a few milliseconds without work.

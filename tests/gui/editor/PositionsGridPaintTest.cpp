@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "UiWait.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
@@ -42,21 +43,6 @@ protected:
     StringGrid grid { P::kColumns };
     QWidget window;
     View &view = *new View(grid, &window);
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
 };
 
 // Number cells are drawn without the style's general item layout; they must look exactly as the
