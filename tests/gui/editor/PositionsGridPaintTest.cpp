@@ -99,6 +99,30 @@ TEST_F(PositionsGridPaintTest, ANumberCellLooksAsTheStyleWouldDrawIt)
     }
 }
 
+// The description of a position lies on the desktop's button face, a text row's too; a style
+// sheet on the grid once turned that face white.
+TEST_F(PositionsGridPaintTest, TheDescriptionOfAPositionLiesOnTheButtonFace)
+{
+    grid.setCell(P::Typ, 2, QStringLiteral("0"));
+    grid.setCell(P::Text, 2, QStringLiteral("Montage bauseits"));
+    window.show();
+    for (const int row : { 1, 2 }) {
+        QStyleOptionViewItem option;
+        view.initViewItemOption(&option);
+        option.rect = QRect(0, 0, 200, view.rowHeight(0) - 1);
+        QImage drawn(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            view.delegate().paint(&painter, option, grid.index(grid.modelRow(row), P::Text));
+        }
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        ASSERT_NE(face, QColor(Qt::white));
+        EXPECT_EQ(drawn.pixelColor(option.rect.right() - 2, option.rect.center().y()), face)
+            << "row " << row;
+    }
+}
+
 // The grid gets its colours from its palette and style, not from a style sheet: a style sheet
 // makes the viewport transparent, and every changed cell would repaint the window beneath it.
 TEST_F(PositionsGridPaintTest, AChangedCellRepaintsTheGridAloneInTheDesignColours)
