@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <pugixml.hpp>
 
@@ -72,12 +74,23 @@ template<typename Work> double medianMs(Work work)
 }
 
 // Lets the event loop run until each widget has been painted again since the counts were taken;
-// the windows throttle their repaints, so this may wait a few milliseconds without work.
+// the windows throttle their repaints, so this may wait a few milliseconds without work. Stops
+// the benchmark when nothing was repainted within seconds: the edit changed nothing.
 void waitForPaint(const QList<PaintCounter *> &counters, const QList<int> &before)
 {
-    for (qsizetype i = 0; i < counters.size(); ++i)
-        while (counters[i]->paints == before[i])
+    QElapsedTimer waiting;
+    waiting.start();
+    QTimer wakeUp; // so that a wait without any event still ends
+    wakeUp.start(100);
+    for (qsizetype i = 0; i < counters.size(); ++i) {
+        while (counters[i]->paints == before[i]) {
+            if (waiting.elapsed() > 5000) {
+                std::fprintf(stderr, "Die Mengenänderung hat nichts neu gezeichnet.\n");
+                std::exit(1);
+            }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
 }
 
 QList<int> paintCounts(const QList<PaintCounter *> &counters)
