@@ -156,8 +156,10 @@ QWidget *TProjekteEditForm::buildPositionsPage()
     BetragNettoEdit->setAutoFillBackground(true);
     BetragNettoEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Of a fixed size, so that a new total does not lay the window out again.
+    BetragNettoEdit->setMargin(2);
     BetragNettoEdit->setFixedSize(
-        BetragNettoEdit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999,99")),
+        BetragNettoEdit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999,99"))
+            + 2 * (BetragNettoEdit->frameWidth() + BetragNettoEdit->margin()),
         BetragNettoEdit->sizeHint().height());
     auto *totalBox = new QGroupBox(page);
     auto *total = new QHBoxLayout(totalBox);
