@@ -105,6 +105,17 @@ TEST_F(MainWindowTest, FirstStartUpdatesAndASecondStartDoesNot)
     EXPECT_TRUE(form.NeuigkeitenPage->Memo->toPlainText().isEmpty());
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral("Quendra - Tellaro - V1.02 - Server : ") + sharedPortal().webroot());
+    // The fixed help text, line by line as it stands; a line ending in a blank keeps it.
+    const QStringList help = form.HilfePage->Memo->toPlainText().split(u'\n');
+    ASSERT_EQ(help.size(), 69);
+    EXPECT_EQ(help[2],
+              QStringLiteral("Tellaro ist eine Software mit der Sie Informationen, Angebote "
+                             "und Bestellungen rund um die Uhr nutzen können."));
+    EXPECT_EQ(help[5],
+              QStringLiteral("Hier können Sie Ihren Namen hinterlegen, so das andere "
+                             "Benutzer aus Ihrer Firma sehen wer welches Projekt "
+                             "bearbeitet. Sie können "));
+    EXPECT_EQ(help.last(), QStringLiteral("abzuschließen."));
 
     ASSERT_TRUE(waitUntil([&] { return saidMessage(kUpdateDone); }, 120000));
     EXPECT_EQ(prompts.questions.first().text, kUpdateQuestion);
