@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <iostream>
@@ -61,8 +62,14 @@ void saveArticleWindows(TMainForm &mainForm, const QString &target, int &status)
     waitUntil([&] { return browser.articleList().LoadedFirstRow == 1; });
     const auto motors = browser.ArtikelVerzeichnisTreeView->findItems(
         QStringLiteral("Funkmotoren"), Qt::MatchExactly | Qt::MatchRecursive);
-    if (!motors.isEmpty())
-        browser.ArtikelVerzeichnisTreeView->setCurrentItem(motors.first());
+    if (!motors.isEmpty()) {
+        // Chosen as the dealer chooses a node: by clicking it.
+        QTreeWidget &tree = *browser.ArtikelVerzeichnisTreeView;
+        tree.scrollToItem(motors.first());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(motors.first()).center());
+        waitUntil([&] { return browser.ArtikelStringGrid->model()->rowCount() < 100; });
+    }
     save(browser, target, "8-artikel-baum", status);
 
     if (browser.currentDirectoryPage() == TArtikelForm::kTreePage)
