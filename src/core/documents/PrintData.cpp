@@ -25,14 +25,13 @@ QString twoDecimals(const QString &cell, const QString &field, int row)
     if (cell.isEmpty())
         return cell;
     const QLocale locale = numberLocale();
-    bool ok = false;
-    const double value = locale.toDouble(cell.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> value = readNumber(cell.trimmed(), locale);
+    if (!value)
         throw QuendraError(QStringLiteral("Die Position in Zeile %1 kann nicht gedruckt werden: "
                                           "\"%2\" ist bei %3 keine Zahl.")
                                .arg(row)
                                .arg(cell, field));
-    return FormatNumber(QStringLiteral("0.00"), value, locale);
+    return FormatNumber(QStringLiteral("0.00"), *value, locale);
 }
 
 // A price or total: two decimals, nothing for zero.

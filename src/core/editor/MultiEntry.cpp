@@ -29,7 +29,7 @@ QString positionNumber(const QString &typed, const QString &fallback)
     const QLocale locale = numberLocale();
     const QString twoDecimals
         = FormatNumberText(QStringLiteral("0.00"), typed.trimmed(), fallback, locale);
-    return locale.toString(locale.toDouble(twoDecimals), 'g', 15);
+    return locale.toString(readNumber(twoDecimals, locale).value_or(0), 'g', 15);
 }
 
 } // namespace
