@@ -3,6 +3,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
+#include "gui/common/NumberText.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -68,11 +69,8 @@ void PositionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (knownKind && PositionGrid::greyedOut(typ, column)) {
         // Silver covers whatever the cell would show; article rows keep their amounts on top.
         painter->fillRect(option.rect, kGrey);
-        if (PositionGrid::isArticleKind(typ) && isAmountColumn(column)) {
-            painter->setPen(Qt::black);
-            painter->drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
-                              number.value_or(text));
-        }
+        if (PositionGrid::isArticleKind(typ) && isAmountColumn(column))
+            paintAmountOnGrey(painter, option, number, text);
         return;
     }
     QStyleOptionViewItem cell = option;
@@ -100,20 +98,18 @@ void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem
     const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
     // Right-aligned, and centred on whole pixels as the style places a line; elided only when
     // too wide.
+    const NumberText &layout = NumberText::of(cell.font);
     const QFontMetricsF metrics(cell.font);
     QString text = cell.text;
-    qreal width = metrics.horizontalAdvance(text);
+    qreal width = layout.width(text);
     if (width > textRect.width()) {
         text = metrics.elidedText(text, cell.textElideMode, textRect.width());
-        width = metrics.horizontalAdvance(text);
+        width = layout.width(text);
     }
     const int top = textRect.y() + (textRect.height() - qCeil(metrics.height())) / 2;
-    painter->save();
-    painter->setFont(cell.font);
     painter->setPen(Qt::black);
-    painter->drawText(QPointF(textRect.x() + textRect.width() - width, top + metrics.ascent()),
-                      text);
-    painter->restore();
+    layout.draw(*painter, QPointF(textRect.x() + textRect.width() - width, top + metrics.ascent()),
+                text);
     if (cell.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(cell);
@@ -125,6 +121,23 @@ void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem
             group, cell.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, cell.widget);
     }
+}
+
+void PositionDelegate::paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
+                                         const std::optional<QString> &number, const QString &text)
+{
+    // Top right in the cell less a small margin, where QPainter::drawText puts it.
+    const QRect textRect = cell.rect.adjusted(0, 2, -3, 0);
+    painter->setPen(Qt::black);
+    if (!number) {
+        painter->drawText(textRect, Qt::AlignRight | Qt::AlignTop, text);
+        return;
+    }
+    const NumberText &layout = NumberText::of(painter->font());
+    layout.draw(*painter,
+                QPointF(textRect.x() + textRect.width() - layout.width(*number),
+                        textRect.y() + QFontMetricsF(layout.font()).ascent()),
+                *number);
 }
 
 QWidget *PositionDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

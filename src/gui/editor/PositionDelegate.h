@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <optional>
 
 class StringGrid;
 
@@ -38,6 +39,9 @@ protected:
 private:
     // A number: right-aligned, on the cell's background or selection, with the focus frame.
     static void paintNumber(QPainter *painter, const QStyleOptionViewItem &cell);
+    // The amount of an article row on the silver of a price column, top right.
+    static void paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
+                                  const std::optional<QString> &number, const QString &text);
 
     StringGrid &m_grid;
 };

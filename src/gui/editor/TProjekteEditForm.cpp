@@ -61,7 +61,7 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , StammdatenPage(new MasterDataPage(this))
     , AdressenPage(new AddressesPage(this))
     , PositionenButtons(new PositionButtons(this))
-    , BetragNettoEdit(new QLabel(this))
+    , BetragNettoEdit(new TotalField(this))
     , StatusLabel(new QLabel(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
     , TextDialog(new TProjekteEditFormPositionenText(this))
@@ -148,19 +148,6 @@ TProjekteEditForm::~TProjekteEditForm() = default;
 QWidget *TProjekteEditForm::buildPositionsPage()
 {
     auto *page = new QWidget(this);
-    // A read-only field the total is written into after every edit: a label with a plain frame.
-    // Repainting a line edit's rounded frame, and the group box beneath it, cost more than the
-    // rest of the client's work for an edit.
-    BetragNettoEdit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    BetragNettoEdit->setBackgroundRole(QPalette::Base);
-    BetragNettoEdit->setAutoFillBackground(true);
-    BetragNettoEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Of a fixed size, so that a new total does not lay the window out again.
-    BetragNettoEdit->setMargin(2);
-    BetragNettoEdit->setFixedSize(
-        BetragNettoEdit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999,99"))
-            + 2 * (BetragNettoEdit->frameWidth() + BetragNettoEdit->margin()),
-        BetragNettoEdit->sizeHint().height());
     auto *totalBox = new QGroupBox(page);
     auto *total = new QHBoxLayout(totalBox);
     total->addStretch();

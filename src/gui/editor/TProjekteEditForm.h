@@ -4,6 +4,7 @@
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectHeader.h"
 #include "gui/editor/PositionButtons.h"
+#include "gui/editor/TotalField.h"
 
 #include <QDialog>
 #include <functional>
@@ -71,7 +72,7 @@ public:
     AddressesPage *AdressenPage;
     PositionButtons *PositionenButtons;
     PositionsGridView *PositionenStringGrid;
-    QLabel *BetragNettoEdit;
+    TotalField *BetragNettoEdit;
     QLabel *StatusLabel;
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
     TProjekteEditFormPositionenText *TextDialog;

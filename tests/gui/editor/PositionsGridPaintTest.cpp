@@ -99,6 +99,46 @@ TEST_F(PositionsGridPaintTest, ANumberCellLooksAsTheStyleWouldDrawIt)
     }
 }
 
+// The amounts of an article row lie on silver, top right, as QPainter::drawText puts a text
+// there; so does a text that is no number.
+TEST_F(PositionsGridPaintTest, AnAmountOnSilverLooksAsDrawTextPutsIt)
+{
+    grid.setCell(P::EinhPreis, 1, QStringLiteral("8,82"));
+    grid.setCell(P::BetragNetto, 1, QStringLiteral("22,05"));
+    grid.setCell(P::StueckPreis, 1, QStringLiteral("n. a."));
+    window.show();
+    const struct
+    {
+        int column;
+        const char *shown;
+    } cases[]
+        = { { P::EinhPreis, "8,82" }, { P::BetragNetto, "22,05" }, { P::StueckPreis, "n. a." } };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(P::greyedOut(QStringLiteral("1"), c.column));
+        QStyleOptionViewItem option;
+        view.initViewItemOption(&option);
+        option.rect = QRect(3, 1, 77, view.rowHeight(0) - 1);
+        QImage drawn(80, option.rect.bottom() + 2, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(view.font());
+            view.delegate().paint(&painter, option, grid.index(grid.modelRow(1), c.column));
+        }
+        QImage expected(drawn.size(), drawn.format());
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setFont(view.font());
+            painter.fillRect(option.rect, PositionDelegate::kGrey);
+            painter.setPen(Qt::black);
+            painter.drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
+                             QString::fromUtf8(c.shown));
+        }
+        EXPECT_EQ(drawn, expected) << c.shown;
+    }
+}
+
 // The description of a position lies on the desktop's button face, a text row's too; a style
 // sheet on the grid once turned that face white.
 TEST_F(PositionsGridPaintTest, TheDescriptionOfAPositionLiesOnTheButtonFace)
