@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <pugixml.hpp>
+#include <utility>
 
 namespace {
 
@@ -73,33 +74,45 @@ template<typename Work> double medianMs(Work work)
     return median(times);
 }
 
-// Lets the event loop run until each widget has been painted again since the counts were taken;
-// the windows throttle their repaints, so this may wait a few milliseconds without work. Stops
-// the benchmark when nothing was repainted within seconds: the edit changed nothing.
-void waitForPaint(const QList<PaintCounter *> &counters, const QList<int> &before)
+// Waits until each of the widgets has been painted again since the counts were taken; the
+// windows throttle their repaints, so this may wait a few milliseconds without work. Stops the
+// benchmark when nothing was repainted within seconds: the edit changed nothing.
+class PaintWait
 {
-    QElapsedTimer waiting;
-    waiting.start();
-    QTimer wakeUp; // so that a wait without any event still ends
-    wakeUp.start(100);
-    for (qsizetype i = 0; i < counters.size(); ++i) {
-        while (counters[i]->paints == before[i]) {
-            if (waiting.elapsed() > 5000) {
-                std::fprintf(stderr, "Die Mengenänderung hat nichts neu gezeichnet.\n");
-                std::exit(1);
+public:
+    explicit PaintWait(QList<PaintCounter *> counters)
+        : m_counters(std::move(counters))
+    {
+        m_wakeUp.start(100); // so that a wait without any event still ends
+    }
+
+    QList<int> counts() const
+    {
+        QList<int> counts;
+        for (const PaintCounter *counter : m_counters)
+            counts.append(counter->paints);
+        return counts;
+    }
+
+    void untilRepainted(const QList<int> &before) const
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        for (qsizetype i = 0; i < m_counters.size(); ++i) {
+            while (m_counters[i]->paints == before[i]) {
+                if (waiting.elapsed() > 5000) {
+                    std::fprintf(stderr, "Die Mengenänderung hat nichts neu gezeichnet.\n");
+                    std::exit(1);
+                }
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
-}
 
-QList<int> paintCounts(const QList<PaintCounter *> &counters)
-{
-    QList<int> counts;
-    for (const PaintCounter *counter : counters)
-        counts.append(counter->paints);
-    return counts;
-}
+private:
+    QList<PaintCounter *> m_counters;
+    QTimer m_wakeUp;
+};
 
 // A new quote with 999 hand transmitters, saved through the portal's own save.
 qlonglong projectOf999Positions(PortalSession &session)
@@ -187,8 +200,8 @@ int main(int argc, char *argv[])
     view.setCurrentIndex(quantity);
     PaintCounter gridPaints(view.viewport());
     PaintCounter totalPaints(editor.BetragNettoEdit);
-    const QList<PaintCounter *> changing { &gridPaints, &totalPaints };
-    waitForPaint(changing, paintCounts(changing));
+    const PaintWait changing({ &gridPaints, &totalPaints });
+    changing.untilRepainted(changing.counts());
     const FormFields price = PositionPricing::priceFields(
         {}, cells.cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
         QStringLiteral("100"), QStringLiteral("100"));
@@ -203,11 +216,11 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         double cpuStart = mainThreadCpuMs();
-        const QList<int> paintedBefore = paintCounts(changing);
+        const QList<int> paintedBefore = changing.counts();
         cells.setData(quantity, QString::number(2 + run % 2), Qt::EditRole);
         Q_EMIT view.cellEdited(kEditedRow, PositionGrid::Menge); // as the cell editor reports it
         edits.append(timer.nsecsElapsed() / 1e6);
-        waitForPaint(changing, paintedBefore);
+        changing.untilRepainted(paintedBefore);
         editCpu.append(mainThreadCpuMs() - cpuStart);
         timer.start();
         cpuStart = mainThreadCpuMs();

@@ -69,8 +69,12 @@ QString EncodeEntities(QString text)
 
 QLocale numberLocale()
 {
-    QLocale locale(QLocale::German, QLocale::Germany);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    // Made once: finding a locale's data costs more than most of the readings it serves.
+    static const QLocale locale = [] {
+        QLocale german(QLocale::German, QLocale::Germany);
+        german.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        return german;
+    }();
     return locale;
 }
 
