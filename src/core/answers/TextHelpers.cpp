@@ -3,8 +3,10 @@
 #include "core/answers/Errors.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -13,8 +15,11 @@ using Step = std::pair<QStringView, QStringView>;
 
 QString applySteps(QString text, std::initializer_list<Step> steps)
 {
+    // Most texts hold none of the marks; looking for a character is far cheaper than setting
+    // up a search for the whole mark.
     for (const auto &[from, to] : steps)
-        text.replace(from.constData(), from.size(), to.constData(), to.size());
+        if (text.contains(from.front()))
+            text.replace(from.constData(), from.size(), to.constData(), to.size());
     return text;
 }
 
@@ -25,6 +30,36 @@ int decimalsOf(const QString &pattern)
 {
     const qsizetype point = pattern.indexOf(u'.');
     return point < 0 ? 0 : int(pattern.size() - point - 1);
+}
+
+// Up to three decimals of a number below 10^15 as the program's locale writes them, from the
+// number's exact value in whole units of the last decimal: the general conversion of QLocale
+// cost more than the recalculation of a project that writes thousands of amounts.
+std::optional<QString> fixedDecimals(double value, int decimals)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 64)
+        return std::nullopt; // the product below would not be exact
+    if (decimals < 0 || decimals > 3 || !(std::fabs(value) < 1e15))
+        return std::nullopt;
+    static constexpr std::array<long double, 4> kScales { 1, 10, 100, 1000 };
+    // Exact: the 53 bits of a double times the 10 of 1000 fit the 64 of a long double. A half
+    // unit rounds away from zero, as the locale rounds.
+    const long double scaled = std::fabs(static_cast<long double>(value)) * kScales[decimals];
+    auto units = static_cast<unsigned long long>(std::floor(scaled + 0.5L));
+    std::array<char16_t, 24> text {};
+    std::size_t start = text.size();
+    for (int digit = 0; digit < decimals; ++digit, units /= 10)
+        text[--start] = char16_t(u'0' + units % 10);
+    if (decimals > 0)
+        text[--start] = u',';
+    do {
+        text[--start] = char16_t(u'0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (value < 0) // -0.0 has no sign, a negative amount that rounds to zero has one
+        text[--start] = u'-';
+    return QString(reinterpret_cast<const QChar *>(text.data() + start),
+                   qsizetype(text.size() - start));
 }
 
 } // namespace
@@ -117,6 +152,9 @@ QString FormatNumber(const QString &pattern, double value, const QLocale &locale
 {
     // The program's own locale is written without one: the recalculation of a project writes
     // thousands of amounts after every edit.
+    if (locale == numberLocale())
+        if (std::optional<QString> text = fixedDecimals(value, decimalsOf(pattern)))
+            return *std::move(text);
     if (locale.numberOptions() & QLocale::OmitGroupSeparator)
         return locale.toString(value, 'f', decimalsOf(pattern));
     QLocale ungrouped = locale;
@@ -167,6 +205,8 @@ QString SafeFileName(QString text)
 
 QStringList splitLines(const QString &text)
 {
+    if (text.isEmpty())
+        return {};
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty())

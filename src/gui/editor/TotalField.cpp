@@ -2,13 +2,48 @@
 
 #include "gui/common/NumberText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace {
+
+// Tells assistive technology the total, as a label tells its text.
+class AccessibleTotal : public QAccessibleWidget
+{
+public:
+    explicit AccessibleTotal(TotalField *field)
+        : QAccessibleWidget(field, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TotalField *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessibleTotal(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TotalField::staticMetaObject.className()))
+        return new AccessibleTotal(static_cast<TotalField *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TotalField::TotalField(QWidget *parent)
     : QFrame(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleTotal);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -20,8 +55,12 @@ void TotalField::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleDescription(text);
     update(contentsRect());
+    // Only while assistive technology listens: telling it costs more than the repaint.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize TotalField::sizeHint() const

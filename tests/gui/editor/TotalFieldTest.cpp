@@ -3,6 +3,7 @@
 #include "PaintCounter.h"
 #include "UiWait.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -11,7 +12,8 @@
 
 namespace {
 
-// The field looks as a framed label on the base colour showing the total right-aligned.
+// The field looks as a framed label on the base colour showing the total right-aligned, and
+// tells assistive technology the total as a label tells its text.
 TEST(TotalField, LooksAsAFramedLabelOfTheTotal)
 {
     for (const char *total : { "0,00", "1.513,05", "-22,05", "9999999999,99", "n. a." }) {
@@ -27,6 +29,9 @@ TEST(TotalField, LooksAsAFramedLabelOfTheTotal)
         field.setFixedSize(field.sizeHint());
         EXPECT_EQ(field.grab().toImage(), label.grab().toImage()) << total;
         EXPECT_EQ(field.text(), QString::fromUtf8(total));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&field);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(total));
     }
 }
 
