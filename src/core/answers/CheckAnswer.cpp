@@ -22,17 +22,23 @@ QString xmlErrorText(const QString &answer)
 
 bool CheckAnswer(const QString &answer, Prompts &prompts)
 {
+    return !CheckedAnswer(answer, QString(), prompts);
+}
+
+std::unique_ptr<Answer> CheckedAnswer(const QString &answer, const QString &source,
+                                      Prompts &prompts)
+{
     if (isBlank(answer))
-        return true;
+        return nullptr;
 
     QString shown;
     try {
-        const Answer document(answer, QString());
-        const AnswerRecord header = document.header();
+        auto document = std::make_unique<Answer>(answer, source);
+        const AnswerRecord header = document->header();
         if (!header.hasField(QStringLiteral("Fehler"))) {
             shown = xmlErrorText(answer);
         } else if (header.integerField(QStringLiteral("Fehler")) == 0) {
-            return false;
+            return document;
         } else {
             shown = ServerMessage(header);
             if (shown.isEmpty())
@@ -46,7 +52,7 @@ bool CheckAnswer(const QString &answer, Prompts &prompts)
     } catch (const std::exception &) {
         // The window could not be shown; the answer still counts as an error.
     }
-    return true;
+    return nullptr;
 }
 
 QString ServerMessage(const AnswerRecord &header)

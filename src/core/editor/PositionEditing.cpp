@@ -104,16 +104,17 @@ int PositionEditing::insertArticles(PositionGrid &positions, int row,
 {
     int filled = 0;
     for (const qlonglong id : articleIds) {
-        const QString text = m_datenModul3.PostWithRetry(
-            m_datenModul.Webroot + kDetailPath, { { QStringLiteral("id"), QString::number(id) } });
-        if (CheckAnswer(text, m_prompts))
+        const std::unique_ptr<Answer> article = CheckedAnswer(
+            m_datenModul3.PostWithRetry(m_datenModul.Webroot + kDetailPath,
+                                        { { QStringLiteral("id"), QString::number(id) } }),
+            kDetailPath, m_prompts);
+        if (!article)
             continue; // shown; the next article is taken
-        const Answer article(text, kDetailPath);
         const int target = row + filled + (placement == Placement::BelowRow ? 1 : 0);
         const bool newRow = placement != Placement::IntoRow || filled > 0;
         if (newRow && !insertPositionRow(positions, target))
             break;
-        positions.FillArticleRow(target, article.header(), placement == Placement::BelowRow);
+        positions.FillArticleRow(target, article->header(), placement == Placement::BelowRow);
         // The first pricing asks for the properties, the second prices with them.
         m_pricing.PricePosition(positions, target);
         m_pricing.PricePosition(positions, target);

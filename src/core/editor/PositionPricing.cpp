@@ -68,10 +68,9 @@ QString PositionPricing::askPrice(const StringGrid &grid, int row,
                     cell(PositionGrid::MassX), cell(PositionGrid::MassY), decimals));
 }
 
-void PositionPricing::writePrice(StringGrid &grid, int row, const QString &answerText,
+void PositionPricing::writePrice(StringGrid &grid, int row, const Answer &answer,
                                  const QString &valuesText)
 {
-    const Answer answer(answerText, kPricePath);
     const AnswerRecord price = answer.header();
     const QLocale locale = numberLocale();
     const std::optional<double> perPiece = readNumber(price.field("PreisVKStueck"), locale);
@@ -99,10 +98,11 @@ bool PositionPricing::PricePosition(PositionGrid &positions, int row)
         values = sheet.collect();
         valuesText = PropertyValues::write(values);
     }
-    const QString answerText = askPrice(grid, row, values, 2);
-    if (CheckAnswer(answerText, m_prompts))
+    const std::unique_ptr<Answer> answer
+        = CheckedAnswer(askPrice(grid, row, values, 2), kPricePath, m_prompts);
+    if (!answer)
         return false;
-    writePrice(grid, row, answerText, valuesText);
+    writePrice(grid, row, *answer, valuesText);
     return true;
 }
 
@@ -123,8 +123,9 @@ bool PositionPricing::Configure(PositionGrid &positions, int row)
         m_prompts.message(QStringLiteral("Fehler"), QStringLiteral("Preiswert nicht definiert !"));
         return false;
     }
-    if (CheckAnswer(answerText, m_prompts))
+    const std::unique_ptr<Answer> answer = CheckedAnswer(answerText, kPricePath, m_prompts);
+    if (!answer)
         return false;
-    writePrice(grid, row, answerText, PropertyValues::write(values));
+    writePrice(grid, row, *answer, PropertyValues::write(values));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Answer;
 class FormFields;
 class PositionGrid;
 class Prompts;
@@ -45,7 +46,7 @@ private:
     QString askPrice(const StringGrid &grid, int row, const QList<PropertyValue> &values,
                      int decimals);
     // Description, values and amount (piece price times quantity) from a price answer.
-    static void writePrice(StringGrid &grid, int row, const QString &answerText,
+    static void writePrice(StringGrid &grid, int row, const Answer &answer,
                            const QString &valuesText);
 
     TDatenModul &m_datenModul;
