@@ -46,7 +46,8 @@ TotalField::TotalField(QWidget *parent)
     Q_UNUSED(accessibleInstalled);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    // Fills its background itself, with the painter of the number, instead of a second one.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -81,6 +82,7 @@ QRect TotalField::textRect() const
 void TotalField::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     if (!contentsRect().contains(event->rect()))
         drawFrame(&painter);
     // Right-aligned and centred as QPainter::drawText places a line in a rectangle.
