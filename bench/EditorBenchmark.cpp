@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kPositions = 999;
 constexpr int kRuns = 5;
-constexpr int kEditRuns = 101;
+constexpr int kEditRuns = 301;
 constexpr int kEditedRow = 500;
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
 
