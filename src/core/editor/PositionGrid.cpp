@@ -291,31 +291,37 @@ void PositionGrid::FillArticleRow(int row, const AnswerRecord &article, bool acc
 double PositionGrid::RecalculatePositions()
 {
     // The recalculation runs after every edit over every row; a row that has not changed since
-    // it was last recalculated here, and keeps its number, is taken from its tally unread.
-    const RowRecalculation recalculate(m_grid);
-    m_tallies.resize(m_grid.gridRowCount());
+    // it was last recalculated here, and keeps its number, is taken from its tally unread. The
+    // pass over the unchanged rows is kept to a few instructions a row: a project has hundreds.
+    const int rows = m_grid.gridRowCount();
+    m_tallies.resize(rows);
+    RowTally *const tallies = m_tallies.data();
     int counter = 0;
     double total = 0;
     bool emptyRowSeen = false;
     bool emptyRowAbovePosition = false; // what the compaction would remove
-    for (int row = 1; row < m_grid.gridRowCount(); ++row) {
-        RowTally &tally = m_tallies[row];
+    for (int row = 1; row < rows; ++row) {
+        RowTally &tally = tallies[row];
         if (tally.revision != m_grid.rowRevision(row)
-            || (tally.number != 0 && tally.number != counter + 1)) {
-            const RowRecalculation::Result result = recalculate(row, counter + 1);
-            tally = { m_grid.rowRevision(row), result.numbered ? counter + 1 : 0,
-                      result.amountShown, isPosition(row) };
-        }
+            || (tally.number != 0 && tally.number != counter + 1))
+            tally = recalculatedRow(row, counter + 1);
         if (tally.number != 0) {
             counter = tally.number;
             total += tally.amountShown;
         }
-        emptyRowAbovePosition = emptyRowAbovePosition || (tally.position && emptyRowSeen);
-        emptyRowSeen = emptyRowSeen || !tally.position;
+        emptyRowAbovePosition |= tally.position & emptyRowSeen;
+        emptyRowSeen |= !tally.position;
     }
     if (emptyRowAbovePosition)
         CompactPositions();
     return RoundDigits(total, -2);
+}
+
+PositionGrid::RowTally PositionGrid::recalculatedRow(int row, int number)
+{
+    const RowRecalculation::Result result = RowRecalculation(m_grid)(row, number);
+    return { m_grid.rowRevision(row), result.amountShown, result.numbered ? number : 0,
+             isPosition(row) };
 }
 
 void PositionGrid::CompactPositions()

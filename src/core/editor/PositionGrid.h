@@ -93,10 +93,13 @@ private:
     struct RowTally
     {
         quint64 revision = 0;
-        int number = 0; // 0: no article row
         double amountShown = 0;
+        int number = 0; // 0: no article row
         bool position = false; // the row holds a position of any kind
     };
+
+    // Recalculates a changed row, as position `number` should it be an article row.
+    RowTally recalculatedRow(int row, int number);
 
     StringGrid &m_grid;
     std::vector<RowTally> m_tallies;
