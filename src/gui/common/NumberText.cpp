@@ -1,5 +1,6 @@
 #include "gui/common/NumberText.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -12,15 +13,29 @@ namespace {
 // A window paints in a handful of fonts; the oldest layout makes room beyond that.
 constexpr std::size_t kKeptFonts = 8;
 
+std::vector<std::unique_ptr<NumberText>> &keptLayouts()
+{
+    static std::vector<std::unique_ptr<NumberText>> kept;
+    return kept;
+}
+
+// The fonts go with the application: a raw font must not outlive the font engines.
+void forgetLayouts()
+{
+    keptLayouts().clear();
+}
+
 } // namespace
 
 const NumberText &NumberText::of(const QFont &font)
 {
-    static std::vector<std::unique_ptr<NumberText>> kept;
+    std::vector<std::unique_ptr<NumberText>> &kept = keptLayouts();
     for (const std::unique_ptr<NumberText> &layout : kept)
         if (layout->font() == font)
             return *layout;
-    if (kept.size() == kKeptFonts)
+    if (kept.empty())
+        qAddPostRoutine(forgetLayouts);
+    else if (kept.size() == kKeptFonts)
         kept.erase(kept.begin());
     kept.push_back(std::make_unique<NumberText>(font));
     return *kept.back();
