@@ -150,7 +150,8 @@ std::optional<double> readNumber(QStringView text, const QLocale &locale)
 
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
 {
-    // The program's own locale is written without one: the recalculation of a project writes
+    // The program's own numbers are written by integer arithmetic, and a locale that already
+    // omits the group separator is not copied: the recalculation of a project writes
     // thousands of amounts after every edit.
     if (locale == numberLocale())
         if (std::optional<QString> text = fixedDecimals(value, decimalsOf(pattern)))

@@ -295,7 +295,7 @@ double PositionGrid::RecalculatePositions()
     // pass over the unchanged rows is kept to a few instructions a row: a project has hundreds.
     const int rows = m_grid.gridRowCount();
     m_tallies.resize(rows);
-    RowTally *const tallies = m_tallies.data();
+    RowTally *const tallies = m_tallies.data(); // read once: recalculating a row may not resize
     int counter = 0;
     double total = 0;
     bool emptyRowSeen = false;

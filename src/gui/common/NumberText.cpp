@@ -4,14 +4,14 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRect>
+#include <QTextLayout>
+#include <QThread>
 #include <QVarLengthArray>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// A window paints in a handful of fonts; the oldest layout makes room beyond that.
-constexpr std::size_t kKeptFonts = 8;
 
 std::vector<std::unique_ptr<NumberText>> &keptLayouts()
 {
@@ -29,14 +29,15 @@ void forgetLayouts()
 
 const NumberText &NumberText::of(const QFont &font)
 {
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    // A window paints its numbers in one or two fonts; a layout, once made, is never dropped
+    // while the application runs, so a reference to it stays valid.
     std::vector<std::unique_ptr<NumberText>> &kept = keptLayouts();
     for (const std::unique_ptr<NumberText> &layout : kept)
         if (layout->font() == font)
             return *layout;
     if (kept.empty())
         qAddPostRoutine(forgetLayouts);
-    else if (kept.size() == kKeptFonts)
-        kept.erase(kept.begin());
     kept.push_back(std::make_unique<NumberText>(font));
     return *kept.back();
 }
@@ -45,7 +46,7 @@ NumberText::NumberText(const QFont &font)
     : m_font(font)
     , m_rawFont(QRawFont::fromFont(font))
 {
-    if (!m_rawFont.isValid())
+    if (!m_rawFont.isValid() || font.underline() || font.overline() || font.strikeOut())
         return;
     const QString characters = kCharacters.toString();
     const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(characters);
@@ -56,16 +57,32 @@ NumberText::NumberText(const QFont &font)
         m_glyphs[i] = glyphs[i];
         m_advances[i] = advances[i].x();
     }
-    // Every pair as the text engine lays it out: a kerning pair or a ligature among the
-    // characters of numbers leaves this font to the text engine.
-    const QFontMetricsF metrics(font);
-    for (qsizetype first = 0; first < characters.size(); ++first)
-        for (qsizetype second = 0; second < characters.size(); ++second) {
-            const QString pair = QString(characters[first]) + characters[second];
-            if (metrics.horizontalAdvance(pair) != m_advances[first] + m_advances[second])
-                return;
+    m_usable = laysOutPlainly();
+}
+
+// Every pair of characters as the text engine lays it out: the same glyphs, the second where
+// the first one's advance ends, and the pair as wide as both advances.
+bool NumberText::laysOutPlainly() const
+{
+    const QFontMetricsF metrics(m_font);
+    for (qsizetype first = 0; first < kCharacters.size(); ++first)
+        for (qsizetype second = 0; second < kCharacters.size(); ++second) {
+            const QString pair = QString(kCharacters[first]) + kCharacters[second];
+            QTextLayout layout(pair, m_font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (runs.size() != 1)
+                return false;
+            const QList<quint32> glyphs = runs.first().glyphIndexes();
+            const QList<QPointF> positions = runs.first().positions();
+            if (glyphs != QList<quint32> { m_glyphs[first], m_glyphs[second] }
+                || positions.size() != 2 || positions[1].x() - positions[0].x() != m_advances[first]
+                || metrics.horizontalAdvance(pair) != m_advances[first] + m_advances[second])
+                return false;
         }
-    m_usable = true;
+    return true;
 }
 
 bool NumberText::isPlain(const QString &text) const
@@ -110,4 +127,21 @@ void NumberText::draw(QPainter &painter, const QPointF &origin, const QString &t
     run.setRawFont(m_rawFont);
     run.setRawData(glyphs.constData(), positions.constData(), glyphs.size());
     painter.drawGlyphRun(origin, run);
+}
+
+void NumberText::drawRightAligned(QPainter &painter, const QRect &rect, Qt::Alignment vertical,
+                                  const QString &text) const
+{
+    const QFontMetricsF metrics(m_font);
+    const qreal textWidth = width(text);
+    if (!isPlain(text) || textWidth > rect.width() || metrics.height() > rect.height()) {
+        painter.save();
+        painter.setFont(m_font);
+        painter.drawText(rect, int(Qt::AlignRight | vertical), text);
+        painter.restore();
+        return;
+    }
+    const qreal top = vertical & Qt::AlignVCenter ? (rect.height() - metrics.height()) / 2 : 0;
+    draw(painter, QPointF(rect.x() + rect.width() - textWidth, rect.y() + top + metrics.ascent()),
+         text);
 }

@@ -107,9 +107,11 @@ void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem
         width = layout.width(text);
     }
     const int top = textRect.y() + (textRect.height() - qCeil(metrics.height())) / 2;
+    const QPen pen = painter->pen();
     painter->setPen(Qt::black);
     layout.draw(*painter, QPointF(textRect.x() + textRect.width() - width, top + metrics.ascent()),
                 text);
+    painter->setPen(pen);
     if (cell.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(cell);
@@ -126,18 +128,15 @@ void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem
 void PositionDelegate::paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
                                          const std::optional<QString> &number, const QString &text)
 {
-    // Top right in the cell less a small margin, where QPainter::drawText puts it.
+    // Top right in the cell less a small margin.
     const QRect textRect = cell.rect.adjusted(0, 2, -3, 0);
+    const QPen pen = painter->pen();
     painter->setPen(Qt::black);
-    if (!number) {
+    if (number)
+        NumberText::of(cell.font).drawRightAligned(*painter, textRect, Qt::AlignTop, *number);
+    else
         painter->drawText(textRect, Qt::AlignRight | Qt::AlignTop, text);
-        return;
-    }
-    const NumberText &layout = NumberText::of(painter->font());
-    layout.draw(*painter,
-                QPointF(textRect.x() + textRect.width() - layout.width(*number),
-                        textRect.y() + QFontMetricsF(layout.font()).ascent()),
-                *number);
+    painter->setPen(pen);
 }
 
 QWidget *PositionDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -85,13 +84,6 @@ void TotalField::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     if (!contentsRect().contains(event->rect()))
         drawFrame(&painter);
-    // Right-aligned and centred as QPainter::drawText places a line in a rectangle.
-    const QRect area = textRect();
-    const NumberText &layout = NumberText::of(font());
-    const QFontMetricsF metrics(font());
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(painter,
-                QPointF(area.x() + area.width() - layout.width(m_text),
-                        area.y() + (area.height() - metrics.height()) / 2 + metrics.ascent()),
-                m_text);
+    NumberText::of(font()).drawRightAligned(painter, textRect(), Qt::AlignVCenter, m_text);
 }

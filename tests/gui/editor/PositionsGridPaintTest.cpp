@@ -111,13 +111,16 @@ TEST_F(PositionsGridPaintTest, AnAmountOnSilverLooksAsDrawTextPutsIt)
     {
         int column;
         const char *shown;
-    } cases[]
-        = { { P::EinhPreis, "8,82" }, { P::BetragNetto, "22,05" }, { P::StueckPreis, "n. a." } };
+        int width;
+    } cases[] = { { P::EinhPreis, "8,82", 77 },
+                  { P::BetragNetto, "22,05", 77 },
+                  { P::StueckPreis, "n. a.", 77 },
+                  { P::BetragNetto, "22,05", 20 } }; // too narrow: clipped, not over the next cell
     for (const auto &c : cases) {
         ASSERT_TRUE(P::greyedOut(QStringLiteral("1"), c.column));
         QStyleOptionViewItem option;
         view.initViewItemOption(&option);
-        option.rect = QRect(3, 1, 77, view.rowHeight(0) - 1);
+        option.rect = QRect(80 - c.width, 1, c.width, view.rowHeight(0) - 1);
         QImage drawn(80, option.rect.bottom() + 2, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::white);
         {

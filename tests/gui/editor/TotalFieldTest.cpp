@@ -16,7 +16,8 @@ namespace {
 // tells assistive technology the total as a label tells its text.
 TEST(TotalField, LooksAsAFramedLabelOfTheTotal)
 {
-    for (const char *total : { "0,00", "1.513,05", "-22,05", "9999999999,99", "n. a." }) {
+    for (const char *total :
+         { "0,00", "1.513,05", "-22,05", "9999999999,99", "n. a.", "123456789012345,67" }) {
         TotalField field;
         field.setText(QString::fromUtf8(total));
         QLabel label(QString::fromUtf8(total));
@@ -44,8 +45,9 @@ TEST(TotalField, ANewTotalRepaintsTheNumberAlone)
     auto *field = new TotalField(&window);
     layout->addWidget(field);
     field->setText(QStringLiteral("1,00"));
+    PaintCounter shown(field);
     window.show();
-    ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return shown.paints > 0; }));
     letEventsRun(50);
 
     struct RepaintedArea : QObject
