@@ -19,10 +19,8 @@ void StringGrid::setGridRowCount(int rows)
     if (rows == gridRowCount())
         return;
     beginResetModel();
-    while (gridRowCount() < rows)
-        m_rows.append(emptyRow());
-    while (gridRowCount() > rows)
-        m_rows.removeLast();
+    m_rows.resize(rows, emptyRow());
+    m_revisions.resize(rows, 0);
     m_fixedRows = qMin(m_fixedRows, rows);
     endResetModel();
 }
@@ -42,6 +40,7 @@ void StringGrid::insertGridRow(int row)
     row = qBound(m_fixedRows, row, gridRowCount());
     beginInsertRows(QModelIndex(), modelRow(row), modelRow(row));
     m_rows.insert(row, emptyRow());
+    m_revisions.insert(row, 0);
     endInsertRows();
 }
 
@@ -50,6 +49,8 @@ void StringGrid::refill(int rows, int fixedRows, const std::function<void()> &fi
     beginResetModel();
     m_rows.clear();
     m_rows.resize(qMax(rows, 0), emptyRow());
+    m_revisions.clear();
+    m_revisions.resize(qMax(rows, 0), 0);
     m_fixedRows = qBound(0, fixedRows, int(m_rows.size()));
     m_refilling = true;
     const auto done = qScopeGuard([this] {
@@ -67,6 +68,7 @@ void StringGrid::moveGridRow(int from, int to)
     const int destination = modelRow(to > from ? to + 1 : to);
     beginMoveRows(QModelIndex(), modelRow(from), modelRow(from), QModelIndex(), destination);
     m_rows.move(from, to);
+    m_revisions.move(from, to);
     endMoveRows();
 }
 
@@ -82,6 +84,7 @@ void StringGrid::removeGridRows(int row, int count)
         return;
     beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row + count - 1));
     m_rows.remove(row, count);
+    m_revisions.remove(row, count);
     endRemoveRows();
 }
 
@@ -98,7 +101,7 @@ void StringGrid::setCell(int column, int row, const QString &text)
     if (cells.isEmpty())
         cells.resize(m_columns);
     cells[column] = text;
-    m_rows[row].revision = ++m_lastRevision;
+    m_revisions[row] = ++m_lastRevision;
     if (m_refilling)
         return;
     if (row < m_fixedRows) {
@@ -123,7 +126,7 @@ void StringGrid::setReadOnly(int column, int row, bool readOnly)
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.setBit(column, readOnly);
-    m_rows[row].revision = ++m_lastRevision;
+    m_revisions[row] = ++m_lastRevision;
 }
 
 void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
@@ -139,7 +142,7 @@ void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.fill(true, firstColumn, lastColumn + 1);
-    m_rows[row].revision = ++m_lastRevision;
+    m_revisions[row] = ++m_lastRevision;
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -48,7 +48,7 @@ public:
     // Changes whenever a cell or mark of the row changes, and is never given to two rows of
     // the grid: a row that still has the revision a caller saw is that row, unchanged. A row
     // never written has revision 0.
-    quint64 rowRevision(int row) const { return contains(0, row) ? m_rows[row].revision : 0; }
+    quint64 rowRevision(int row) const { return contains(0, row) ? m_revisions[row] : 0; }
 
     bool isReadOnly(int column, int row) const;
     void setReadOnly(int column, int row, bool readOnly);
@@ -73,7 +73,6 @@ private:
     {
         QStringList cells;
         QBitArray readOnly;
-        quint64 revision = 0;
     };
     Row emptyRow() const;
     bool contains(int column, int row) const
@@ -86,4 +85,7 @@ private:
     bool m_refilling = false;
     quint64 m_lastRevision = 0;
     QList<Row> m_rows;
+    // The rows' revisions side by side, apart from the rows: a pass that looks for the changed
+    // rows of a long grid reads them alone.
+    QList<quint64> m_revisions;
 };
