@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>

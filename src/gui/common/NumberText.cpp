@@ -97,8 +97,11 @@ bool NumberText::isPlain(const QString &text) const
 
 qreal NumberText::width(const QString &text) const
 {
-    if (!isPlain(text))
-        return QFontMetricsF(m_font).horizontalAdvance(text);
+    return isPlain(text) ? plainWidth(text) : QFontMetricsF(m_font).horizontalAdvance(text);
+}
+
+qreal NumberText::plainWidth(const QString &text) const
+{
     qreal width = 0;
     for (const QChar character : text)
         width += m_advances[kCharacters.indexOf(character)];
@@ -133,8 +136,9 @@ void NumberText::drawRightAligned(QPainter &painter, const QRect &rect, Qt::Alig
                                   const QString &text) const
 {
     const QFontMetricsF metrics(m_font);
-    const qreal textWidth = width(text);
-    if (!isPlain(text) || textWidth > rect.width() || metrics.height() > rect.height()) {
+    const bool plain = isPlain(text);
+    const qreal textWidth = plain ? plainWidth(text) : 0;
+    if (!plain || textWidth > rect.width() || metrics.height() > rect.height()) {
         painter.save();
         painter.setFont(m_font);
         painter.drawText(rect, int(Qt::AlignRight | vertical), text);

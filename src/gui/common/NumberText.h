@@ -42,6 +42,8 @@ private:
     static constexpr QStringView kCharacters = u"0123456789,.-+ ";
 
     bool isPlain(const QString &text) const;
+    // The width of a plain text: the sum of its characters' advances.
+    qreal plainWidth(const QString &text) const;
     bool laysOutPlainly() const;
 
     QFont m_font;
