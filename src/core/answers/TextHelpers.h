@@ -24,16 +24,6 @@ QString EncodeEntities(QString text);
 // program uses it instead of the desktop's, so an English desktop cannot break the exchange.
 QLocale numberLocale();
 
-// A number as cells and answers mostly hold it: digits with an optional leading minus and at
-// most one decimal comma between digits, fifteen digits at most. Read without the locale's
-// machinery, which costs a hundred times as much; fifteen digits fit a double exactly, so one
-// division by a power of ten rounds correctly.
-struct PlainDecimal
-{
-    double value;
-    qsizetype fractionDigits;
-};
-std::optional<PlainDecimal> plainDecimal(QStringView text);
 // text read as a number of the locale, or nothing.
 std::optional<double> readNumber(QStringView text, const QLocale &locale);
 

@@ -20,7 +20,6 @@ void StringGrid::setGridRowCount(int rows)
         return;
     beginResetModel();
     m_rows.resize(rows, emptyRow());
-    m_revisions.resize(rows, 0);
     m_fixedRows = qMin(m_fixedRows, rows);
     endResetModel();
 }
@@ -40,7 +39,6 @@ void StringGrid::insertGridRow(int row)
     row = qBound(m_fixedRows, row, gridRowCount());
     beginInsertRows(QModelIndex(), modelRow(row), modelRow(row));
     m_rows.insert(row, emptyRow());
-    m_revisions.insert(row, 0);
     endInsertRows();
 }
 
@@ -49,8 +47,6 @@ void StringGrid::refill(int rows, int fixedRows, const std::function<void()> &fi
     beginResetModel();
     m_rows.clear();
     m_rows.resize(qMax(rows, 0), emptyRow());
-    m_revisions.clear();
-    m_revisions.resize(qMax(rows, 0), 0);
     m_fixedRows = qBound(0, fixedRows, int(m_rows.size()));
     m_refilling = true;
     const auto done = qScopeGuard([this] {
@@ -68,7 +64,6 @@ void StringGrid::moveGridRow(int from, int to)
     const int destination = modelRow(to > from ? to + 1 : to);
     beginMoveRows(QModelIndex(), modelRow(from), modelRow(from), QModelIndex(), destination);
     m_rows.move(from, to);
-    m_revisions.move(from, to);
     endMoveRows();
 }
 
@@ -84,7 +79,6 @@ void StringGrid::removeGridRows(int row, int count)
         return;
     beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row + count - 1));
     m_rows.remove(row, count);
-    m_revisions.remove(row, count);
     endRemoveRows();
 }
 
@@ -101,7 +95,6 @@ void StringGrid::setCell(int column, int row, const QString &text)
     if (cells.isEmpty())
         cells.resize(m_columns);
     cells[column] = text;
-    m_revisions[row] = ++m_lastRevision;
     if (m_refilling)
         return;
     if (row < m_fixedRows) {
@@ -126,7 +119,6 @@ void StringGrid::setReadOnly(int column, int row, bool readOnly)
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.setBit(column, readOnly);
-    m_revisions[row] = ++m_lastRevision;
 }
 
 void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
@@ -142,7 +134,6 @@ void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
     if (marks.isEmpty())
         marks.resize(m_columns);
     marks.fill(true, firstColumn, lastColumn + 1);
-    m_revisions[row] = ++m_lastRevision;
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const

@@ -45,11 +45,6 @@ public:
     }
     void setCell(int column, int row, const QString &text);
 
-    // Changes whenever a cell or mark of the row changes, and is never given to two rows of
-    // the grid: a row that still has the revision a caller saw is that row, unchanged. A row
-    // never written has revision 0.
-    quint64 rowRevision(int row) const { return contains(0, row) ? m_revisions[row] : 0; }
-
     bool isReadOnly(int column, int row) const;
     void setReadOnly(int column, int row, bool readOnly);
     // Marks the columns from first to last of the row read-only.
@@ -83,9 +78,5 @@ private:
     int m_columns;
     int m_fixedRows = 0;
     bool m_refilling = false;
-    quint64 m_lastRevision = 0;
     QList<Row> m_rows;
-    // The rows' revisions side by side, apart from the rows: a pass that looks for the changed
-    // rows of a long grid reads them alone.
-    QList<quint64> m_revisions;
 };

@@ -17,18 +17,6 @@ const QStringList kCaptions { QStringLiteral("Pos."),        QStringLiteral("Art
                               QStringLiteral("Einh.Preis"),  QStringLiteral("Stückpreis"),
                               QStringLiteral("Netto") };
 
-// The value of a cell that reads exactly as a number written with two decimals would ("12,30",
-// "-0,05": no leading zero, no sign on zero), or nothing.
-std::optional<double> twoDecimalValue(QStringView text)
-{
-    const auto plain = plainDecimal(text);
-    const QStringView digits = text.startsWith(u'-') ? text.mid(1) : text;
-    if (!plain || plain->fractionDigits != 2 || (digits.startsWith(u'0') && digits.size() > 4)
-        || (plain->value == 0 && digits.size() != text.size()))
-        return std::nullopt;
-    return plain->value;
-}
-
 // Marks the cells a row of this kind takes no typing in.
 void markReadOnly(StringGrid &grid, int row, int kind)
 {
@@ -86,11 +74,9 @@ public:
         if (!P::isArticleKind(t))
             return {};
 
-        writeNumbering(row, number);
+        m_grid.setCell(P::Nummer, row, QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
         const auto quantity = cellNumber(P::Menge, row);
-        // Most amounts already read as they are shown.
-        const auto amountShown = twoDecimalValue(m_grid.cellView(P::BetragNetto, row));
-        const auto amount = amountShown ? amountShown : cellNumber(P::BetragNetto, row);
+        const auto amount = cellNumber(P::BetragNetto, row);
         if (quantity && *quantity != 0 && amount) {
             const double perPiece = *amount / *quantity;
             std::optional<double> perUnit = perPiece;
@@ -114,8 +100,6 @@ public:
             reformat(P::StueckPreis, row);
             reformat(P::EinhPreis, row);
         }
-        if (amountShown)
-            return { true, *amountShown };
         // A cell that holds no number keeps its text and adds nothing.
         return { true, amount ? writeTwoDecimals(P::BetragNetto, row, *amount) : 0 };
     }
@@ -126,15 +110,9 @@ private:
         return readNumber(m_grid.cellView(column, row), m_locale);
     }
 
-    // Writes the value with two decimals and returns it as shown. A cell already showing the
-    // value is left as it is: a value within less than half a cent of the cell's own two
-    // decimals would be written the same.
+    // Writes the value with two decimals and returns it as shown.
     double writeTwoDecimals(int column, int row, double value) const
     {
-        constexpr double kSafelyWithinHalfACent = 0.0049;
-        const auto shown = twoDecimalValue(m_grid.cellView(column, row));
-        if (shown && std::abs(value - *shown) < kSafelyWithinHalfACent)
-            return *shown;
         const QString text = FormatNumber(QStringLiteral("0.00"), value, m_locale);
         m_grid.setCell(column, row, text);
         return readNumber(text, m_locale).value_or(0);
@@ -149,19 +127,6 @@ private:
             writeTwoDecimals(column, row, 0);
         else if (const auto value = readNumber(text, m_locale))
             writeTwoDecimals(column, row, *value);
-    }
-
-    // "001" and on, built without a string when the row keeps its number.
-    void writeNumbering(int row, int number) const
-    {
-        constexpr int kMost = 11;
-        char16_t digits[kMost];
-        int length = 0;
-        for (int rest = number; rest > 0 || length < 3; rest /= 10)
-            digits[kMost - ++length] = char16_t(u'0' + rest % 10);
-        const QStringView text(digits + kMost - length, length);
-        if (m_grid.cellView(PositionGrid::Nummer, row) != text)
-            m_grid.setCell(PositionGrid::Nummer, row, text.toString());
     }
 
     StringGrid &m_grid;
@@ -290,38 +255,18 @@ void PositionGrid::FillArticleRow(int row, const AnswerRecord &article, bool acc
 
 double PositionGrid::RecalculatePositions()
 {
-    // The recalculation runs after every edit over every row; a row that has not changed since
-    // it was last recalculated here, and keeps its number, is taken from its tally unread. The
-    // pass over the unchanged rows is kept to a few instructions a row: a project has hundreds.
-    const int rows = m_grid.gridRowCount();
-    m_tallies.resize(rows);
-    RowTally *const tallies = m_tallies.data(); // read once: recalculating a row may not resize
+    const RowRecalculation recalculate(m_grid);
     int counter = 0;
     double total = 0;
-    bool emptyRowSeen = false;
-    bool emptyRowAbovePosition = false; // what the compaction would remove
-    for (int row = 1; row < rows; ++row) {
-        RowTally &tally = tallies[row];
-        if (tally.revision != m_grid.rowRevision(row)
-            || (tally.number != 0 && tally.number != counter + 1))
-            tally = recalculatedRow(row, counter + 1);
-        if (tally.number != 0) {
-            counter = tally.number;
-            total += tally.amountShown;
+    for (int row = 1; row < m_grid.gridRowCount(); ++row) {
+        const RowRecalculation::Result result = recalculate(row, counter + 1);
+        if (result.numbered) {
+            ++counter;
+            total += result.amountShown;
         }
-        emptyRowAbovePosition |= tally.position & emptyRowSeen;
-        emptyRowSeen |= !tally.position;
     }
-    if (emptyRowAbovePosition)
-        CompactPositions();
+    CompactPositions();
     return RoundDigits(total, -2);
-}
-
-PositionGrid::RowTally PositionGrid::recalculatedRow(int row, int number)
-{
-    const RowRecalculation::Result result = RowRecalculation(m_grid)(row, number);
-    return { m_grid.rowRevision(row), result.amountShown, result.numbered ? number : 0,
-             isPosition(row) };
 }
 
 void PositionGrid::CompactPositions()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <vector>
 
 class Answer;
 class AnswerRecord;
@@ -89,18 +88,5 @@ public:
     FormFields saveFields(qlonglong projectId, const QString &benutzer) const;
 
 private:
-    // What the last recalculation found in a row, and the row's revision then.
-    struct RowTally
-    {
-        quint64 revision = 0;
-        double amountShown = 0;
-        int number = 0; // 0: no article row
-        bool position = false; // the row holds a position of any kind
-    };
-
-    // Recalculates a changed row, as position `number` should it be an article row.
-    RowTally recalculatedRow(int row, int number);
-
     StringGrid &m_grid;
-    std::vector<RowTally> m_tallies;
 };

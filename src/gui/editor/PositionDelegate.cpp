@@ -3,7 +3,6 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
-#include "gui/common/NumberText.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <optional>
 
 namespace {
 
@@ -33,18 +31,6 @@ bool isKnownKind(const QString &typ)
     return isInteger && kind >= 0 && kind <= 4;
 }
 
-// Any cell but the description that holds a number shows it with two decimals.
-std::optional<QString> shownNumber(const QString &text, int column)
-{
-    if (column == PositionGrid::Text)
-        return std::nullopt;
-    const QLocale locale = numberLocale();
-    const std::optional<double> number = readNumber(text, locale);
-    if (!number)
-        return std::nullopt;
-    return FormatNumber(QStringLiteral("0.00"), *number, locale);
-}
-
 } // namespace
 
 PositionDelegate::PositionDelegate(StringGrid &grid, QObject *parent)
@@ -63,79 +49,30 @@ void PositionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     const int column = index.column();
     const QString typ = m_grid.cell(PositionGrid::Typ, m_grid.gridRow(index.row()));
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const std::optional<QString> number = shownNumber(text, column);
     const bool knownKind = isKnownKind(typ);
     if (knownKind && PositionGrid::greyedOut(typ, column)) {
         // Silver covers whatever the cell would show; article rows keep their amounts on top.
         painter->fillRect(option.rect, kGrey);
         if (PositionGrid::isArticleKind(typ) && isAmountColumn(column))
-            paintAmountOnGrey(painter, option, number, text);
+            paintAmountOnGrey(painter, option, index.data(Qt::DisplayRole).toString());
         return;
     }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     if (knownKind && (column == PositionGrid::Text || isAmountColumn(column)))
         cell.backgroundBrush = option.palette.button();
-    if (number) {
-        cell.text = *number;
-        cell.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        paintNumber(painter, cell);
-    } else {
-        cell.palette.setColor(QPalette::Text, Qt::black);
-        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
-    }
-}
-
-void PositionDelegate::paintNumber(QPainter *painter, const QStyleOptionViewItem &cell)
-{
-    // The style's item painting without its general layout, which lays the text out four times
-    // over for icons, check boxes and wrapping a number never has; it made repainting the
-    // cells of an edit cost more than the rest of the client's work for it.
-    const QStyle *style = QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, cell.widget);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
-    // Right-aligned, and centred on whole pixels as the style places a line; elided only when
-    // too wide.
-    const NumberText &layout = NumberText::of(cell.font);
-    const QFontMetricsF metrics(cell.font);
-    QString text = cell.text;
-    qreal width = layout.width(text);
-    if (width > textRect.width()) {
-        text = metrics.elidedText(text, cell.textElideMode, textRect.width());
-        width = layout.width(text);
-    }
-    const int top = textRect.y() + (textRect.height() - qCeil(metrics.height())) / 2;
-    const QPen pen = painter->pen();
-    painter->setPen(Qt::black);
-    layout.draw(*painter, QPointF(textRect.x() + textRect.width() - width, top + metrics.ascent()),
-                text);
-    painter->setPen(pen);
-    if (cell.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(cell);
-        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &cell, cell.widget);
-        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        const QPalette::ColorGroup group
-            = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        focus.backgroundColor = cell.palette.color(
-            group, cell.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, cell.widget);
-    }
+    cell.palette.setColor(QPalette::Text, Qt::black);
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 }
 
 void PositionDelegate::paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
-                                         const std::optional<QString> &number, const QString &text)
+                                         const QString &text)
 {
     // Top right in the cell less a small margin.
     const QRect textRect = cell.rect.adjusted(0, 2, -3, 0);
     const QPen pen = painter->pen();
     painter->setPen(Qt::black);
-    if (number)
-        NumberText::of(cell.font).drawRightAligned(*painter, textRect, Qt::AlignTop, *number);
-    else
-        painter->drawText(textRect, Qt::AlignRight | Qt::AlignTop, text);
+    painter->drawText(textRect, Qt::AlignRight | Qt::AlignTop, text);
     painter->setPen(pen);
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-#include <optional>
 
 class StringGrid;
 
-// Draws and edits the cells of the positions grid: numbers with two decimals, the cells a row's
-// kind does not use greyed out with the amounts drawn on top, a number editor for quantity,
-// dimensions and prices, a multi-line editor elsewhere (Return takes the text, Shift+Return
-// starts a new line). Reports every edit it wrote, after the editor has closed.
+// Draws and edits the cells of the positions grid: the cells a row's kind does not use greyed out
+// with the amounts drawn on top, a number editor for quantity, dimensions and prices, a multi-line
+// editor elsewhere (Return takes the text, Shift+Return starts a new line). Reports every edit it
+// wrote, after the editor has closed.
 class PositionDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,6 +18,7 @@ public:
 
     PositionDelegate(StringGrid &grid, QObject *parent = nullptr);
 
+    // The model's text as it is: the model has formatted its numbers already.
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -37,11 +37,9 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
-    // A number: right-aligned, on the cell's background or selection, with the focus frame.
-    static void paintNumber(QPainter *painter, const QStyleOptionViewItem &cell);
     // The amount of an article row on the silver of a price column, top right.
     static void paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
-                                  const std::optional<QString> &number, const QString &text);
+                                  const QString &text);
 
     StringGrid &m_grid;
 };

@@ -11,6 +11,7 @@
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
+#include "core/editor/PositionsModel.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -61,13 +62,13 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , StammdatenPage(new MasterDataPage(this))
     , AdressenPage(new AddressesPage(this))
     , PositionenButtons(new PositionButtons(this))
-    , BetragNettoEdit(new TotalField(this))
+    , BetragNettoEdit(new QLineEdit(this))
     , StatusLabel(new QLabel(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
     , TextDialog(new TProjekteEditFormPositionenText(this))
     , m_datenModul(datenModul)
     , m_prompts(prompts)
-    , m_grid(std::make_unique<StringGrid>(PositionGrid::kColumns))
+    , m_grid(std::make_unique<PositionsModel>())
     , m_positions(std::make_unique<PositionGrid>(*m_grid))
     , m_document(std::make_unique<ProjectDocument>(datenModul, datenModul3, prompts))
     , m_addresses(std::make_unique<DeliveryAddresses>(datenModul, datenModul3, prompts))
@@ -153,6 +154,13 @@ QWidget *TProjekteEditForm::buildPositionsPage()
     total->addStretch();
     total->addWidget(new QLabel(QStringLiteral("Gesamtsumme Netto"), totalBox));
     total->addWidget(BetragNettoEdit);
+    BetragNettoEdit->setReadOnly(true);
+    BetragNettoEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BetragNettoEdit->setAccessibleName(QStringLiteral("Gesamtsumme Netto"));
+    // Wide enough for a total of a thousand positions; fixed, so that a new total does not lay
+    // the window out again.
+    BetragNettoEdit->setFixedWidth(
+        BetragNettoEdit->fontMetrics().horizontalAdvance(QStringLiteral("-999999999,99")) + 16);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PositionenButtons);

@@ -4,7 +4,6 @@
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectHeader.h"
 #include "gui/editor/PositionButtons.h"
-#include "gui/editor/TotalField.h"
 
 #include <QDialog>
 #include <functional>
@@ -23,6 +22,7 @@ class PositionsGridView;
 class ProjectDocument;
 class Prompts;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -72,7 +72,7 @@ public:
     AddressesPage *AdressenPage;
     PositionButtons *PositionenButtons;
     PositionsGridView *PositionenStringGrid;
-    TotalField *BetragNettoEdit;
+    QLineEdit *BetragNettoEdit;
     QLabel *StatusLabel;
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
     TProjekteEditFormPositionenText *TextDialog;

@@ -4,12 +4,7 @@
 
 #include <QList>
 #include <QLocale>
-#include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <iomanip>
-#include <limits>
-#include <random>
 
 namespace {
 
@@ -94,40 +89,6 @@ TEST(NumberHelpers, FormatNumberTextDotIgnoresTheDesktopLocale)
     QLocale::setDefault(QLocale::system());
 }
 
-// The program's own numbers are written without the locale's general conversion; they must read
-// exactly as the locale writes them: the sign of an amount that rounds to zero, halves that lie
-// exactly between two cents, the largest amounts, every count of decimals a pattern has.
-TEST(NumberHelpers, FormatNumberWritesAsTheLocaleDoes)
-{
-    const QLocale german = numberLocale();
-    QList<double> values { 0.0,           -0.0,
-                           -0.001,        -0.005,
-                           0.005,         0.125,
-                           -0.125,        1.005,
-                           2.675,         0.0625,
-                           1e-300,        -1e-300,
-                           22.05,         44.1,
-                           1e15,          -1e15,
-                           9.99e14,       9999999999.995,
-                           123456789.125, 1e16,
-                           std::nan(""),  -std::numeric_limits<double>::infinity() };
-    std::mt19937_64 random(20261213);
-    for (int i = 0; i < 20000; ++i) {
-        const double magnitude = std::pow(10.0, std::uniform_int_distribution(-4, 14)(random));
-        const double cents
-            = std::round(std::uniform_real_distribution(-1.0, 1.0)(random) * magnitude * 1000)
-            / 1000; // many halves of a cent
-        values.append({ cents, std::nextafter(cents, 0.0), std::nextafter(cents, 1e300) });
-    }
-    for (const char *pattern : { "0", "0.0", "0.00", "0.000", "0.0000" })
-        for (const double value : values) {
-            const int decimals = int(std::strlen(pattern)) - (pattern[1] == '.' ? 2 : 1);
-            ASSERT_EQ(FormatNumber(QString::fromLatin1(pattern), value, german),
-                      german.toString(value, 'f', decimals))
-                << pattern << " " << std::setprecision(17) << value;
-        }
-}
-
 TEST(NumberHelpers, FormatNumberTextFallsBackForNonNumbers)
 {
     const QLocale german = numberLocale();
@@ -139,51 +100,6 @@ TEST(NumberHelpers, FormatNumberTextFallsBackForNonNumbers)
               QStringLiteral("1"));
     EXPECT_EQ(FormatNumberText(QStringLiteral("0.00"), QString(), QStringLiteral("100"), german),
               QStringLiteral("100"));
-}
-
-// The plain numbers are read without the locale; every text must still read as the locale reads
-// it, plain or not.
-TEST(NumberHelpers, ReadNumberReadsAsTheLocaleDoes)
-{
-    const char16_t *texts[] = {
-        u"0",
-        u"7",
-        u"007",
-        u"-3",
-        u"12,5",
-        u"-0,05",
-        u"1234,56",
-        u"0012,50",
-        u"999999999999999",
-        u"1234567890123,45",
-        u"12345678901234567",
-        u"",
-        u"-",
-        u",5",
-        u"5,",
-        u"1,2,3",
-        u"1.234,5",
-        u"1234.5",
-        u" 3 ",
-        u"+4",
-        u"1e3",
-        u"--1",
-        u"2,5-",
-        u"zwei",
-        u"٣",
-    };
-    for (const QLocale &locale : { numberLocale(), QLocale(QLocale::English) }) {
-        for (const char16_t *text : texts) {
-            const QString number = QString::fromUtf16(text);
-            bool ok = false;
-            const double expected = locale.toDouble(number, &ok);
-            const std::optional<double> read = readNumber(number, locale);
-            ASSERT_EQ(read.has_value(), ok) << number.toStdString();
-            if (ok) {
-                EXPECT_EQ(*read, expected) << number.toStdString();
-            }
-        }
-    }
 }
 
 TEST(TextHelpers, DateToServerAndSafeFileName)

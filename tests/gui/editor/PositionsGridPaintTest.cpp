@@ -1,7 +1,7 @@
 #include "PaintCounter.h"
 #include "UiWait.h"
-#include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/PositionsModel.h"
 #include "gui/editor/PositionDelegate.h"
 #include "gui/editor/PositionsGridView.h"
 
@@ -40,64 +40,10 @@ protected:
         using PositionsGridView::PositionsGridView;
     };
 
-    StringGrid grid { P::kColumns };
+    PositionsModel grid;
     QWidget window;
     View &view = *new View(grid, &window);
 };
-
-// Number cells are drawn without the style's general item layout; they must look exactly as the
-// style would draw the same text right-aligned, in every state a cell can be in.
-TEST_F(PositionsGridPaintTest, ANumberCellLooksAsTheStyleWouldDrawIt)
-{
-    struct Case
-    {
-        const char *name;
-        int row;
-        int column;
-        QStyle::State state;
-        int width;
-        const char *shown;
-        int height = 0; // 0: the grid's row height
-    };
-    const Case cases[] = {
-        { "quantity", 1, P::Menge, {}, 80, "2,50" },
-        { "selected", 1, P::Menge, QStyle::State_Selected, 80, "2,50" },
-        { "current", 1, P::Menge, QStyle::State_HasFocus, 80, "2,50" },
-        { "selected and current", 1, P::Menge, QStyle::State_Selected | QStyle::State_HasFocus, 80,
-          "2,50" },
-        { "subtotal amount", 2, P::BetragNetto, {}, 80, "1513,05" },
-        { "too narrow", 2, P::BetragNetto, {}, 30, "1513,05" },
-        { "a row made taller", 1, P::Menge, QStyle::State_Selected, 80, "2,50", 41 },
-    };
-    window.show();
-    const QStyle *style = QApplication::style();
-    for (const Case &c : cases) {
-        QStyleOptionViewItem option;
-        view.initViewItemOption(&option);
-        option.state |= c.state;
-        option.rect = QRect(0, 0, c.width, c.height != 0 ? c.height : view.rowHeight(0) - 1);
-        const QModelIndex index = grid.index(grid.modelRow(c.row), c.column);
-
-        QImage drawn(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::white);
-        {
-            QPainter painter(&drawn);
-            view.delegate().paint(&painter, option, index);
-        }
-        QStyleOptionViewItem styled = option;
-        styled.features |= QStyleOptionViewItem::HasDisplay;
-        styled.text = QString::fromUtf8(c.shown);
-        styled.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        styled.palette.setColor(QPalette::Text, Qt::black);
-        QImage expected(drawn.size(), drawn.format());
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&expected);
-            style->drawControl(QStyle::CE_ItemViewItem, &styled, &painter, &view);
-        }
-        EXPECT_EQ(drawn, expected) << c.name;
-    }
-}
 
 // The amounts of an article row lie on silver, top right, as QPainter::drawText puts a text
 // there; so does a text that is no number.

@@ -1,0 +1,48 @@
+#include "core/editor/PositionsModel.h"
+
+#include "core/editor/PositionGrid.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+
+// A cell that holds a number is shown with two decimals and right-aligned, whatever the
+// desktop's locale; the description and any other text are shown as typed.
+TEST(PositionsModel, NumbersAreShownWithTwoDecimalsRightAligned)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PositionsModel model;
+    model.setGridRowCount(2);
+    model.setFixedRows(1);
+    const struct
+    {
+        int column;
+        const char *cell;
+        const char *shown;
+        bool right;
+    } cases[] = {
+        { P::Menge, "2,5", "2,50", true },
+        { P::MassX, "100", "100,00", true },
+        { P::BetragNetto, "-0,004", "-0,00", true },
+        { P::BetragNetto, "1513,049", "1513,05", true },
+        { P::Nummer, "001", "1,00", true },
+        { P::Menge, "zwei", "zwei", false },
+        { P::Menge, "1.5", "1.5", false },
+        { P::Matchcode, "", "", false },
+        { P::Text, "12", "12", false },
+    };
+    for (const auto &c : cases) {
+        model.setCell(c.column, 1, QString::fromUtf8(c.cell));
+        const QModelIndex index = model.index(model.modelRow(1), c.column);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.shown)) << c.cell;
+        EXPECT_EQ(index.data(Qt::EditRole).toString(), QString::fromUtf8(c.cell)) << c.cell;
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        EXPECT_EQ(alignment.isValid() && (alignment.toInt() & Qt::AlignRight), c.right) << c.cell;
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+} // namespace
