@@ -7,11 +7,11 @@
 #include "core/documents/ReportLayout.h"
 #include "core/documents/TemplateReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>

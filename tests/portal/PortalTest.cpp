@@ -208,7 +208,7 @@ TEST_F(PortalTest, DirectoryNavigationAndBothFilterForms)
     for (const QString &tampered :
          { QStringLiteral("(WebshopVerzeichnisID LIKE '1') OR 1=1"),
            QStringLiteral(" (ID = 1) OR 1=1"),
-           directoryFilter + QStringLiteral("; DROP TABLE artikel"),
+           QString(directoryFilter + QStringLiteral("; DROP TABLE artikel")),
            QString(directoryFilter)
                .replace(QStringLiteral("ID2 LIKE '"), QStringLiteral("ID2 LIKE '9")),
            QStringLiteral(" (ID = 1 OR artikelnummer LIKE '%')") }) {

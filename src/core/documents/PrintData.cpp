@@ -187,10 +187,8 @@ QList<PrintRecord> positionRecords(const QList<DocumentSnapshot::Row> &rows)
 
         QString description = row.text;
         if (kind == 2 || kind == 3 || kind == 4) {
-            const QString dimensions = kind == 2
-                ? QStringLiteral("Maß : ") + width + QStringLiteral(" cm")
-                : QStringLiteral("Maß : ") + width + QStringLiteral(" x ") + height
-                    + QStringLiteral(" cm");
+            const QString size = kind == 2 ? width : width + QStringLiteral(" x ") + height;
+            const QString dimensions = QStringLiteral("Maß : ") + size + QStringLiteral(" cm");
             if (dimensioned == 0)
                 description.replace(QStringLiteral("{PosAbmessungen}"), dimensions);
             else

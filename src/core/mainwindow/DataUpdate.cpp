@@ -69,7 +69,7 @@ void DataUpdate::refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &daten
 void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
 {
     const VersionFile versionFile(*m_datenModul.SoftwareIni());
-    const auto cacheFile = [&](const QString &code, int k, const QString &extension) {
+    const auto cacheFile = [&](const QString &code, int k, const QString &extension) -> QString {
         return m_datenModul.CacheDir + u'/' + VersionFile::cacheFileName(kind, code, k, extension);
     };
     for (int n = 1; n <= VersionFile::kMaxSeriesCodes; ++n) {

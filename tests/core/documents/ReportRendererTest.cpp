@@ -149,7 +149,7 @@ TEST(TemplatePictureTest, BitmapsJpegsAndPngsInEitherDialect)
         storedPicture("TBitmap", encodedImage(image, "BMP"), true),
         storedPicture("TJPEGImage", encodedImage(image, "JPG"), true),
         storedPicture("TPngImage", png, false),
-        ("\x03PNG\x0A" + littleEndian(quint32(png.size())) + png).toHex(),
+        QByteArray("\x03PNG\x0A" + littleEndian(quint32(png.size())) + png).toHex(),
         "00FF" + png.toHex() + "00", // an unknown header: found by its signature
     };
     for (const QByteArray &hex : cases) {

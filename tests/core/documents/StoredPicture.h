@@ -30,9 +30,9 @@ inline QByteArray storedPicture(const QByteArray &className, const QByteArray &f
 {
     const QByteArray graphic = char(className.size()) + className
         + (innerLength ? littleEndian(quint32(file.size())) : QByteArray()) + file;
-    return ("\x04"
-            "Data\x0A"
-            + littleEndian(quint32(graphic.size())) + graphic)
+    return QByteArray("\x04"
+                      "Data\x0A"
+                      + littleEndian(quint32(graphic.size())) + graphic)
         .toHex()
         .toUpper();
 }

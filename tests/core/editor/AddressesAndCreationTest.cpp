@@ -17,22 +17,22 @@ using Fields = QList<FormFields::Field>;
 
 TEST(DeliveryAddressesTest, TheMemoLinesOfAnAddress)
 {
-    const auto text = [](const char *fields) {
-        const Answer answer(QStringLiteral("<a><k>%1</k></a>").arg(QString::fromUtf8(fields)),
+    const auto text = [](const QString &fields) {
+        const Answer answer(QStringLiteral("<a><k>%1</k></a>").arg(fields),
                             QStringLiteral("Adresse"));
         return DeliveryAddresses::addressText(answer.header());
     };
-    const char *const meier = "<ID>3</ID><Name>Meier GmbH</Name><Strasse>Hauptstr. 1</Strasse>"
-                              "<PLZ>12345</PLZ><Ort>Musterstadt</Ort>";
-    EXPECT_EQ(
-        text((std::string(meier) + "<Ortsteil>Nord</Ortsteil><Land>Deutschland</Land>").c_str()),
-        QStringLiteral("Meier GmbH\r\nHauptstr. 1\r\n\r\n12345 Musterstadt Nord"));
-    EXPECT_EQ(text((std::string(meier) + "<Ortsteil>  </Ortsteil><Land>Österreich</Land>").c_str()),
+    const QString meier = QStringLiteral("<ID>3</ID><Name>Meier GmbH</Name><Strasse>Hauptstr. "
+                                         "1</Strasse><PLZ>12345</PLZ><Ort>Musterstadt</Ort>");
+    EXPECT_EQ(text(meier + QStringLiteral("<Ortsteil>Nord</Ortsteil><Land>Deutschland</Land>")),
+              QStringLiteral("Meier GmbH\r\nHauptstr. 1\r\n\r\n12345 Musterstadt Nord"));
+    EXPECT_EQ(text(meier + QStringLiteral("<Ortsteil>  </Ortsteil><Land>Österreich</Land>")),
               QStringLiteral("Meier GmbH\r\nHauptstr. 1\r\n\r\n12345 Musterstadt\r\nÖsterreich"));
     // The district is taken as sent, the city decoded.
-    EXPECT_EQ(text("<ID>3</ID><Ort>A &amp;amp; B</Ort><Ortsteil>C &amp;amp; D</Ortsteil>"),
+    EXPECT_EQ(text(QStringLiteral(
+                  "<ID>3</ID><Ort>A &amp;amp; B</Ort><Ortsteil>C &amp;amp; D</Ortsteil>")),
               QStringLiteral("\r\n\r\n\r\n A & B C &amp; D"));
-    EXPECT_EQ(text("<ID>3</ID>"), QStringLiteral("\r\n\r\n\r\n "));
+    EXPECT_EQ(text(QStringLiteral("<ID>3</ID>")), QStringLiteral("\r\n\r\n\r\n "));
 }
 
 class AgainstThePortal : public ::testing::Test
