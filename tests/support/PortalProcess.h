@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <string>
 
 // The demo portal, started for a test on a free loopback port with a fresh data folder, and
 // stopped with SIGTERM when the object goes.
@@ -27,6 +28,10 @@ public:
     const QString &fingerprint() const { return m_fingerprint; }
     QString hostKey() const; // "127.0.0.1:PORT", as the client pins certificates
     QString dataFolder() const { return m_data.path(); }
+    std::string databaseFile() const
+    {
+        return QString(dataFolder() + QStringLiteral("/portal.db")).toStdString();
+    }
     qint64 pid() const { return m_process.processId(); }
     int port() const;
     // The requests the portal took whose path ends with this, oldest first.

@@ -2,12 +2,10 @@
 
 #include "core/common/Prompts.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
-#include <QMessageBox>
 #include <QString>
 #include <deque>
+#include <functional>
 
 // Answers prompts from a script and records what the program said.
 class ScriptedPrompts : public Prompts
@@ -27,8 +25,8 @@ public:
     bool ask(const QString &caption, const QString &text, Answer defaultAnswer) override
     {
         questions.append({ caption, text, defaultAnswer == Answer::Yes });
-        if (holdQuestionOpenMs > 0)
-            holdOpen();
+        if (whileAsking)
+            whileAsking();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -63,8 +61,8 @@ public:
 
     std::deque<bool> answers; // for questions, in order; "Nein" when empty
     std::deque<Reply> replies; // for questions with "Abbrechen"; "Abbrechen" when empty
-    // Keeps each question open this long as a real modal window, while timers go on firing.
-    int holdQuestionOpenMs = 0;
+    // Runs while a Yes/No question is asked, as the dealer ponders it.
+    std::function<void()> whileAsking;
     QString nextFileName;
     QStringList saveStartPaths; // what each save dialog proposed
 
@@ -73,16 +71,4 @@ public:
     QStringList answerErrors;
     QStringList opened;
     QList<QUrl> links;
-
-private:
-    void holdOpen() const
-    {
-        QMessageBox box;
-        box.setWindowModality(Qt::ApplicationModal);
-        box.show();
-        QElapsedTimer open;
-        open.start();
-        while (open.elapsed() < holdQuestionOpenMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 };

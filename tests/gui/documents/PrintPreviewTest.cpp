@@ -1,4 +1,4 @@
-#include "../editor/EditorFixture.h"
+#include "EditorFixture.h"
 #include "core/documents/DocumentPreparation.h"
 #include "core/settings/Settings.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
@@ -72,8 +72,7 @@ protected:
     }
     static QString designationOf(qlonglong id)
     {
-        SQLite::Database db(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString());
+        SQLite::Database db(sharedPortal().databaseFile());
         SQLite::Statement query(db, "SELECT dokumentenbezeichnung FROM projekte WHERE id = ?");
         query.bind(1, static_cast<int64_t>(id));
         return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString())
@@ -291,9 +290,7 @@ TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
     const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
     openProject(id);
     const auto portalSets = [id](const char *assignment) {
-        SQLite::Database db(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
-            SQLite::OPEN_READWRITE);
+        SQLite::Database db(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
         SQLite::Statement change(
             db, std::string("UPDATE projekte SET ") + assignment + " WHERE id = ?");
         change.bind(1, static_cast<int64_t>(id));

@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -218,9 +219,7 @@ TEST_F(MainWindowTest, ACatalogueIsDownloadedOnceAndAgainWhenItsVersionRises)
     EXPECT_EQ(prompts.opened.size(), 2);
 
     {
-        SQLite::Database portalDb(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
-            SQLite::OPEN_READWRITE);
+        SQLite::Database portalDb(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
         portalDb.exec("UPDATE dokumente SET version = 2 WHERE serie = '_SOLARIS' AND art = "
                       "'KATALOG' AND nummer = 2");
     }
@@ -451,7 +450,16 @@ TEST_F(MainWindowTest, ATimerFiringWhileAQuestionIsOpenRunsAfterItCloses)
     run.start(kDealer1, kPassword1);
     ASSERT_TRUE(
         waitUntil([&] { return run.mainForm->LoginOk && run.mainForm->UpdateTimer1->isActive(); }));
-    prompts.holdQuestionOpenMs = 2500;
+    // Each question stays open as a real modal window, while timers go on firing.
+    prompts.whileAsking = [] {
+        QMessageBox box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < 2500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
     run.mainForm->EinstellungenPage->DeleteCacheButton->click();
     ASSERT_EQ(prompts.questions.size(), 1); // the update did not start inside the open question
     EXPECT_TRUE(prompts.questions[0].text.startsWith(QStringLiteral("Möchten Sie das Cache")));
@@ -465,9 +473,7 @@ TEST_F(MainWindowTest, ATimerFiringWhileAQuestionIsOpenRunsAfterItCloses)
 TEST_F(MainWindowTest, DeletingAsksAboutTheProjectTheDealerSelected)
 {
     {
-        SQLite::Database portalDb(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
-            SQLite::OPEN_READWRITE);
+        SQLite::Database portalDb(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
         portalDb.exec("UPDATE projekte SET bestellt = 0, bearbeiter = ''"); // all deletable
     }
     prompts.answers = { false }; // no update now
@@ -565,8 +571,7 @@ TEST_F(MainWindowTest, TheSettingsTabStoresWhatTheDealerLeavesAndReleasesHisProj
 
     // Releasing holds the button for two seconds around the request, then all locks are gone.
     const auto lockedProjects = [] {
-        SQLite::Database portalDb(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString());
+        SQLite::Database portalDb(sharedPortal().databaseFile());
         return portalDb
             .execAndGet("SELECT COUNT(*) FROM projekte p JOIN haendler h ON "
                         "h.id = p.haendler_id WHERE h.kundennummer = 'K10001' "
@@ -591,11 +596,8 @@ TEST_F(MainWindowTest, TheSettingsTabStoresWhatTheDealerLeavesAndReleasesHisProj
 TEST_F(MainWindowTest, AnOlderLocalVersionBringsTheUpdateAndAFailedNewsRequestIsReported)
 {
     firstStart()->mainForm->close();
-    const auto portalDb = [] {
-        return SQLite::Database(
-            (sharedPortal().dataFolder() + QStringLiteral("/portal.db")).toStdString(),
-            SQLite::OPEN_READWRITE);
-    };
+    const auto portalDb
+        = [] { return SQLite::Database(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE); };
     portalDb().exec("UPDATE einstellungen SET wert = '2' WHERE schluessel = 'Version'");
     prompts.questions.clear();
     prompts.answers = { false };

@@ -1,19 +1,8 @@
-#include "PortalSession.h"
+#include "SharedPortalEnvironment.h"
 #include "gui/common/ModalWindows.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Stops a portal the tests started while the application object still exists.
-class SharedPortalEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { stopSharedPortal(); }
-};
-
-} // namespace
 
 // Windows and network replies need an application object and its event loop.
 int main(int argc, char *argv[])
