@@ -1,3 +1,4 @@
+#include "core/common/Log.h"
 #include "core/connection/CredentialStore.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("QuendraTellaro"));
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     holdIdleWorkWhileModal();
+    // First of all, so that a program that ends before its login window leaves its reason.
+    Log::start(TDatenModul::programDirectory());
+    qCInfo(lcMainWindow) << "started, version" << PROJECT_VERSION;
 
     // Qt's own German texts, so that no dialog shows an English button.
     QTranslator qtGerman;

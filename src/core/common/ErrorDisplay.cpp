@@ -1,6 +1,7 @@
 #include "core/common/ErrorDisplay.h"
 
 #include "core/answers/Errors.h"
+#include "core/common/Log.h"
 #include "core/common/Prompts.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ const QString kCaption = QStringLiteral("Fehler");
 void show(Prompts &prompts, const QString &text) noexcept
 {
     try {
+        qCWarning(lcCommon).noquote() << "shown to the dealer:" << text;
         prompts.message(kCaption, text);
     } catch (...) {
         // Nothing is left to tell the dealer with; the handler is abandoned all the same.

@@ -1,5 +1,6 @@
 #include "core/connection/TDatenModul3.h"
 
+#include "core/common/Log.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/RequestActivity.h"
 #include "core/connection/RetryNotice.h"
@@ -54,8 +55,11 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
             return decodeBody(result.body, result.contentType);
         case HttpAttempt::Outcome::UntrustedCertificate:
         case HttpAttempt::Outcome::Cancelled:
+            qCWarning(lcConnection).noquote() << "request given up:" << result.errorText;
             throwAttemptError(result);
         case HttpAttempt::Outcome::Failed:
+            qCWarning(lcConnection).noquote()
+                << "attempt" << attempts << "failed:" << result.errorText;
             break;
         }
         // Giving up is never more than one click away once an attempt has failed.
