@@ -18,8 +18,6 @@ public:
     static RequestActivity &instance();
 
     bool isBusy() const { return m_depth > 0; }
-    // Idle for any work: no request under way and no modal window open.
-    bool isIdle() const { return isIdleFor(nullptr); }
     // Idle for work that belongs to this object: no request under way, and no modal window in
     // its way (one that is not the object's own window).
     bool isIdleFor(QObject *context) const

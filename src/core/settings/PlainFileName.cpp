@@ -1,5 +1,7 @@
 #include "core/settings/PlainFileName.h"
 
+#include "core/answers/TextHelpers.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -36,7 +38,7 @@ QString plainFileName(const QString &name)
     return plain;
 }
 
-QString fileInFolder(const QString &folder, const QString &name)
+QString proposedFileName(const QString &designation)
 {
-    return folder + u'/' + plainFileName(name);
+    return plainFileName(SafeFileName(designation));
 }

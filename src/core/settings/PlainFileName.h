@@ -7,5 +7,6 @@
 // names, trailing dots or blanks, or more than 200 characters.
 QString plainFileName(const QString &name);
 
-// folder + "/" + plainFileName(name)
-QString fileInFolder(const QString &folder, const QString &name);
+// The file name proposed for a document of this designation: the portal's replacements of
+// SafeFileName, then reduced as every name the server supplies.
+QString proposedFileName(const QString &designation);

@@ -1,12 +1,12 @@
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 
 #include "core/answers/Errors.h"
-#include "core/answers/TextHelpers.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/DocumentPreparation.h"
 #include "core/documents/ReportPainter.h"
+#include "core/settings/PlainFileName.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/documents/PreviewToolBar.h"
@@ -114,7 +114,7 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
 void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
 {
     const QString folder = m_datenModul.UserIni().read(UserSettings::pdfStandardDir(m_designation));
-    const QString name = SafeFileName(m_designation);
+    const QString name = proposedFileName(m_designation);
     const QString chosen = m_prompts.saveFileName(
         QStringLiteral("PDF Speichern"), folder.isEmpty() ? name : QDir(folder).filePath(name),
         QStringLiteral("PDF (*.pdf)"));
