@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     // More records than a page of the window below asks for; the browser takes what it asked.
     portal.answer(kPagePath, pageAnswer(60), "text/xml");
 
-    TArtikelForm form(portal.datenModul, *portal.datenModul3, portal.prompts);
+    TArtikelForm form(*portal.portal);
     form.resize(1000, 700);
     form.show();
     waitUntil([&] { return form.articleList().LoadedFirstRow == 1; });

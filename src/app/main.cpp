@@ -1,5 +1,6 @@
 #include "core/common/Log.h"
 #include "core/connection/CredentialStore.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/TDatenModul.h"
@@ -40,8 +41,9 @@ int main(int argc, char *argv[])
     RetryDialog retryDialog;
     TDatenModul3 datenModul3(trusted, retryDialog);
     KeychainCredentialStore credentials;
-    TLoginForm loginForm(datenModul, datenModul3, trusted, credentials, prompts);
-    TMainForm mainForm(datenModul, datenModul3, prompts, loginForm);
+    Portal portal(datenModul, datenModul3, prompts);
+    TLoginForm loginForm(portal, trusted, credentials);
+    TMainForm mainForm(portal, loginForm);
     prompts.setParent(&mainForm);
     mainForm.showMaximized();
     return application.exec();

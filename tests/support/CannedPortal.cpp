@@ -44,11 +44,13 @@ CannedPortal::CannedPortal()
     datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
     datenModul3->setSlowAnswerMs(kNoSlowNoticeMs);
     datenModul3->setRetryPauseMs(10);
+    portal = std::make_unique<Portal>(datenModul, *datenModul3, prompts);
 }
 
 CannedPortal::~CannedPortal()
 {
     // The client's kept-alive connections close first, so that the server need not wait them out.
+    portal.reset();
     datenModul3.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
 #include "TestHttpsServer.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/TDatenModul.h"
@@ -42,6 +43,7 @@ public:
     TDatenModul datenModul;
     std::unique_ptr<TrustedCertificates> trusted;
     std::unique_ptr<TDatenModul3> datenModul3;
+    std::unique_ptr<Portal> portal;
 
 private:
     struct Canned

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "UiWait.h"
+#include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QTableView>
@@ -53,6 +54,7 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, session.modul(), prompts };
 };
 
 using Fields = QList<FormFields::Field>;

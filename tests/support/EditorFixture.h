@@ -62,6 +62,6 @@ protected:
         QTest::keyClick(input, Qt::Key_Return);
     }
 
-    TArtikelForm browser { datenModul, modul(), prompts };
-    TProjekteEditForm editor { datenModul, modul(), prompts, browser };
+    TArtikelForm browser { portal };
+    TProjekteEditForm editor { portal, browser };
 };

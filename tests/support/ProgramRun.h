@@ -4,6 +4,7 @@
 #include "ScriptedPrompts.h"
 #include "ScriptedRetryNotice.h"
 #include "core/connection/CredentialStore.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/Settings.h"
@@ -52,9 +53,9 @@ public:
         datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
         // A loaded test machine may answer slowly; only a failure may bring up the notice.
         datenModul3->setSlowAnswerMs(kNoSlowNoticeMs);
-        loginForm = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
-                                                 prompts);
-        mainForm = std::make_unique<TMainForm>(datenModul, *datenModul3, prompts, *loginForm);
+        portal = std::make_unique<Portal>(datenModul, *datenModul3, prompts);
+        loginForm = std::make_unique<TLoginForm>(*portal, *trusted, credentials);
+        mainForm = std::make_unique<TMainForm>(*portal, *loginForm);
         mainForm->resize(1000, 700);
     }
 
@@ -69,6 +70,7 @@ public:
     std::unique_ptr<TrustedCertificates> trusted;
     ScriptedRetryNotice notice;
     std::unique_ptr<TDatenModul3> datenModul3;
+    std::unique_ptr<Portal> portal;
     std::unique_ptr<TLoginForm> loginForm;
     std::unique_ptr<TMainForm> mainForm;
 };

@@ -1,26 +1,26 @@
 #include "core/articles/ArticleDetail.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen_detail.php");
+const QString kPath = Portal::path(Portal::Endpoint::ArticleDetail);
 
 } // namespace
 
-ArticleDetail::ArticleDetail(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+ArticleDetail::ArticleDetail(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
@@ -29,7 +29,7 @@ std::optional<ArticleData> ArticleDetail::load(qlonglong articleId)
     const FormFields fields { { QStringLiteral("id"), QString::number(articleId) },
                               { QStringLiteral("benutzer"), m_datenModul.Benutzer },
                               { QStringLiteral("bearbeiter"), m_datenModul.bearbeiter() } };
-    const QString text = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kPath, fields);
+    const QString text = m_portal.post(Portal::Endpoint::ArticleDetail, fields);
     if (text.trimmed().isEmpty())
         throw AnswerError(QStringLiteral("Die Antwort von %1 ist leer; der Artikel kann nicht "
                                          "angezeigt werden.")
@@ -60,9 +60,8 @@ QString ArticleDetail::writeDescription(qlonglong articleId, const QString &html
 
 QImage ArticleDetail::picture(const QString &fileName)
 {
-    const HttpAttempt attempt = m_datenModul3.DownloadClient().get(
-        m_datenModul.Webroot + QStringLiteral("/anlagen/produktbilder/") + fileName,
-        kMaxPictureBytes);
+    const HttpAttempt attempt = m_portal.downloadClient().get(
+        m_portal.url(Portal::Endpoint::ProductPictures, fileName), kMaxPictureBytes);
     if (!attempt.succeeded())
         return {};
     return QImage::fromData(attempt.body);
@@ -70,8 +69,6 @@ QImage ArticleDetail::picture(const QString &fileName)
 
 void ArticleDetail::setFavourite(qlonglong articleId, bool favourite)
 {
-    const QString path = favourite ? QStringLiteral("artikel_favoriten_hinzufuegen.php")
-                                   : QStringLiteral("artikel_favoriten_loeschen.php");
-    m_datenModul3.PostWithRetry(m_datenModul.Webroot + PortalPaths::Articles + path,
-                                { { QStringLiteral("artikelid"), QString::number(articleId) } });
+    m_portal.post(favourite ? Portal::Endpoint::FavouriteAdd : Portal::Endpoint::FavouriteRemove,
+                  { { QStringLiteral("artikelid"), QString::number(articleId) } });
 }

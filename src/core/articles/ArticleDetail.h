@@ -7,8 +7,8 @@
 #include <optional>
 
 class Prompts;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // What the detail window shows of an article.
 struct ArticleData
@@ -30,7 +30,7 @@ public:
     // Far above any product photograph.
     static constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 
-    ArticleDetail(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+    explicit ArticleDetail(Portal &portal);
 
     // Nothing when the portal answered with an error: the error window has shown its message.
     std::optional<ArticleData> load(qlonglong articleId);
@@ -43,7 +43,7 @@ public:
     void setFavourite(qlonglong articleId, bool favourite);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
 };

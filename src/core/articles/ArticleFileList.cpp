@@ -4,17 +4,16 @@
 #include "core/answers/Errors.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-QString listPath(ArticleFiles::Kind kind)
+Portal::Endpoint listEndpoint(ArticleFiles::Kind kind)
 {
-    return PortalPaths::Articles
-        + (kind == ArticleFiles::Kind::Attachment ? QStringLiteral("artikel_anlagen_anzeigen.php")
-                                                  : QStringLiteral("artikel_bilder_anzeigen.php"));
+    return kind == ArticleFiles::Kind::Attachment ? Portal::Endpoint::ArticleAttachments
+                                                  : Portal::Endpoint::ArticlePictures;
 }
 
 } // namespace
@@ -33,9 +32,9 @@ QStringList ArticleFileList::headers(ArticleFiles::Kind kind)
              QStringLiteral("Titel"), QStringLiteral("Dateiname") };
 }
 
-ArticleFileList::ArticleFileList(TDatenModul &datenModul, TDatenModul3 &datenModul3)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+ArticleFileList::ArticleFileList(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
 {
 }
 
@@ -48,12 +47,11 @@ void ArticleFileList::load(ArticleFiles::Kind kind, qlonglong articleId, StringG
     for (int column = 0; column < captions.size(); ++column)
         grid.setCell(column, 0, captions[column]);
 
-    const QString path = listPath(kind);
-    const Answer answer(
-        m_datenModul3.PostWithRetry(m_datenModul.Webroot + path,
-                                    { { QStringLiteral("id"), QString::number(articleId) },
-                                      { QStringLiteral("benutzer"), m_datenModul.Benutzer } }),
-        path);
+    const QString path = Portal::path(listEndpoint(kind));
+    const Answer answer(m_portal.post(listEndpoint(kind),
+                                      { { QStringLiteral("id"), QString::number(articleId) },
+                                        { QStringLiteral("benutzer"), m_datenModul.Benutzer } }),
+                        path);
     const int count = qMin(answer.header().number("Datensaetze").value_or(0),
                            qlonglong(answer.recordCount() - 1));
     if (count <= 0)

@@ -3,8 +3,8 @@
 #include "core/articles/ArticleFiles.h"
 
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The list of an article's attachments or product pictures in its grid: a header row, then one
 // row per file, or one empty row when there is none.
@@ -24,12 +24,12 @@ public:
     static int fileNameColumn(ArticleFiles::Kind kind) { return columnCount(kind) - 1; }
     static QStringList headers(ArticleFiles::Kind kind);
 
-    ArticleFileList(TDatenModul &datenModul, TDatenModul3 &datenModul3);
+    explicit ArticleFileList(Portal &portal);
 
     // Throws AnswerError for an answer it cannot read.
     void load(ArticleFiles::Kind kind, qlonglong articleId, StringGrid &grid);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
 };

@@ -2,6 +2,7 @@
 
 #include "core/common/Prompts.h"
 #include "core/connection/HttpClient.h"
+#include "core/connection/Portal.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/PlainFileName.h"
 #include "core/settings/TDatenModul.h"
@@ -20,10 +21,10 @@ QString folderName(ArticleFiles::Kind kind)
 
 } // namespace
 
-ArticleFiles::ArticleFiles(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_mainClient(mainClient)
-    , m_prompts(prompts)
+ArticleFiles::ArticleFiles(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
@@ -70,8 +71,8 @@ bool ArticleFiles::opensSafely(const QString &fileName)
 QByteArray ArticleFiles::fetch(Kind kind, qlonglong id, const QString &originalName)
 {
     // The client percent-encodes the blanks and umlauts of the server's name.
-    return m_mainClient.getBytes(m_datenModul.Webroot + serverPath(kind, id, originalName),
-                                 kMaxFileBytes);
+    return m_portal.mainClient().getBytes(m_portal.fileUrl(serverPath(kind, id, originalName)),
+                                          kMaxFileBytes);
 }
 
 QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-class HttpClient;
+class Portal;
 class Prompts;
 class TDatenModul;
 
@@ -17,7 +17,7 @@ public:
     // A file larger than this is no attachment of an article.
     static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
-    ArticleFiles(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts);
+    explicit ArticleFiles(Portal &portal);
 
     // "/anlagen/artikel/" or "/anlagen/produktbilder/", the id, "_", the name as it stands.
     static QString serverPath(Kind kind, qlonglong id, const QString &originalName);
@@ -40,7 +40,7 @@ public:
 private:
     QByteArray fetch(Kind kind, qlonglong id, const QString &originalName);
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    HttpClient &m_mainClient;
     Prompts &m_prompts;
 };

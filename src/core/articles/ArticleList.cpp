@@ -7,13 +7,13 @@
 #include "core/common/PagedGrid.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
+const QString kPath = Portal::path(Portal::Endpoint::ArticleSearch);
 const QStringList kHeaders { QStringLiteral("Artikelnummer"), QStringLiteral("Beschreibung") };
 
 int checkedCount(int count)
@@ -28,9 +28,9 @@ int checkedCount(int count)
 
 } // namespace
 
-ArticleList::ArticleList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+ArticleList::ArticleList(Portal &portal, StringGrid &grid)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
     , m_grid(grid)
 {
 }
@@ -58,7 +58,7 @@ void ArticleList::LoadArticlePage(bool force, int topRow, int visibleRows)
                               { QStringLiteral("order1"), ArticleOrder1 },
                               { QStringLiteral("order2"), ArticleOrder2 },
                               { QStringLiteral("benutzerfilter"), UserFilter } };
-    const Answer answer(m_datenModul3.PostWithRetry(m_datenModul.Webroot + kPath, fields), kPath);
+    const Answer answer(m_portal.post(Portal::Endpoint::ArticleSearch, fields), kPath);
     const int total
         = checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert")));
     const int records = qMin(answer.recordCount() - 1, page.count);

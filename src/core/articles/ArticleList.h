@@ -4,8 +4,8 @@
 #include <QStringList>
 
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The articles of the browser's grid, fetched a page at a time: only the rows in view are
 // requested, and the grid has as many rows as the portal counts matching articles. What is
@@ -22,7 +22,7 @@ public:
     // would grow with it.
     static constexpr int kMaxArticles = 200000;
 
-    ArticleList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
+    ArticleList(Portal &portal, StringGrid &grid);
 
     // topRow: the grid's first visible row (0 when it has no rows); visibleRows: the rows the
     // view shows. Fills every record the portal sent for the page. A query other than the last
@@ -52,8 +52,8 @@ public:
     int LoadedRowCount = 0; // rows the last load asked for
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
     QStringList m_loadedQuery { QString(), QString(), QString() }; // field, term, filter
 };

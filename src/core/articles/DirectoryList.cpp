@@ -5,7 +5,7 @@
 #include "core/articles/ArticleList.h"
 #include "core/articles/DirectoryTree.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
@@ -13,13 +13,13 @@
 
 namespace {
 
-const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_verzeichnis_anzeigen.php");
+const QString kPath = Portal::path(Portal::Endpoint::DirectoryList);
 
 } // namespace
 
-DirectoryList::DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+DirectoryList::DirectoryList(Portal &portal, StringGrid &grid)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
     , m_grid(grid)
 {
     m_grid.setGridRowCount(kInitialRows);
@@ -27,10 +27,8 @@ DirectoryList::DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3,
 
 void DirectoryList::LoadDirectoryList(const QString &parentListId)
 {
-    const QString url = QString::fromUtf8(
-        QUrl(m_datenModul.Webroot + kPath + QStringLiteral("?neueoberlistenid=") + parentListId)
-            .toEncoded());
-    const QString text = m_datenModul3.GetWithRetry(url);
+    const QString text = m_portal.get(Portal::Endpoint::DirectoryList,
+                                      QStringLiteral("?neueoberlistenid=") + parentListId);
     if (text.trimmed().isEmpty())
         return; // nothing to show: the list stays
     const Answer answer(text, kPath);

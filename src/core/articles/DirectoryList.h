@@ -4,8 +4,8 @@
 
 class ArticleList;
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The article directory as a list the dealer walks down and up: the sub-directories of one
 // list at a time, with ".." leading back and the special names choosing the favourites, all
@@ -21,7 +21,7 @@ public:
     // No directory has anywhere near this many sub-directories.
     static constexpr int kMaxEntries = 100000;
 
-    DirectoryList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
+    DirectoryList(Portal &portal, StringGrid &grid);
 
     // A directory's identity as the portal wants it back; throws AnswerError when the text is
     // no number.
@@ -37,7 +37,7 @@ public:
     bool open(int row, ArticleList &articles);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
 };

@@ -1,6 +1,7 @@
 #include "core/articles/DirectoryTree.h"
 
 #include "core/answers/Answer.h"
+#include "core/connection/Portal.h"
 
 #include <QHash>
 #include <QSet>
@@ -87,4 +88,10 @@ QString directoryFilter(const QString &d)
                           "AND WebshopVerzeichnisID2 != 0) OR (WebshopVerzeichnisID3 LIKE '%1' "
                           "AND WebshopVerzeichnisID3 != 0)")
         .arg(d);
+}
+
+DirectoryTree DirectoryTree::load(Portal &portal)
+{
+    return fromAnswer(Answer(portal.get(Portal::Endpoint::DirectoryTree),
+                             Portal::path(Portal::Endpoint::DirectoryTree)));
 }

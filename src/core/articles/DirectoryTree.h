@@ -4,6 +4,7 @@
 #include <QString>
 
 class Answer;
+class Portal;
 
 // The article directory as a tree: the two fixed nodes first, then the portal's directories,
 // each below its parent list, children in the order the portal sent them.
@@ -28,6 +29,8 @@ public:
     // index of children per parent; a directory whose parent is missing, or that would be its own
     // ancestor, is left out.
     static DirectoryTree fromAnswer(const Answer &answer);
+    // The portal's tree, fetched and read as fromAnswer reads it.
+    static DirectoryTree load(Portal &portal);
 
     // Nodes in depth-first order: a node's children follow it, before its next sibling.
     const QList<Node> &nodes() const { return m_nodes; }

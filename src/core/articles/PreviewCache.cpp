@@ -2,16 +2,16 @@
 
 #include "core/articles/ArticleFiles.h"
 #include "core/connection/HttpClient.h"
+#include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QTimer>
 
-PreviewCache::PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, QObject *context)
+PreviewCache::PreviewCache(Portal &portal, QObject *context)
     : QObject(context)
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+    , m_portal(portal)
     , m_context(context)
 {
 }
@@ -44,8 +44,8 @@ void PreviewCache::clear()
 void PreviewCache::fetch(int row, qlonglong pictureId, const QString &fileName)
 {
     const int generation = m_generation;
-    const HttpAttempt attempt = m_datenModul3.DownloadClient().get(
-        m_datenModul.Webroot + ArticleFiles::previewPath(pictureId, fileName), kMaxPreviewBytes);
+    const HttpAttempt attempt = m_portal.downloadClient().get(
+        m_portal.fileUrl(ArticleFiles::previewPath(pictureId, fileName)), kMaxPreviewBytes);
     // A preview that does not come leaves its cell blank; it only decorates the list.
     if (!attempt.succeeded() || generation != m_generation)
         return;

@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QSet>
 
-class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // The small previews of an article's product pictures. A preview is fetched once per picture
 // while the same article is shown, when the program is idle, never from inside the painting that
@@ -22,7 +21,7 @@ public:
 
     // context: the view that shows the previews; fetching waits while a modal window stands
     // above it.
-    PreviewCache(TDatenModul &datenModul, TDatenModul3 &datenModul3, QObject *context);
+    PreviewCache(Portal &portal, QObject *context);
 
     // The preview when it has arrived; a null image otherwise, after asking for it once. row:
     // the grid row that shows it, which previewArrived names.
@@ -36,8 +35,7 @@ Q_SIGNALS:
 private:
     void fetch(int row, qlonglong pictureId, const QString &fileName);
 
-    TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
+    Portal &m_portal;
     QObject *m_context;
     QHash<qlonglong, QImage> m_previews; // by picture
     QSet<qlonglong> m_asked;

@@ -1,24 +1,23 @@
 #include "core/articles/PriceCalculation.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/TextHelpers.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kPath = PortalPaths::Articles + QStringLiteral("artikel_preisberechnen.php");
+const QString kPath = Portal::path(Portal::Endpoint::PriceCalculation);
 
 } // namespace
 
-PriceCalculation::PriceCalculation(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                   Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+PriceCalculation::PriceCalculation(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
@@ -37,8 +36,8 @@ PriceAnswer PriceCalculation::calculate(qlonglong articleId, const PriceInputs &
                                         const QList<PropertyValue> &properties)
 {
     PriceAnswer result;
-    result.answerText = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kPath,
-                                                    requestFields(articleId, inputs, properties));
+    result.answerText = m_portal.post(Portal::Endpoint::PriceCalculation,
+                                      requestFields(articleId, inputs, properties));
     if (CheckAnswer(result.answerText, m_prompts))
         return result;
     const Answer answer(result.answerText, kPath);

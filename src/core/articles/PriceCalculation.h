@@ -5,8 +5,8 @@
 #include <QString>
 
 class Prompts;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The inputs of the group "Kalkulation", as typed: nothing is converted here, judging them is
 // the portal's part.
@@ -32,7 +32,7 @@ struct PriceAnswer
 class PriceCalculation
 {
 public:
-    PriceCalculation(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+    explicit PriceCalculation(Portal &portal);
 
     // The request fields in their order: id, anzahl, massx, massy, then one per property; an
     // empty value is not sent, a property named like one of the four replaces it.
@@ -44,7 +44,7 @@ public:
                           const QList<PropertyValue> &properties);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
 };

@@ -1,21 +1,19 @@
 #include "core/editor/DeliveryAddresses.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kListPath
-    = PortalPaths::Projects + QStringLiteral("projekte_kundenadressen_anzeigen.php");
-const QString kDetailPath
-    = PortalPaths::Projects + QStringLiteral("projekte_kundenadressen_anzeigen_detail.php");
+const QString kListPath = Portal::path(Portal::Endpoint::Addresses);
+const QString kDetailPath = Portal::path(Portal::Endpoint::AddressDetail);
 const QString kLineBreak = QStringLiteral("\r\n");
 
 } // namespace
@@ -31,11 +29,10 @@ const QStringList &DeliveryAddresses::headers()
     return captions;
 }
 
-DeliveryAddresses::DeliveryAddresses(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                     Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+DeliveryAddresses::DeliveryAddresses(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
@@ -48,9 +45,8 @@ void DeliveryAddresses::load(StringGrid &grid)
         });
     };
     reset(2);
-    const QString text
-        = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kListPath,
-                                      { { QStringLiteral("benutzer"), m_datenModul.Benutzer } });
+    const QString text = m_portal.post(Portal::Endpoint::Addresses,
+                                       { { QStringLiteral("benutzer"), m_datenModul.Benutzer } });
     if (CheckAnswer(text, m_prompts))
         return;
     const Answer answer(text, kListPath);
@@ -73,12 +69,11 @@ void DeliveryAddresses::load(StringGrid &grid)
 DeliveryAddresses::Choice DeliveryAddresses::choose(const QString &addressId,
                                                     const QString &lockIdentity)
 {
-    const Answer answer(
-        m_datenModul3.PostWithRetry(m_datenModul.Webroot + kDetailPath,
-                                    { { QStringLiteral("id"), addressId },
-                                      { QStringLiteral("benutzer"), m_datenModul.Benutzer },
-                                      { QStringLiteral("bearbeiter"), lockIdentity } }),
-        kDetailPath);
+    const Answer answer(m_portal.post(Portal::Endpoint::AddressDetail,
+                                      { { QStringLiteral("id"), addressId },
+                                        { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                                        { QStringLiteral("bearbeiter"), lockIdentity } }),
+                        kDetailPath);
     const AnswerRecord record = answer.header();
     const auto id = record.number("ID");
     if (!id)

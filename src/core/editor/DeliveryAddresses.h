@@ -7,8 +7,8 @@
 class AnswerRecord;
 class Prompts;
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The delivery addresses the portal keeps for the dealer, listed on the editor's page
 // "Adressen", and the one chosen for a project.
@@ -27,7 +27,7 @@ public:
         QString text;
     };
 
-    DeliveryAddresses(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+    explicit DeliveryAddresses(Portal &portal);
 
     // Fills the list: a header row and one row per address, or one empty row when there is
     // none or the portal answered with an error (its message has been shown).
@@ -41,7 +41,7 @@ public:
     static QString addressText(const AnswerRecord &record);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
 };

@@ -1,14 +1,14 @@
 #include "core/editor/MultiEntry.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/articles/PropertyValues.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/PositionEditing.h"
@@ -17,9 +17,8 @@
 
 namespace {
 
-const QString kLookupPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
-const QString kArticleDataPath
-    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen_detail.php");
+const QString kLookupPath = Portal::path(Portal::Endpoint::ArticleSearch);
+const QString kArticleDataPath = Portal::path(Portal::Endpoint::PositionDetail);
 const QString kSearchField = QStringLiteral("Artikelnummer/Beschreibung");
 
 // A quantity or dimension for a position: the number in its shortest local form ("2", "1,5"),
@@ -34,11 +33,10 @@ QString positionNumber(const QString &typed, const QString &fallback)
 
 } // namespace
 
-MultiEntry::MultiEntry(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                       ArticlePicker &picker, PropertyPrompt &propertyPrompt)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+MultiEntry::MultiEntry(Portal &portal, ArticlePicker &picker, PropertyPrompt &propertyPrompt)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_picker(picker)
     , m_propertyPrompt(propertyPrompt)
 {
@@ -64,8 +62,8 @@ int MultiEntry::dimensionColumns() const
 bool MultiEntry::choose(qlonglong id)
 {
     ArticleId = QString::number(id);
-    const QString text = m_datenModul3.PostWithRetry(m_datenModul.Webroot + kArticleDataPath,
-                                                     { { QStringLiteral("id"), ArticleId } });
+    const QString text
+        = m_portal.post(Portal::Endpoint::PositionDetail, { { QStringLiteral("id"), ArticleId } });
     // A refusal is shown; the data of an earlier article is not taken for this one.
     m_arrived = !CheckAnswer(text, m_prompts);
     if (!m_arrived)
@@ -83,14 +81,14 @@ bool MultiEntry::lookUp(const QString &typed)
 {
     if (articleChosen())
         return false;
-    const Answer found(m_datenModul3.PostWithRetry(
-                           m_datenModul.Webroot + kLookupPath,
-                           { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
-                             { QStringLiteral("feld"), kSearchField },
-                             { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
-                             { QStringLiteral("limit"), QStringLiteral("0,5") },
-                             { QStringLiteral("gesperrteartikel"), QStringLiteral("1") } }),
-                       kLookupPath);
+    const Answer found(
+        m_portal.post(Portal::Endpoint::ArticleSearch,
+                      { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                        { QStringLiteral("feld"), kSearchField },
+                        { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
+                        { QStringLiteral("limit"), QStringLiteral("0,5") },
+                        { QStringLiteral("gesperrteartikel"), QStringLiteral("1") } }),
+        kLookupPath);
     qlonglong id = 0;
     if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1)
         id = found.record(1).number("ID").value_or(0);

@@ -8,8 +8,8 @@ class PositionEditing;
 class PositionGrid;
 class Prompts;
 class PropertyPrompt;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The multi-entry of one article in several quantities and sizes: the article is chosen once
 // (by its number or in the browser), configured once, and one position per line is inserted.
@@ -24,8 +24,7 @@ public:
         QString hoehe;
     };
 
-    MultiEntry(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-               ArticlePicker &picker, PropertyPrompt &propertyPrompt);
+    MultiEntry(Portal &portal, ArticlePicker &picker, PropertyPrompt &propertyPrompt);
 
     // A new entry: no article chosen, no configuration.
     void start();
@@ -68,8 +67,8 @@ public:
 private:
     bool choose(qlonglong id);
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     ArticlePicker &m_picker;
     PropertyPrompt &m_propertyPrompt;

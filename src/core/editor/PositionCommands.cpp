@@ -4,7 +4,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/PositionEditing.h"
@@ -15,8 +15,7 @@
 
 namespace {
 
-const QString kAccessoriesPath
-    = PortalPaths::Articles + QStringLiteral("artikel_zubehoer_anzeigen.php");
+const QString kAccessoriesPath = Portal::path(Portal::Endpoint::Accessories);
 
 int atLeastFirst(int row)
 {
@@ -25,11 +24,11 @@ int atLeastFirst(int row)
 
 } // namespace
 
-PositionCommands::PositionCommands(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                   PositionEditing &editing, PositionPricing &pricing,
-                                   ArticlePicker &picker, TextPrompt &textPrompt)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+PositionCommands::PositionCommands(Portal &portal, PositionEditing &editing,
+                                   PositionPricing &pricing, ArticlePicker &picker,
+                                   TextPrompt &textPrompt)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
     , m_editing(editing)
     , m_pricing(pricing)
     , m_picker(picker)
@@ -114,11 +113,10 @@ bool PositionCommands::insertAccessories(PositionGrid &positions, int currentRow
         = positions.grid().cell(PositionGrid::ArtikelID, row).trimmed().toLongLong(&isNumber);
     if (!isNumber || article == 0)
         return false;
-    const Answer answer(
-        m_datenModul3.PostWithRetry(m_datenModul.Webroot + kAccessoriesPath,
-                                    { { QStringLiteral("id"), QString::number(article) },
-                                      { QStringLiteral("bearbeiter"), lockIdentity } }),
-        kAccessoriesPath);
+    const Answer answer(m_portal.post(Portal::Endpoint::Accessories,
+                                      { { QStringLiteral("id"), QString::number(article) },
+                                        { QStringLiteral("bearbeiter"), lockIdentity } }),
+                        kAccessoriesPath);
     const int count
         = qMin(int(answer.header().number("Datensaetze").value_or(0)), answer.recordCount() - 1);
     QList<qlonglong> accessories;

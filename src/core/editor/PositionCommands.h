@@ -6,8 +6,8 @@ class ArticlePicker;
 class PositionEditing;
 class PositionGrid;
 class PositionPricing;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 class TextPrompt;
 
 // The commands of the button row above the positions grid that insert, change and remove
@@ -16,8 +16,8 @@ class TextPrompt;
 class PositionCommands
 {
 public:
-    PositionCommands(TDatenModul &datenModul, TDatenModul3 &datenModul3, PositionEditing &editing,
-                     PositionPricing &pricing, ArticlePicker &picker, TextPrompt &textPrompt);
+    PositionCommands(Portal &portal, PositionEditing &editing, PositionPricing &pricing,
+                     ArticlePicker &picker, TextPrompt &textPrompt);
 
     // "Artikel": the articles picked in the browser, in its order, above the current row. A
     // Matchcode with "*" in the current row is the browser's search.
@@ -38,8 +38,8 @@ public:
     static QString accessoriesFilter(const QList<qlonglong> &ids);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     PositionEditing &m_editing;
     PositionPricing &m_pricing;
     ArticlePicker &m_picker;

@@ -1,12 +1,12 @@
 #include "core/editor/PositionEditing.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/PositionGrid.h"
@@ -15,17 +15,15 @@
 
 namespace {
 
-const QString kLookupPath = PortalPaths::Articles + QStringLiteral("artikel_anzeigen.php");
-const QString kDetailPath
-    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen_detail.php");
+const QString kLookupPath = Portal::path(Portal::Endpoint::ArticleSearch);
+const QString kDetailPath = Portal::path(Portal::Endpoint::PositionDetail);
 
 } // namespace
 
-PositionEditing::PositionEditing(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                 Prompts &prompts, PositionPricing &pricing, ArticlePicker &picker)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+PositionEditing::PositionEditing(Portal &portal, PositionPricing &pricing, ArticlePicker &picker)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_pricing(pricing)
     , m_picker(picker)
 {
@@ -82,12 +80,11 @@ void PositionEditing::lookUp(PositionGrid &positions, int row)
 {
     const QString typed = positions.grid().cell(PositionGrid::Matchcode, row);
     const Answer found(
-        m_datenModul3.PostWithRetry(
-            m_datenModul.Webroot + kLookupPath,
-            { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
-              { QStringLiteral("feld"), QStringLiteral("Artikelnummer/Beschreibung") },
-              { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
-              { QStringLiteral("limit"), QStringLiteral("0,5") } }),
+        m_portal.post(Portal::Endpoint::ArticleSearch,
+                      { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                        { QStringLiteral("feld"), QStringLiteral("Artikelnummer/Beschreibung") },
+                        { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
+                        { QStringLiteral("limit"), QStringLiteral("0,5") } }),
         kLookupPath);
     if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1) {
         insertArticles(positions, row, { found.record(1).number("ID").value_or(0) },
@@ -104,10 +101,10 @@ int PositionEditing::insertArticles(PositionGrid &positions, int row,
 {
     int filled = 0;
     for (const qlonglong id : articleIds) {
-        const std::unique_ptr<Answer> article = CheckedAnswer(
-            m_datenModul3.PostWithRetry(m_datenModul.Webroot + kDetailPath,
-                                        { { QStringLiteral("id"), QString::number(id) } }),
-            kDetailPath, m_prompts);
+        const std::unique_ptr<Answer> article
+            = CheckedAnswer(m_portal.post(Portal::Endpoint::PositionDetail,
+                                          { { QStringLiteral("id"), QString::number(id) } }),
+                            kDetailPath, m_prompts);
         if (!article)
             continue; // shown; the next article is taken
         const int target = row + filled + (placement == Placement::BelowRow ? 1 : 0);

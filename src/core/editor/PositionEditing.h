@@ -7,8 +7,8 @@ class ArticlePicker;
 class PositionGrid;
 class PositionPricing;
 class Prompts;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // What completing the edit of a position cell does: numbers are normalised and the row priced
 // again, a text typed into an empty row makes it a text row, an article number typed into an
@@ -16,8 +16,7 @@ class TDatenModul3;
 class PositionEditing
 {
 public:
-    PositionEditing(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                    PositionPricing &pricing, ArticlePicker &picker);
+    PositionEditing(Portal &portal, PositionPricing &pricing, ArticlePicker &picker);
 
     // The dealer finished typing into this cell. Works on the row that was typed into,
     // whichever cell is current by now. Returns the net total afterwards.
@@ -45,8 +44,8 @@ public:
 private:
     void lookUp(PositionGrid &positions, int row);
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     PositionPricing &m_pricing;
     ArticlePicker &m_picker;

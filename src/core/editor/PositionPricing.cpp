@@ -1,14 +1,14 @@
 #include "core/editor/PositionPricing.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/PositionGrid.h"
 #include "core/settings/TDatenModul.h"
@@ -17,28 +17,22 @@
 
 namespace {
 
-const QString kPricePath = PortalPaths::Articles + QStringLiteral("artikel_preisberechnen.php");
-const QString kPositionsPath
-    = PortalPaths::Projects + QStringLiteral("projekte_positionen_anzeigen.php");
+const QString kPricePath = Portal::path(Portal::Endpoint::PriceCalculation);
 
 } // namespace
 
-PositionPricing::PositionPricing(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                 Prompts &prompts, PropertyPrompt &propertyPrompt)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+PositionPricing::PositionPricing(Portal &portal, PropertyPrompt &propertyPrompt)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_propertyPrompt(propertyPrompt)
 {
 }
 
 QString PositionPricing::positionsAnswer(qlonglong projectId)
 {
-    const QString url
-        = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPositionsPath + QStringLiteral("?id=")
-                                 + QString::number(projectId))
-                                .toEncoded());
-    return m_datenModul3.GetWithRetry(url);
+    return m_portal.get(Portal::Endpoint::Positions,
+                        QStringLiteral("?id=") + QString::number(projectId));
 }
 
 FormFields PositionPricing::priceFields(const QList<PropertyValue> &properties,
@@ -62,10 +56,10 @@ QString PositionPricing::askPrice(const StringGrid &grid, int row,
                                   const QList<PropertyValue> &values, int decimals)
 {
     const auto cell = [&](int column) { return grid.cell(column, row); };
-    return m_datenModul3.PostWithRetry(
-        m_datenModul.Webroot + kPricePath,
-        priceFields(values, cell(PositionGrid::ArtikelID), cell(PositionGrid::Menge),
-                    cell(PositionGrid::MassX), cell(PositionGrid::MassY), decimals));
+    return m_portal.post(Portal::Endpoint::PriceCalculation,
+                         priceFields(values, cell(PositionGrid::ArtikelID),
+                                     cell(PositionGrid::Menge), cell(PositionGrid::MassX),
+                                     cell(PositionGrid::MassY), decimals));
 }
 
 void PositionPricing::writePrice(StringGrid &grid, int row, const Answer &answer,

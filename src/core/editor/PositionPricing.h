@@ -10,16 +10,15 @@ class PositionGrid;
 class Prompts;
 class PropertyPrompt;
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The portal's price of one position, for its quantity, dimensions and property values; the
 // first pricing of a configurable article asks the dealer for its properties.
 class PositionPricing
 {
 public:
-    PositionPricing(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                    PropertyPrompt &propertyPrompt);
+    PositionPricing(Portal &portal, PropertyPrompt &propertyPrompt);
 
     // The positions of a project, as the grid loads them. Throws what the request throws.
     QString positionsAnswer(qlonglong projectId);
@@ -49,8 +48,8 @@ private:
     static void writePrice(StringGrid &grid, int row, const Answer &answer,
                            const QString &valuesText);
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     PropertyPrompt &m_propertyPrompt;
 };

@@ -1,31 +1,30 @@
 #include "core/editor/ProjectCreation.h"
 
 #include "core/answers/Answer.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/common/Prompts.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
 
-const QString kPath = PortalPaths::Projects + QStringLiteral("projekte_erstellen.php");
+const QString kPath = Portal::path(Portal::Endpoint::ProjectCreate);
 
 } // namespace
 
-ProjectCreation::ProjectCreation(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                 Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+ProjectCreation::ProjectCreation(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
 std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
 {
-    const QString text = m_datenModul3.PostWithRetry(
-        m_datenModul.Webroot + kPath,
+    const QString text = m_portal.post(
+        Portal::Endpoint::ProjectCreate,
         { { QStringLiteral("benutzer"), m_datenModul.Benutzer },
           { QStringLiteral("dokumentenbezeichnung"), QString::number(project.type) },
           { QStringLiteral("komission"), project.komission },

@@ -4,8 +4,8 @@
 #include <optional>
 
 class Prompts;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // Creates a quote or an order on the portal, as the dialog "Projekt erstellen" asks for it.
 class ProjectCreation
@@ -19,14 +19,14 @@ public:
         int lieferart = 0;
     };
 
-    ProjectCreation(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+    explicit ProjectCreation(Portal &portal);
 
     // The new project's id; nothing when the portal did not create it, which the dealer has
     // been told, with the portal's reason when it gave one.
     std::optional<qlonglong> create(const NewProject &project);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
 };

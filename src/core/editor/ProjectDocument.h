@@ -7,15 +7,15 @@
 
 class PositionGrid;
 class Prompts;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The requests of one opening of a project: its header, which takes the editing lock; the save
 // of header and positions; and giving the lock back.
 class ProjectDocument
 {
 public:
-    ProjectDocument(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts);
+    explicit ProjectDocument(Portal &portal);
 
     // This workstation's lock identity: customer number "@" computer name.
     QString lockIdentity() const;
@@ -39,7 +39,7 @@ public:
     void releaseLock(qlonglong projectId, const ProjectHeader &header);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
 };

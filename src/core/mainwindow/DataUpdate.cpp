@@ -1,7 +1,7 @@
 #include "core/mainwindow/DataUpdate.h"
 
 #include "core/answers/Errors.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/mainwindow/DocumentLibrary.h"
 #include "core/mainwindow/VersionFile.h"
@@ -25,22 +25,22 @@ bool isReportTemplate(const QByteArray &bytes)
 
 } // namespace
 
-DataUpdate::DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+DataUpdate::DataUpdate(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
 {
 }
 
 DataUpdate::Result DataUpdate::run()
 {
     Result result;
-    refreshVersionFile(m_datenModul, m_datenModul3);
+    refreshVersionFile(m_portal);
     fetchCovers(kKatalog, result);
     fetchCovers(kProspekt, result);
     fetchTemplate(QStringLiteral("angebot.fr3"), result);
     fetchTemplate(QStringLiteral("bestellung.fr3"), result);
     try {
-        result.news = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::News);
+        result.news = m_portal.getOnce(Portal::Endpoint::News);
         result.newsLoaded = true;
     } catch (const RequestError &error) {
         result.failures.append(error.message());
@@ -54,14 +54,15 @@ void DataUpdate::recordVersion()
                                  VersionFile(*m_datenModul.SoftwareIni()).serverVersion());
 }
 
-void DataUpdate::refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3)
+void DataUpdate::refreshVersionFile(Portal &portal)
 {
-    const QString text = datenModul3.GetWithRetry(datenModul.Webroot + PortalPaths::VersionFile);
+    TDatenModul &datenModul = portal.datenModul();
+    const QString text = portal.get(Portal::Endpoint::VersionFile);
     if (!VersionFile(IniFile::fromText(text)).isVersionFile())
         throw AnswerError(
             QStringLiteral("Die Versionsdatei %1 des Servers ist keine Versionsdatei (ihr fehlt "
                            "[Einstellungen] Version).")
-                .arg(PortalPaths::VersionFile));
+                .arg(Portal::path(Portal::Endpoint::VersionFile)));
     saveFileAtomically(datenModul.softwareIniPath(), text.toUtf8());
     datenModul.openSoftwareIni();
 }
@@ -87,8 +88,8 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
                 break;
             }
             try {
-                const QByteArray cover = m_datenModul3.DownloadClient().getBytes(
-                    m_datenModul.Webroot + path, kMaxCoverBytes);
+                const QByteArray cover
+                    = m_portal.downloadClient().getBytes(m_portal.fileUrl(path), kMaxCoverBytes);
                 saveCover(cover, path, cacheFile(code, k, QStringLiteral(".jpg")));
                 // The cached PDF stays for the dealer until its replacement is fetched at the
                 // next opening.
@@ -104,9 +105,9 @@ void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)
 
 void DataUpdate::fetchTemplate(const QString &name, Result &result)
 {
-    const QString url = m_datenModul.Webroot + PortalPaths::Templates + name;
+    const QString url = m_portal.url(Portal::Endpoint::Templates, name);
     try {
-        const QByteArray bytes = m_datenModul3.MainClient().getBytes(url, kMaxTemplateBytes);
+        const QByteArray bytes = m_portal.mainClient().getBytes(url, kMaxTemplateBytes);
         if (!isReportTemplate(bytes))
             throw RequestError(
                 QStringLiteral("Die Vorlage %1 ist keine gültige Berichtsvorlage.").arg(url));

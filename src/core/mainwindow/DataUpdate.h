@@ -4,8 +4,8 @@
 #include <QStringList>
 
 struct DocumentKind;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // Brings the local data up to the server's state: the version file, the covers of the enabled
 // series, the two report templates and the news. Nothing that works is given up for what has
@@ -26,7 +26,7 @@ public:
     // The largest report template taken.
     static constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
 
-    DataUpdate(TDatenModul &datenModul, TDatenModul3 &datenModul3);
+    explicit DataUpdate(Portal &portal);
 
     // Throws AnswerError, before anything changed, when the server's version file is none.
     Result run();
@@ -35,12 +35,12 @@ public:
 
     // Fetches the version file and, when it reads as one, replaces the local copy and opens it
     // as SoftwareIni. Throws AnswerError for anything else; the local copy then stays.
-    static void refreshVersionFile(TDatenModul &datenModul, TDatenModul3 &datenModul3);
+    static void refreshVersionFile(Portal &portal);
 
 private:
     void fetchCovers(const DocumentKind &kind, Result &result);
     void fetchTemplate(const QString &name, Result &result);
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
 };

@@ -3,6 +3,7 @@
 #include "core/answers/Errors.h"
 #include "core/common/Prompts.h"
 #include "core/connection/HttpClient.h"
+#include "core/connection/Portal.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/TDatenModul.h"
@@ -30,10 +31,10 @@ void DocumentLibrary::markStale(const QString &versionFile)
     IniFile(versionFile).writeInteger(kGeneral, kVersion, 0);
 }
 
-DocumentLibrary::DocumentLibrary(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts)
-    : m_datenModul(datenModul)
-    , m_mainClient(mainClient)
-    , m_prompts(prompts)
+DocumentLibrary::DocumentLibrary(Portal &portal)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
 }
 
@@ -77,10 +78,11 @@ void DocumentLibrary::openDocument(const DocumentKind &kind, const QString &seri
     }
     // A document without a path has nothing to fetch; the portal's start page is no PDF.
     if (!document.url.isEmpty())
-        m_mainClient.download(m_datenModul.Webroot + document.url, pdf, HttpClient::kMaxFileBytes,
-                              [](const QByteArray &head) { return head.contains("%PDF-"); });
+        m_portal.mainClient().download(
+            m_portal.fileUrl(document.url), pdf, HttpClient::kMaxFileBytes,
+            [](const QByteArray &head) { return head.contains("%PDF-"); });
     if (!document.bild.isEmpty())
-        saveCover(m_mainClient.getBytes(m_datenModul.Webroot + document.bild, kMaxCoverBytes),
+        saveCover(m_portal.mainClient().getBytes(m_portal.fileUrl(document.bild), kMaxCoverBytes),
                   document.bild, cover);
     localVersion.writeInteger(kGeneral, kVersion, document.version);
     if (QFile::exists(pdf))

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class HttpClient;
+class Portal;
 class QByteArray;
 class Prompts;
 class TDatenModul;
@@ -22,7 +22,7 @@ void saveCover(const QByteArray &bytes, const QString &path, const QString &file
 class DocumentLibrary
 {
 public:
-    DocumentLibrary(TDatenModul &datenModul, HttpClient &mainClient, Prompts &prompts);
+    explicit DocumentLibrary(Portal &portal);
 
     // The cover pictures of a series, slot k - 1 for document k, up to the first missing file.
     // Throws QuendraError for a cover file that is no picture.
@@ -38,7 +38,7 @@ public:
     void openDocument(const DocumentKind &kind, const QString &seriesCode, int k);
 
 private:
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    HttpClient &m_mainClient;
     Prompts &m_prompts;
 };

@@ -7,7 +7,7 @@
 #include "core/common/PagedGrid.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPath = PortalPaths::Projects + QStringLiteral("projekte_anzeigen.php");
+const QString kPath = Portal::path(Portal::Endpoint::ProjectsList);
 const QStringList kHeaders { QStringLiteral("Dokument"),        QStringLiteral("Datum"),
                              QStringLiteral("Kundenanschrift"), QStringLiteral("Komission"),
                              QStringLiteral("Netto"),           QStringLiteral("Sachb."),
@@ -30,9 +30,9 @@ QString colourCell(const QString &text)
 
 } // namespace
 
-ProjectsList::ProjectsList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid)
-    : m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
+ProjectsList::ProjectsList(Portal &portal, StringGrid &grid)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
     , m_grid(grid)
 {
     resetOrder();
@@ -55,8 +55,7 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
     const FormFields fields { { QStringLiteral("limit"), page.limit() },
                               { QStringLiteral("order1"), ProjectOrder1 },
                               { QStringLiteral("order2"), ProjectOrder2 } };
-    const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kPath).toEncoded());
-    const Answer answer(m_datenModul3.PostWithRetry(url, fields), kPath);
+    const Answer answer(m_portal.post(Portal::Endpoint::ProjectsList, fields), kPath);
     // The page's last record is left out, as the projects grid has always done.
     const int records = qMin(answer.recordCount() - 1, count - 1);
     fitGridToPage(
@@ -119,4 +118,15 @@ int ProjectsList::selectedRow() const
             return row;
     }
     return -1;
+}
+
+void ProjectsList::deleteProject(const QString &id)
+{
+    m_portal.post(Portal::Endpoint::ProjectDelete, { { QStringLiteral("id"), id } });
+    clearSelection();
+}
+
+void ProjectsList::releaseAll(Portal &portal)
+{
+    portal.get(Portal::Endpoint::ProjectsRelease);
 }

@@ -4,8 +4,8 @@
 #include <optional>
 
 class StringGrid;
+class Portal;
 class TDatenModul;
-class TDatenModul3;
 
 // The dealer's projects in the grid of the "Projekte" tab, fetched a window at a time: only the
 // rows that are visible are requested, and scrolling requests the next window.
@@ -37,7 +37,7 @@ public:
         QString date;
     };
 
-    ProjectsList(TDatenModul &datenModul, TDatenModul3 &datenModul3, StringGrid &grid);
+    ProjectsList(Portal &portal, StringGrid &grid);
 
     // topRow: the grid's first visible row (0 when it has no rows); visibleRows: the grid's
     // height divided by its row height. Throws AnswerError for an answer it cannot read or a
@@ -45,6 +45,10 @@ public:
     void LoadProjectsPage(bool force, int topRow, int visibleRows);
     // Back to the standard sort.
     void resetOrder();
+    // Deletes the project on the portal; the selection goes with it.
+    void deleteProject(const QString &id);
+    // Releases every project of the dealer that a workstation keeps open for editing.
+    static void releaseAll(Portal &portal);
 
     // The dealer selected this grid row; a row without a project selects nothing.
     void selectRow(int row);
@@ -63,8 +67,8 @@ public:
 private:
     int checkedCount(int count) const;
 
+    Portal &m_portal;
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     StringGrid &m_grid;
     std::optional<SelectedProject> m_selected;
     int m_filledRows = 0; // rows the last load filled, from LoadedFirstRow on

@@ -4,7 +4,7 @@
 #include "core/articles/PreviewCache.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/TDatenModul3.h"
+#include "core/connection/Portal.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
@@ -59,19 +59,18 @@ private:
 
 } // namespace
 
-ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, TDatenModul &datenModul,
-                                   TDatenModul3 &datenModul3, Prompts &prompts, QWidget *parent)
+ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, Portal &portal, QWidget *parent)
     : QWidget(parent)
     , group(new QGroupBox(this))
     , grid(new QTableView(group))
     , openButton(new QPushButton(QStringLiteral("Ausführen"), group))
     , saveButton(new QPushButton(QStringLiteral("Herunterladen"), group))
     , m_kind(kind)
-    , m_datenModul(datenModul)
-    , m_prompts(prompts)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_grid(std::make_unique<StringGrid>(ArticleFileList::columnCount(kind)))
-    , m_list(std::make_unique<ArticleFileList>(datenModul, datenModul3))
-    , m_files(datenModul, datenModul3.MainClient(), prompts)
+    , m_list(std::make_unique<ArticleFileList>(portal))
+    , m_files(portal)
 {
     grid->setModel(m_grid.get());
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,7 +82,7 @@ ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, TDatenModul &datenMo
     grid->horizontalHeader()->setHighlightSections(false);
     grid->setColumnHidden(ArticleFileList::ColumnId, true);
     if (kind == ArticleFiles::Kind::Picture) {
-        m_previews = new PreviewCache(datenModul, datenModul3, grid);
+        m_previews = new PreviewCache(portal, grid);
         grid->setItemDelegate(new PreviewDelegate(*m_grid, *m_previews, grid));
         connect(m_previews, &PreviewCache::previewArrived, grid, [this](int row) {
             grid->update(m_grid->index(m_grid->modelRow(row), ArticleFileList::ColumnPreview));

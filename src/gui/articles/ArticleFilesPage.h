@@ -14,7 +14,7 @@ class QPushButton;
 class QTableView;
 class StringGrid;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // A page of the detail window listing the article's attachments or product pictures, with the
 // buttons to open one with the desktop's program or save it. Pictures show their previews.
@@ -26,8 +26,7 @@ public:
     // A picture row with a preview is this high, other rows as high as their text.
     static constexpr int kPreviewRowHeight = 200;
 
-    ArticleFilesPage(ArticleFiles::Kind kind, TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                     Prompts &prompts, QWidget *parent = nullptr);
+    ArticleFilesPage(ArticleFiles::Kind kind, Portal &portal, QWidget *parent = nullptr);
     ~ArticleFilesPage() override;
 
     QGroupBox *group;

@@ -3,6 +3,7 @@
 #include "core/articles/ArticleDetail.h"
 #include "core/articles/PriceCalculation.h"
 #include "core/common/ErrorDisplay.h"
+#include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/ArticleFilesPage.h"
 #include "gui/articles/CalculationGroup.h"
@@ -30,13 +31,12 @@ const QString kAnlagen = QStringLiteral("Anlagen");
 
 } // namespace
 
-TArtikelEditForm::TArtikelEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                   Prompts &prompts, QWidget *parent)
+TArtikelEditForm::TArtikelEditForm(Portal &portal, QWidget *parent)
     : QDialog(parent, Qt::Window)
-    , m_datenModul(datenModul)
-    , m_prompts(prompts)
-    , m_detail(std::make_unique<ArticleDetail>(datenModul, datenModul3, prompts))
-    , m_calculation(std::make_unique<PriceCalculation>(datenModul, datenModul3, prompts))
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
+    , m_detail(std::make_unique<ArticleDetail>(portal))
+    , m_calculation(std::make_unique<PriceCalculation>(portal))
 {
     setWindowTitle(QStringLiteral("Quendra - Tellaro - Artikel - ()"));
     ZurueckButton = new QPushButton(QStringLiteral("Zurück"), this);
@@ -45,10 +45,8 @@ TArtikelEditForm::TArtikelEditForm(TDatenModul &datenModul, TDatenModul3 &datenM
     ArtikelListBox->addItems({ kStammdaten, kProduktbilder, kAnlagen });
     ArtikelListBox->setFixedWidth(150);
     Eigenschaften = new TArtikelEditFormEigenschaften(this);
-    BilderPage
-        = new ArticleFilesPage(ArticleFiles::Kind::Picture, datenModul, datenModul3, prompts, this);
-    AnlagenPage = new ArticleFilesPage(ArticleFiles::Kind::Attachment, datenModul, datenModul3,
-                                       prompts, this);
+    BilderPage = new ArticleFilesPage(ArticleFiles::Kind::Picture, portal, this);
+    AnlagenPage = new ArticleFilesPage(ArticleFiles::Kind::Attachment, portal, this);
     BilderStringGrid = BilderPage->grid;
     AnlagenStringGrid = AnlagenPage->grid;
 

@@ -20,7 +20,7 @@ class QStackedWidget;
 class QTableView;
 class TArtikelEditFormEigenschaften;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // The detail of one article: number, texts, picture and favourite mark, the price calculation,
 // and on two further pages its product pictures and attachments. One instance serves the whole
@@ -30,8 +30,7 @@ class TArtikelEditForm : public QDialog
     Q_OBJECT
 
 public:
-    TArtikelEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                     QWidget *parent = nullptr);
+    TArtikelEditForm(Portal &portal, QWidget *parent = nullptr);
     ~TArtikelEditForm() override;
 
     // Loads the article and shows it maximized and modally. When the portal answers with an

@@ -7,9 +7,8 @@
 #include "core/articles/DirectoryTree.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
@@ -40,8 +39,6 @@
 
 namespace {
 
-const QString kTreePath
-    = PortalPaths::Articles + QStringLiteral("artikel_verzeichnis_anzeigen_baum.php");
 // The node's text as the tree keeps it: the directory with eight digits, "|", the name.
 constexpr int kNodeTextRole = Qt::UserRole;
 constexpr int kNamePrefix = 9;
@@ -55,8 +52,7 @@ void disableDefaultButton(QPushButton *button)
 
 } // namespace
 
-TArtikelForm::TArtikelForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                           QWidget *parent)
+TArtikelForm::TArtikelForm(Portal &portal, QWidget *parent)
     : QDialog(parent, Qt::Window)
     , ZurueckButton(new QPushButton(QStringLiteral("Zurück"), this))
     , Label3(new QLabel(QStringLiteral("Suchen"), this))
@@ -69,13 +65,13 @@ TArtikelForm::TArtikelForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
     , ArtikelVerzeichnisTreeView(new QTreeWidget(this))
     , ArtikelStringGrid(new QTableView(this))
     , UpdateTimerArtikel(new QTimer(this))
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+    , m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_articleGrid(std::make_unique<StringGrid>(ArticleList::kColumns))
     , m_directoryGrid(std::make_unique<StringGrid>(DirectoryList::kColumns))
-    , m_articles(std::make_unique<ArticleList>(datenModul, datenModul3, *m_articleGrid))
-    , m_directories(std::make_unique<DirectoryList>(datenModul, datenModul3, *m_directoryGrid))
+    , m_articles(std::make_unique<ArticleList>(portal, *m_articleGrid))
+    , m_directories(std::make_unique<DirectoryList>(portal, *m_directoryGrid))
     , m_scrollSettle(new QTimer(this))
     , m_pendingLoad(new FoldedLoad(ArtikelStringGrid, [this](bool force) {
         guarded([=, this] { LoadArticlePage(force); });
@@ -266,7 +262,7 @@ void TArtikelForm::showModally()
 TArtikelEditForm &TArtikelForm::detailForm()
 {
     if (!m_detailForm)
-        m_detailForm = new TArtikelEditForm(m_datenModul, m_datenModul3, m_prompts, this);
+        m_detailForm = new TArtikelEditForm(m_portal, this);
     return *m_detailForm;
 }
 
@@ -370,9 +366,7 @@ void TArtikelForm::buildTree()
     const QList<DirectoryTree::Node> fixed = DirectoryTree().nodes();
     for (const DirectoryTree::Node &node : fixed)
         add(node);
-    const QString url = QString::fromUtf8(QUrl(m_datenModul.Webroot + kTreePath).toEncoded());
-    const Answer answer(m_datenModul3.GetWithRetry(url), kTreePath);
-    const DirectoryTree tree = DirectoryTree::fromAnswer(answer);
+    const DirectoryTree tree = DirectoryTree::load(m_portal);
     items.reserve(tree.nodes().size());
     for (qsizetype i = fixed.size(); i < tree.nodes().size(); ++i)
         add(tree.nodes()[i]);

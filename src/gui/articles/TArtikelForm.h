@@ -22,7 +22,7 @@ class QTreeWidgetItem;
 class StringGrid;
 class TArtikelEditForm;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // The article browser: the directory as a list or a tree on the left, the articles page by page
 // on the right. In browse mode an article chosen opens its detail; as a picker the window closes
@@ -37,8 +37,7 @@ public:
     // How long the grid must rest after scrolling before the page in view is loaded.
     static constexpr int kScrollSettleMs = 150;
 
-    TArtikelForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                 QWidget *parent = nullptr);
+    TArtikelForm(Portal &portal, QWidget *parent = nullptr);
     ~TArtikelForm() override;
 
     QPushButton *ZurueckButton;
@@ -104,8 +103,9 @@ private:
     void articleChosen();
     void guarded(const std::function<void()> &handler);
 
+    Portal &m_portal;
+
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     std::unique_ptr<StringGrid> m_articleGrid;
     std::unique_ptr<StringGrid> m_directoryGrid;

@@ -1,13 +1,8 @@
 #include "gui/common/TLoginForm.h"
 
-#include "core/answers/Errors.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
-#include "core/connection/CredentialStore.h"
-#include "core/connection/PortalPaths.h"
-#include "core/connection/TDatenModul3.h"
-#include "core/connection/TrustedCertificates.h"
-#include "core/settings/Settings.h"
+#include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QGroupBox>
@@ -31,8 +26,7 @@ QGroupBox *groupWith(const QString &title, QLineEdit *edit, QWidget *parent)
 
 } // namespace
 
-TLoginForm::TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                       TrustedCertificates &trusted, CredentialStore &credentials, Prompts &prompts,
+TLoginForm::TLoginForm(Portal &portal, TrustedCertificates &trusted, CredentialStore &credentials,
                        QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -42,11 +36,9 @@ TLoginForm::TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
     , LoginButton(new QPushButton(QStringLiteral("&OK"), this))
     , SchliessenButton(new QPushButton(QStringLiteral("Schließen"), this))
     , LoginTimer(new QTimer(this))
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_trusted(trusted)
-    , m_credentials(credentials)
-    , m_prompts(prompts)
+    , m_portal(portal)
+    , m_prompts(portal.prompts())
+    , m_login(portal, trusted, credentials)
 {
     setModal(true);
     GroupBox1 = groupWith(QStringLiteral("Kundennummer"), BenutzerEdit, this);
@@ -88,19 +80,15 @@ void TLoginForm::showEvent(QShowEvent *event)
 
 void TLoginForm::FormShow()
 {
-    IniFile &settings = m_datenModul.UserIni();
-    m_datenModul.Webroot = settings.read(UserSettings::Webroot);
-    setWindowTitle(QStringLiteral("Login - ") + m_datenModul.Webroot);
-    BenutzerEdit->setText(settings.read(UserSettings::Benutzer));
-    PasswortEdit->setText(m_credentials.readPassword(BenutzerEdit->text()).value_or(QString()));
-    // An older installation kept the password in clear text; it moves to the store on close.
-    if (PasswortEdit->text().isEmpty())
-        PasswortEdit->setText(settings.read(UserSettings::LegacyPasswort));
+    const Login::Remembered remembered = m_login.remembered();
+    setWindowTitle(QStringLiteral("Login - ") + m_portal.datenModul().Webroot);
+    BenutzerEdit->setText(remembered.benutzer);
+    PasswortEdit->setText(remembered.passwort);
     if (PasswortEdit->text().isEmpty())
         PasswortEdit->setFocus();
     else
         LoginButton->setFocus();
-    if (settings.read(UserSettings::AutoLogin))
+    if (remembered.autoLogin)
         LoginTimer->start();
 }
 
@@ -117,37 +105,10 @@ void TLoginForm::LoginButtonClick()
 
 void TLoginForm::tryLogin()
 {
-    m_datenModul3.setCredentials(BenutzerEdit->text(), PasswortEdit->text());
-    m_datenModul.Benutzer = BenutzerEdit->text();
-
-    QString answer;
-    try {
-        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::AccessTest);
-    } catch (const UntrustedCertificateError &error) {
-        if (!askToTrust(error.hostKey(), error.fingerprint()))
-            return;
-        m_trusted.trust(error.hostKey(), error.fingerprint());
-        answer = m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::AccessTest);
-    }
-    if (answer == u"OK") {
+    if (m_login.logIn(BenutzerEdit->text(), PasswortEdit->text())) {
         LoginSucceeded = true;
         accept();
-        return;
     }
-    m_prompts.message(QString(), QStringLiteral("Verbindungsfehler !"));
-    m_datenModul3.MainClient().disconnectFromHost();
-}
-
-bool TLoginForm::askToTrust(const QString &hostKey, const QString &fingerprint)
-{
-    return m_prompts.riskyQuestion(
-        QStringLiteral("Zertifikat"),
-        QStringLiteral(
-            "Das Zertifikat des Servers %1 ist von keiner bekannten Stelle bestätigt.\n\n"
-            "SHA-256-Fingerabdruck:\n%2\n\n"
-            "Vergleichen Sie den Fingerabdruck mit dem, den Ihnen Ihr Großhändler genannt hat. "
-            "Möchten Sie diesem Zertifikat vertrauen?")
-            .arg(hostKey, fingerprint));
 }
 
 void TLoginForm::SchliessenButtonClick()
@@ -173,44 +134,5 @@ void TLoginForm::done(int result)
 
 void TLoginForm::FormClose()
 {
-    runGuarded(m_prompts, [this] {
-        m_datenModul.UserIni().write(UserSettings::Benutzer, BenutzerEdit->text());
-        storePassword();
-    });
-}
-
-// The password goes to the desktop's credential store only; without one it is not kept.
-void TLoginForm::storePassword()
-{
-    const bool available = m_credentials.isAvailable();
-    if (PasswortEdit->text().isEmpty()) {
-        if (available)
-            m_credentials.deletePassword(BenutzerEdit->text());
-        removeClearTextPassword(); // the dealer emptied it: nothing is to be kept
-        return;
-    }
-    if (!available || !m_credentials.writePassword(BenutzerEdit->text(), PasswortEdit->text())) {
-        tellStoreMissing();
-        return;
-    }
-    // Only now that the store holds it may the clear-text copy of an older installation go.
-    removeClearTextPassword();
-}
-
-void TLoginForm::removeClearTextPassword()
-{
-    m_datenModul.UserIni().removeKey(UserSettings::LegacyPasswort.section,
-                                     UserSettings::LegacyPasswort.key);
-}
-
-void TLoginForm::tellStoreMissing()
-{
-    if (m_toldStoreMissing)
-        return;
-    m_toldStoreMissing = true;
-    m_prompts.message(
-        QStringLiteral("Passwort"),
-        QStringLiteral(
-            "Das Passwort kann nicht gespeichert werden, da auf diesem Rechner kein "
-            "Schlüsselbund verfügbar ist. Bitte geben Sie es beim nächsten Start erneut ein."));
+    runGuarded(m_prompts, [this] { m_login.keep(BenutzerEdit->text(), PasswortEdit->text()); });
 }

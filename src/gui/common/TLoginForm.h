@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/connection/Login.h"
+
 #include <QDialog>
 
 class CredentialStore;
@@ -8,8 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TDatenModul;
-class TDatenModul3;
+class Portal;
 class TrustedCertificates;
 
 // The login: customer number and password, checked with one request to the portal. On success
@@ -19,8 +20,8 @@ class TLoginForm : public QDialog
     Q_OBJECT
 
 public:
-    TLoginForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, TrustedCertificates &trusted,
-               CredentialStore &credentials, Prompts &prompts, QWidget *parent = nullptr);
+    TLoginForm(Portal &portal, TrustedCertificates &trusted, CredentialStore &credentials,
+               QWidget *parent = nullptr);
 
     bool LoginSucceeded = false;
 
@@ -40,20 +41,13 @@ protected:
 private:
     void FormShow();
     void FormClose();
-    void removeClearTextPassword();
     void LoginTimerTimer();
     void LoginButtonClick();
     void SchliessenButtonClick();
     void tryLogin();
-    bool askToTrust(const QString &hostKey, const QString &fingerprint);
-    void storePassword();
-    void tellStoreMissing();
 
-    TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
-    TrustedCertificates &m_trusted;
-    CredentialStore &m_credentials;
+    Portal &m_portal;
     Prompts &m_prompts;
-    bool m_toldStoreMissing = false;
+    Login m_login;
     bool m_leavingByButton = false;
 };

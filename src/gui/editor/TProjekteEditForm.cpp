@@ -5,6 +5,7 @@
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/editor/DeliveryAddresses.h"
 #include "core/editor/MultiEntry.h"
 #include "core/editor/PositionCommands.h"
@@ -51,8 +52,7 @@ constexpr int kTextWidth = 320;
 
 } // namespace
 
-TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                     Prompts &prompts, TArtikelForm &browser, QWidget *parent)
+TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWidget *parent)
     : QDialog(parent, Qt::Window)
     , SpeichernZurueckButton(new QPushButton(QStringLiteral("Speichern && Zurück"), this))
     , SpeichernButton(new QPushButton(QStringLiteral("Speichern"), this))
@@ -66,23 +66,21 @@ TProjekteEditForm::TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &date
     , StatusLabel(new QLabel(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
     , TextDialog(new TProjekteEditFormPositionenText(this))
-    , m_datenModul(datenModul)
-    , m_prompts(prompts)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_grid(std::make_unique<PositionsModel>())
     , m_positions(std::make_unique<PositionGrid>(*m_grid))
-    , m_document(std::make_unique<ProjectDocument>(datenModul, datenModul3, prompts))
-    , m_addresses(std::make_unique<DeliveryAddresses>(datenModul, datenModul3, prompts))
+    , m_document(std::make_unique<ProjectDocument>(portal))
+    , m_addresses(std::make_unique<DeliveryAddresses>(portal))
     , m_picker(std::make_unique<BrowserPicker>(browser))
-    , m_pricing(std::make_unique<PositionPricing>(datenModul, datenModul3, prompts, *Eigenschaften))
-    , m_editing(std::make_unique<PositionEditing>(datenModul, datenModul3, prompts, *m_pricing,
-                                                  *m_picker))
-    , m_commands(std::make_unique<PositionCommands>(datenModul, datenModul3, *m_editing, *m_pricing,
-                                                    *m_picker, *TextDialog))
-    , m_multiEntry(
-          std::make_unique<MultiEntry>(datenModul, datenModul3, prompts, *m_picker, *Eigenschaften))
+    , m_pricing(std::make_unique<PositionPricing>(portal, *Eigenschaften))
+    , m_editing(std::make_unique<PositionEditing>(portal, *m_pricing, *m_picker))
+    , m_commands(std::make_unique<PositionCommands>(portal, *m_editing, *m_pricing, *m_picker,
+                                                    *TextDialog))
+    , m_multiEntry(std::make_unique<MultiEntry>(portal, *m_picker, *Eigenschaften))
 {
-    MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, prompts, this);
-    Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(datenModul, prompts, this);
+    MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);
+    Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(m_datenModul, m_prompts, this);
     PositionenStringGrid = new PositionsGridView(*m_grid, this);
     NavNotebook->addWidget(StammdatenPage);
     NavNotebook->addWidget(AdressenPage);

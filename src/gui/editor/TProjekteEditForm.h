@@ -29,7 +29,7 @@ class QStackedWidget;
 class StringGrid;
 class TArtikelForm;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 class TProjekteEditFormPositionenEigenschaften;
 class TProjekteEditFormPositionenMulti;
 class TProjekteEditFormPositionenText;
@@ -45,8 +45,7 @@ class TProjekteEditForm : public QDialog
 public:
     enum OpenModes { FromList = 0, JustCreated = 1 };
 
-    TProjekteEditForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                      TArtikelForm &browser, QWidget *parent = nullptr);
+    TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWidget *parent = nullptr);
     ~TProjekteEditForm() override;
 
     // Loads the project and shows it maximized and modally until it is closed. False when the

@@ -4,8 +4,7 @@
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
-#include "core/connection/PortalPaths.h"
-#include "core/connection/TDatenModul3.h"
+#include "core/connection/Portal.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -23,19 +22,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-ProjectsPage::ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                           QWidget *parent)
+ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     : QWidget(parent)
     , ProjekteGroupBox(new QGroupBox(this))
     , ProjekteErstellenBitBtn(new QPushButton(QStringLiteral("Erstellen"), ProjekteGroupBox))
     , ProjekteLoeschenBitBtn(new QPushButton(QStringLiteral("Löschen"), ProjekteGroupBox))
     , ResetBitBtn(new QPushButton(QStringLiteral("Reset"), ProjekteGroupBox))
     , ProjekteStringGrid(new QTableView(this))
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+    , m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_grid(std::make_unique<StringGrid>(ProjectsList::kColumns))
-    , m_list(std::make_unique<ProjectsList>(datenModul, datenModul3, *m_grid))
+    , m_list(std::make_unique<ProjectsList>(portal, *m_grid))
     , m_pendingLoad(new FoldedLoad(ProjekteStringGrid, [this](bool force) {
         runGuarded(m_prompts, [this, force] { LoadProjectsPage(force); });
     }))
@@ -173,10 +171,7 @@ void ProjectsPage::ProjekteLoeschenBitBtnClick()
     if (m_prompts.riskyQuestion(QStringLiteral("Projekt : ") + project->document + u' '
                                     + project->date,
                                 QStringLiteral("Möchten Sie dieses Projekt wirklich Löschen ?"))) {
-        m_datenModul3.PostWithRetry(m_datenModul.Webroot + PortalPaths::Projects
-                                        + QStringLiteral("projekte_loeschen.php"),
-                                    { { QStringLiteral("id"), project->id } });
-        m_list->clearSelection();
+        m_list->deleteProject(project->id);
     }
     LoadProjectsPage(true);
 }

@@ -11,7 +11,7 @@ class QPushButton;
 class QTableView;
 class StringGrid;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // The tab "Projekte": the dealer's projects a visible window at a time, with the buttons to
 // create, delete and reset. Loads that the grid asks for (it came into view, grew or scrolled)
@@ -21,8 +21,7 @@ class ProjectsPage : public QWidget
     Q_OBJECT
 
 public:
-    ProjectsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                 QWidget *parent = nullptr);
+    ProjectsPage(Portal &portal, QWidget *parent = nullptr);
     ~ProjectsPage() override;
 
     QGroupBox *ProjekteGroupBox;
@@ -59,8 +58,9 @@ private:
     void ResetBitBtnClick();
     void ProjekteLoeschenBitBtnClick();
 
+    Portal &m_portal;
+
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     std::unique_ptr<StringGrid> m_grid;
     std::unique_ptr<ProjectsList> m_list;

@@ -3,9 +3,9 @@
 #include "core/answers/Codes.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
-#include "core/connection/TDatenModul3.h"
+#include "core/mainwindow/ProjectsList.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -23,8 +23,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                           QWidget *parent)
+SettingsPage::SettingsPage(Portal &portal, QWidget *parent)
     : QWidget(parent)
     , SachbearbeiterEdit(new QLineEdit(this))
     , LieferartComboBox(new QComboBox(this))
@@ -33,9 +32,9 @@ SettingsPage::SettingsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, P
     , DeleteCacheButton(new QPushButton(QStringLiteral("Cache Verzeichnis leeren"), this))
     , ProjekteFreigebenButton(
           new QPushButton(QStringLiteral("Projekte \"Bearbeiter\" freigeben"), this))
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+    , m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
 {
     LieferartComboBox->addItems(kDeliveryTypes);
     auto *fields = new QGridLayout;
@@ -171,7 +170,6 @@ void SettingsPage::ProjekteFreigebenButtonClick()
             QString(), QStringLiteral("Möchten Sie alle Ihre Projekte den Bearbeiter freigeben ?")))
         return;
     RequestActivity::pause(1000);
-    m_datenModul3.GetWithRetry(m_datenModul.Webroot + PortalPaths::Projects
-                               + QStringLiteral("projekte_freigeben.php"));
+    ProjectsList::releaseAll(m_portal);
     RequestActivity::pause(1000);
 }

@@ -9,7 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 class VersionFile;
 
 // The tab "Einstellungen": the dealer's own settings, each stored as soon as it changes, and the
@@ -19,8 +19,7 @@ class SettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    SettingsPage(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                 QWidget *parent = nullptr);
+    SettingsPage(Portal &portal, QWidget *parent = nullptr);
 
     QLineEdit *SachbearbeiterEdit;
     QComboBox *LieferartComboBox;
@@ -50,8 +49,9 @@ private:
     void DeleteCacheButtonClick();
     void ProjekteFreigebenButtonClick();
 
+    Portal &m_portal;
+
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     bool m_filling = false;
 };

@@ -3,11 +3,12 @@
 #include "core/answers/Errors.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
-#include "core/connection/PortalPaths.h"
+#include "core/connection/HttpClient.h"
+#include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/mainwindow/DataUpdate.h"
 #include "core/mainwindow/DocumentLibrary.h"
+#include "core/mainwindow/StartSequence.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
@@ -40,24 +41,23 @@ const QString kCaption = QStringLiteral("Quendra - Tellaro - V1.02");
 
 } // namespace
 
-TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                     TLoginForm &loginForm)
+TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
     : PageControl1(new QTabWidget(this))
     , NeuigkeitenPage(new TextPage(this))
     , KatalogePage(new DocumentsPage(this))
     , ProspektePage(new DocumentsPage(this))
-    , ProjektePage(new ProjectsPage(datenModul, datenModul3, prompts, this))
-    , EinstellungenPage(new SettingsPage(datenModul, datenModul3, prompts, this))
+    , ProjektePage(new ProjectsPage(portal, this))
+    , EinstellungenPage(new SettingsPage(portal, this))
     , HilfePage(new TextPage(this))
     , DownloadProgressBar(new QProgressBar(this))
     , LoginTimer(new QTimer(this))
     , UpdateTimerProjekte(new QTimer(this))
     , UpdateTimer1(new QTimer(this))
-    , m_datenModul(datenModul)
-    , m_datenModul3(datenModul3)
-    , m_prompts(prompts)
+    , m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
     , m_loginForm(loginForm)
-    , m_documents(std::make_unique<DocumentLibrary>(datenModul, datenModul3.MainClient(), prompts))
+    , m_documents(std::make_unique<DocumentLibrary>(portal))
 {
     Q_INIT_RESOURCE(mainwindow);
     setWindowTitle(kCaption);
@@ -123,12 +123,12 @@ TMainForm::TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts
         createForm().exec();
         guarded([this] { ProjektePage->LoadProjectsPage(true); });
     });
-    m_datenModul3.DownloadClient().setProgress(this);
+    m_portal.downloadClient().setProgress(this);
 }
 
 TMainForm::~TMainForm()
 {
-    m_datenModul3.DownloadClient().setProgress(nullptr);
+    m_portal.downloadClient().setProgress(nullptr);
 }
 
 void TMainForm::guarded(const std::function<void()> &handler)
@@ -165,47 +165,28 @@ void TMainForm::startSequence()
     }
     setWindowTitle(windowTitle() + QStringLiteral(" - Server : ") + m_datenModul.Webroot);
 
-    IniFile &settings = m_datenModul.UserIni();
     EinstellungenPage->fillFromSettings();
     ProjektePage->loadOnFirstPaint();
     UpdateTimerProjekte->start();
     ProjektePage->restoreColumnWidths();
-    m_datenModul3.MainClient().setProxy(settings.read(UserSettings::ProxyServer),
-                                        settings.read(UserSettings::ProxyPort));
 
-    bool needsUpdate = false;
-    if (QFile::exists(m_datenModul.softwareIniPath())) {
-        refreshVersionFile();
+    StartSequence start(m_portal);
+    const StartSequence::Decision decision = start.afterLogin();
+    if (decision.haveLocalData) {
         const VersionFile versionFile(*m_datenModul.SoftwareIni());
         EinstellungenPage->fillSeriesCheckList(versionFile);
-        if (settings.read(UserSettings::Version) < versionFile.serverVersion()) {
-            needsUpdate = true;
-        } else {
+        if (!decision.needsUpdate) {
+            IniFile &settings = m_datenModul.UserIni();
             KatalogePage->DrawGrid->setRowCount(settings.read(UserSettings::KatalogReihen));
             ProspektePage->DrawGrid->setRowCount(settings.read(UserSettings::ProspektReihen));
             fillManufacturerLists(versionFile);
         }
-        NeuigkeitenPage->Memo->setPlainText(
-            m_datenModul3.MainClient().getText(m_datenModul.Webroot + PortalPaths::News));
+        NeuigkeitenPage->Memo->setPlainText(start.news());
         CurrentSeries = QStringLiteral("_");
         HerstellerComboBoxChange();
-    } else {
-        needsUpdate = true;
     }
-    if (needsUpdate)
+    if (decision.needsUpdate)
         UpdateTimer1->start();
-}
-
-// A version file the server sends that is none is reported; the start goes on with the local one.
-void TMainForm::refreshVersionFile()
-{
-    try {
-        DataUpdate::refreshVersionFile(m_datenModul, m_datenModul3);
-    } catch (const AnswerError &error) {
-        m_prompts.message(QStringLiteral("Update"), error.message());
-        if (!m_datenModul.SoftwareIni())
-            m_datenModul.openSoftwareIni();
-    }
 }
 
 void TMainForm::fillManufacturerLists(const VersionFile &versionFile)
@@ -253,8 +234,7 @@ void TMainForm::PageControl1Change(int index)
 TProjekteEditForm &TMainForm::editorForm()
 {
     if (!m_editorForm)
-        m_editorForm
-            = new TProjekteEditForm(m_datenModul, m_datenModul3, m_prompts, articleForm(), this);
+        m_editorForm = new TProjekteEditForm(m_portal, articleForm(), this);
     return *m_editorForm;
 }
 
@@ -262,7 +242,7 @@ TProjekteErstellenForm &TMainForm::createForm()
 {
     if (!m_createForm)
         m_createForm = new TProjekteErstellenForm(
-            m_datenModul, m_datenModul3, m_prompts,
+            m_portal,
             [this](qlonglong id) { editorForm().openProject(id, TProjekteEditForm::JustCreated); },
             this);
     return *m_createForm;
@@ -271,7 +251,7 @@ TProjekteErstellenForm &TMainForm::createForm()
 TArtikelForm &TMainForm::articleForm()
 {
     if (!m_articleForm)
-        m_articleForm = new TArtikelForm(m_datenModul, m_datenModul3, m_prompts, this);
+        m_articleForm = new TArtikelForm(m_portal, this);
     return *m_articleForm;
 }
 
@@ -315,7 +295,7 @@ void TMainForm::UpdateButtonClick()
         PageControl1->setCurrentIndex(kTabNeuigkeiten);
     });
 
-    DataUpdate update(m_datenModul, m_datenModul3);
+    DataUpdate update(m_portal);
     DataUpdate::Result result;
     try {
         result = update.run();

@@ -19,7 +19,7 @@ class TArtikelForm;
 class TProjekteEditForm;
 class TProjekteErstellenForm;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 class TextPage;
 class TLoginForm;
 
@@ -40,8 +40,7 @@ public:
     static constexpr int kTabEinstellungen = 5;
     static constexpr int kTabHilfe = 6;
 
-    TMainForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-              TLoginForm &loginForm);
+    TMainForm(Portal &portal, TLoginForm &loginForm);
     ~TMainForm() override;
 
     QTabWidget *PageControl1;
@@ -79,7 +78,6 @@ protected:
 private:
     void LoginTimerTimer();
     void startSequence();
-    void refreshVersionFile();
     void UpdateTimer1Timer();
     void UpdateTimerProjekteTimer();
     void PageControl1Change(int index);
@@ -98,8 +96,9 @@ private:
     // Runs a handler with the general error display.
     void guarded(const std::function<void()> &handler);
 
+    Portal &m_portal;
+
     TDatenModul &m_datenModul;
-    TDatenModul3 &m_datenModul3;
     Prompts &m_prompts;
     TLoginForm &m_loginForm;
     TArtikelForm *m_articleForm = nullptr;

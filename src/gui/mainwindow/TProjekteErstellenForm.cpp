@@ -2,6 +2,7 @@
 
 #include "core/answers/Codes.h"
 #include "core/common/ErrorDisplay.h"
+#include "core/connection/Portal.h"
 #include "core/editor/ProjectCreation.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -15,8 +16,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TProjekteErstellenForm::TProjekteErstellenForm(TDatenModul &datenModul, TDatenModul3 &datenModul3,
-                                               Prompts &prompts, OpenProject openProject,
+TProjekteErstellenForm::TProjekteErstellenForm(Portal &portal, OpenProject openProject,
                                                QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -26,9 +26,9 @@ TProjekteErstellenForm::TProjekteErstellenForm(TDatenModul &datenModul, TDatenMo
     , LieferartComboBox(new QComboBox(this))
     , OKButton(new QPushButton(QStringLiteral("&OK"), this))
     , AbbrechenButton(new QPushButton(QStringLiteral("Abbrechen"), this))
-    , m_datenModul(datenModul)
-    , m_prompts(prompts)
-    , m_creation(std::make_unique<ProjectCreation>(datenModul, datenModul3, prompts))
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
+    , m_creation(std::make_unique<ProjectCreation>(portal))
     , m_openProject(std::move(openProject))
 {
     setWindowTitle(QStringLiteral("Projekt erstellen "));

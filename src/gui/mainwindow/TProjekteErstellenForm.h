@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TDatenModul;
-class TDatenModul3;
+class Portal;
 
 // The dialog "Projekt erstellen": a new quote or order with its commission and delivery type.
 // The project created is handed on at once, while the dialog stays open underneath.
@@ -21,8 +21,7 @@ class TProjekteErstellenForm : public QDialog
 public:
     using OpenProject = std::function<void(qlonglong projectId)>;
 
-    TProjekteErstellenForm(TDatenModul &datenModul, TDatenModul3 &datenModul3, Prompts &prompts,
-                           OpenProject openProject, QWidget *parent = nullptr);
+    TProjekteErstellenForm(Portal &portal, OpenProject openProject, QWidget *parent = nullptr);
     ~TProjekteErstellenForm() override;
 
     QComboBox *ProjektComboBox;

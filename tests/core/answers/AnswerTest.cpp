@@ -1,8 +1,8 @@
 #include "core/answers/Answer.h"
 
 #include "ScriptedPrompts.h"
-#include "core/answers/CheckAnswer.h"
 #include "core/answers/Errors.h"
+#include "core/connection/CheckAnswer.h"
 
 #include <gtest/gtest.h>
 

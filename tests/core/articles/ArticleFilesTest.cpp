@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/answers/Answer.h"
+#include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QDir>
@@ -52,7 +53,8 @@ TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDeale
     ASSERT_TRUE(createInFolder(datenModul, home.path(), prompts));
     datenModul.Webroot = sharedPortal().webroot();
     PortalSession session(sharedPortal(), kDealer1, kPassword1);
-    ArticleFiles files(datenModul, session.modul().MainClient(), prompts);
+    Portal portal(datenModul, session.modul(), prompts);
+    ArticleFiles files(portal);
 
     // The installation manual of article 1 has a blank in its name.
     const Answer attachments = session.postAnswer(
@@ -83,7 +85,7 @@ TEST(ArticleFilesTest, AServerNameWithPathPartsStaysInsideAndAScriptIsNotOpened)
     CannedPortal portal;
     // "/anlagen/artikel/5_../../../boese.sh" as the URL resolves it.
     portal.answer("anlagen/boese.sh", "#!/bin/sh\necho hallo\n");
-    ArticleFiles files(portal.datenModul, portal.datenModul3->MainClient(), portal.prompts);
+    ArticleFiles files(*portal.portal);
 
     const QString stored
         = files.open(ArticleFiles::Kind::Attachment, 5, QStringLiteral("../../../boese.sh"));

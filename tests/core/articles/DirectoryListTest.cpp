@@ -25,7 +25,7 @@ TEST(DirectoryListTest, OnlyAListReplacesTheList)
 {
     CannedPortal portal;
     StringGrid grid(DirectoryList::kColumns);
-    DirectoryList list(portal.datenModul, *portal.datenModul3, grid);
+    DirectoryList list(*portal.portal, grid);
     EXPECT_EQ(grid.gridRowCount(), DirectoryList::kInitialRows);
 
     portal.answer(kPath, listAnswer("3", 3), "text/xml");

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/connection/FormFields.h"
+#include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QTemporaryDir>
@@ -67,7 +68,8 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
-    PriceCalculation calculation { datenModul, session.modul(), prompts };
+    Portal portal { datenModul, session.modul(), prompts };
+    PriceCalculation calculation { portal };
 };
 
 TEST_F(PriceCalculationAgainstThePortal, APriceAndAnErrorAnswer)

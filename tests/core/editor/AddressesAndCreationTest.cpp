@@ -4,6 +4,7 @@
 #include "core/answers/Answer.h"
 #include "core/answers/Errors.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/editor/DeliveryAddresses.h"
 #include "core/editor/ProjectCreation.h"
 #include "core/settings/TDatenModul.h"
@@ -53,11 +54,12 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, session.modul(), prompts };
 };
 
 TEST_F(AgainstThePortal, TheDealersDeliveryAddressesAreListedAndOneIsChosen)
 {
-    DeliveryAddresses addresses(datenModul, session.modul(), prompts);
+    DeliveryAddresses addresses(portal);
     StringGrid grid(DeliveryAddresses::kColumns);
     addresses.load(grid);
     ASSERT_GE(grid.gridRowCount(), 3);
@@ -82,7 +84,7 @@ TEST_F(AgainstThePortal, TheDealersDeliveryAddressesAreListedAndOneIsChosen)
 
 TEST_F(AgainstThePortal, AQuoteIsCreatedAndARefusalIsReported)
 {
-    ProjectCreation creation(datenModul, session.modul(), prompts);
+    ProjectCreation creation(portal);
     const auto id
         = creation.create({ 0, QStringLiteral("Neubau Süd"), QStringLiteral("Frau Roth"), 2 });
     ASSERT_TRUE(id);

@@ -6,6 +6,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/MultiEntry.h"
 #include "core/editor/PositionClipboard.h"
@@ -86,10 +87,11 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, session.modul(), prompts };
     TakesWhatIsOffered properties;
     ChosenArticles picker;
-    PositionPricing pricing { datenModul, session.modul(), prompts, properties };
-    PositionEditing editing { datenModul, session.modul(), prompts, pricing, picker };
+    PositionPricing pricing { portal, properties };
+    PositionEditing editing { portal, pricing, picker };
     StringGrid grid { P::kColumns };
     PositionGrid positions { grid };
 };
@@ -179,7 +181,7 @@ public:
 TEST_F(PositionEditingAgainstThePortal, MultiEntryInsertsNothingForAnArticleWhoseDataWasRefused)
 {
     OneArticle browser;
-    MultiEntry entry(datenModul, session.modul(), prompts, browser, properties);
+    MultiEntry entry(portal, browser, properties);
     entry.start();
     browser.next = id("RP-39-PU");
     ASSERT_TRUE(entry.chooseInBrowser(QStringLiteral("RP*")));

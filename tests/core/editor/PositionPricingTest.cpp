@@ -7,6 +7,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/editor/PositionGrid.h"
 #include "core/settings/TDatenModul.h"
 
@@ -81,8 +82,9 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, session.modul(), prompts };
     OfferedProperties properties;
-    PositionPricing pricing { datenModul, session.modul(), prompts, properties };
+    PositionPricing pricing { portal, properties };
     StringGrid grid { P::kColumns };
     PositionGrid positions { grid };
 };

@@ -6,6 +6,7 @@
 #include "core/answers/Answer.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
 #include "core/settings/TDatenModul.h"
@@ -132,9 +133,10 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, session.modul(), prompts };
     NoProperties noProperties;
-    PositionPricing pricing { datenModul, session.modul(), prompts, noProperties };
-    ProjectDocument document { datenModul, session.modul(), prompts };
+    PositionPricing pricing { portal, noProperties };
+    ProjectDocument document { portal };
 };
 
 TEST_F(ProjectDocumentAgainstThePortal, OpenedLockedSavedAndOpenedAgainTheSame)

@@ -72,7 +72,7 @@ protected:
         = "[Einstellungen]\nVersion=3\n[BUECHER]\nBUCH1=_ROLLTEC\nBUCH1TITEL=Rolltec\n";
     const QByteArray kOldCover = QByteArray::fromStdString(jpeg(Qt::red));
     CannedPortal portal;
-    DataUpdate update { portal.datenModul, *portal.datenModul3 };
+    DataUpdate update { *portal.portal };
 };
 
 TEST_F(DataUpdateTest, AnErrorPageAsVersionFileChangesNothing)

@@ -7,6 +7,7 @@
 #include "core/answers/Codes.h"
 #include "core/answers/Errors.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/TDatenModul.h"
@@ -37,8 +38,9 @@ protected:
     ScriptedPrompts prompts;
     TDatenModul datenModul;
     PortalSession session { sharedPortal(), kDealer2, kPassword2 };
+    Portal portal { datenModul, session.modul(), prompts };
     StringGrid grid { ProjectsList::kColumns };
-    ProjectsList list { datenModul, session.modul(), grid };
+    ProjectsList list { portal, grid };
 };
 
 TEST_F(ProjectsListTest, LoadsOnlyTheVisibleWindow)
@@ -50,7 +52,7 @@ TEST_F(ProjectsListTest, LoadsOnlyTheVisibleWindow)
     EXPECT_FALSE(all.contains(QString()));
 
     StringGrid fresh(ProjectsList::kColumns);
-    ProjectsList windowed(datenModul, session.modul(), fresh);
+    ProjectsList windowed(portal, fresh);
     windowed.LoadProjectsPage(true, 0, 5); // "0,5": rows 1 to 4
     QStringList expected = all.mid(0, 4);
     for (int row = 5; row <= 12; ++row)
@@ -112,7 +114,7 @@ TEST(ProjectsListCounts, ACountThatCannotBeGivesAMessageAndNoGiantGrid)
 {
     CannedPortal portal;
     StringGrid grid(ProjectsList::kColumns);
-    ProjectsList list(portal.datenModul, *portal.datenModul3, grid);
+    ProjectsList list(*portal.portal, grid);
     const std::string &path = CannedPortal::kProjectsPath;
 
     for (const char *claimed : { "100000000", "2147483647", "-5" }) {

@@ -102,7 +102,7 @@ protected:
         return chosen;
     }
 
-    TArtikelForm form { datenModul, modul(), prompts };
+    TArtikelForm form { portal };
 };
 
 TEST_F(ArticleBrowserTest, TheFirstPageAsksForTheRowsInViewAndFillsEveryOneSent)
@@ -379,7 +379,7 @@ TEST(ArticleBrowserFaultsTest, WithoutTheTreeTheFixedNodesStandAndItIsAskedForAg
                   "<a><k><Datensaetze>0</Datensaetze><DatensaetzeGefiltert>0"
                   "</DatensaetzeGefiltert></k></a>",
                   "text/xml");
-    TArtikelForm form(portal.datenModul, *portal.datenModul3, portal.prompts);
+    TArtikelForm form(*portal.portal);
     form.show();
     ASSERT_TRUE(waitUntil([&] { return form.articleList().LoadedFirstRow == 1; }));
     ASSERT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItemCount(), 2);

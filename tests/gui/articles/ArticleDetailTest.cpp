@@ -67,7 +67,7 @@ protected:
         return answerer;
     }
 
-    TArtikelEditForm form { datenModul, modul(), prompts };
+    TArtikelEditForm form { portal };
     int propertyDialogs = 0;
 };
 
@@ -302,7 +302,7 @@ TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
 
 TEST_F(ArticleDetailTest, ABrowsedArticleOpensItsDetailAndThePageIsLoadedAfterwards)
 {
-    TArtikelForm browser(datenModul, modul(), prompts);
+    TArtikelForm browser(portal);
     browser.presetSearch(QStringLiteral("HS-1-B"), QStringLiteral("Artikelnummer"));
     browser.resize(900, 500);
     browser.show();
@@ -342,7 +342,7 @@ TEST(ArticleDetailFaultsTest, ABrokenPictureLeavesItBlankAndAnErrorAnswerShowsNo
     portal.answer("anlagen/produktbilder/kaputt.jpg", "kein Bild", "image/jpeg");
     const std::string path = "programm/funktionen_xml/artikel/artikel_anzeigen_detail.php";
 
-    TArtikelEditForm form(portal.datenModul, *portal.datenModul3, portal.prompts);
+    TArtikelEditForm form(*portal.portal);
     portal.answer(path, detail("A-1", "gut.jpg"), "text/xml");
     ASSERT_TRUE(form.loadArticle(1));
     EXPECT_FALSE(form.WebshopImage->pixmap().isNull());

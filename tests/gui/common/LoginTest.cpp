@@ -4,6 +4,7 @@
 #include "ScriptedRetryNotice.h"
 #include "TestHttpsServer.h"
 #include "UiWait.h"
+#include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/Settings.h"
@@ -36,8 +37,8 @@ protected:
         trusted->trust(TrustedCertificates::hostKey(QStringLiteral("127.0.0.1"), server.port()),
                        QString::fromStdString(server.fingerprint()));
         datenModul3 = std::make_unique<TDatenModul3>(*trusted, notice);
-        form = std::make_unique<TLoginForm>(datenModul, *datenModul3, *trusted, credentials,
-                                            prompts);
+        portal = std::make_unique<Portal>(datenModul, *datenModul3, prompts);
+        form = std::make_unique<TLoginForm>(*portal, *trusted, credentials);
     }
 
     QTemporaryDir home;
@@ -48,6 +49,7 @@ protected:
     TDatenModul datenModul;
     std::unique_ptr<TrustedCertificates> trusted;
     std::unique_ptr<TDatenModul3> datenModul3;
+    std::unique_ptr<Portal> portal;
     std::unique_ptr<TLoginForm> form;
 };
 

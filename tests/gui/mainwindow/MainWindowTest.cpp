@@ -651,9 +651,8 @@ TEST(MainWindowAgainstFaults, AVersionFileThatIsNoneKeepsTheLocalDataAndTheUpdat
     portal.datenModul.UserIni().write(UserSettings::Webroot, portal.datenModul.Webroot);
 
     FakeCredentialStore credentials;
-    TLoginForm loginForm(portal.datenModul, *portal.datenModul3, *portal.trusted, credentials,
-                         portal.prompts);
-    TMainForm form(portal.datenModul, *portal.datenModul3, portal.prompts, loginForm);
+    TLoginForm loginForm(*portal.portal, *portal.trusted, credentials);
+    TMainForm form(*portal.portal, loginForm);
     logInWhenAsked(loginForm, kDealer1, kPassword1);
     form.show();
     const auto said = [&](const QString &start) {
@@ -694,9 +693,8 @@ TEST(MainWindowAgainstFaults, AnUpdateGivenUpHalfwayShowsTheSeriesOfTheVersionFi
     portal.datenModul3->setSlowAnswerMs(300);
 
     FakeCredentialStore credentials;
-    TLoginForm loginForm(portal.datenModul, *portal.datenModul3, *portal.trusted, credentials,
-                         portal.prompts);
-    TMainForm form(portal.datenModul, *portal.datenModul3, portal.prompts, loginForm);
+    TLoginForm loginForm(*portal.portal, *portal.trusted, credentials);
+    TMainForm form(*portal.portal, loginForm);
     portal.prompts.answers = { true }; // the update of the first start
     logInWhenAsked(loginForm, kDealer1, kPassword1);
     form.show();

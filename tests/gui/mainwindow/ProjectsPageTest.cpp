@@ -18,7 +18,7 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
     portal.notice.cancelWhenShown = false;
     portal.datenModul3->setSlowAnswerMs(200);
 
-    ProjectsPage page(portal.datenModul, *portal.datenModul3, portal.prompts);
+    ProjectsPage page(*portal.portal);
     page.resize(600, 150);
     page.show();
     page.LoadProjectsPage(true);

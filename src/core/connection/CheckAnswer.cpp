@@ -1,4 +1,4 @@
-#include "core/answers/CheckAnswer.h"
+#include "core/connection/CheckAnswer.h"
 
 #include "core/answers/Answer.h"
 #include "core/common/Prompts.h"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class FormFields;
+class HttpClient;
+class Prompts;
+class TDatenModul;
+class TDatenModul3;
+
+// The wholesaler's portal as the program talks to it: every endpoint by name, joined to the
+// address in the settings ("Webroot"), and requests sent with their form fields, repeated until
+// answered and, where asked, checked. The one place that knows where the portal keeps what.
+class Portal
+{
+public:
+    enum class Endpoint {
+        AccessTest,
+        News,
+        VersionFile,
+        Templates, // a template's file name follows
+        ProductPictures, // a picture's file name follows
+        // Articles
+        ArticleSearch,
+        ArticleDetail,
+        FavouriteAdd,
+        FavouriteRemove,
+        DirectoryTree,
+        DirectoryList,
+        PriceCalculation,
+        ArticleAttachments,
+        ArticlePictures,
+        Accessories,
+        // Projects
+        ProjectsList,
+        ProjectDelete,
+        ProjectsRelease,
+        ProjectCreate,
+        ProjectHeader,
+        ProjectSave,
+        ProjectUnlock,
+        ProjectOrder,
+        Positions,
+        PositionDetail,
+        PositionsSave,
+        Addresses,
+        AddressDetail,
+    };
+
+    Portal(TDatenModul &datenModul, TDatenModul3 &connection, Prompts &prompts);
+
+    // The endpoint's path below the portal's address, some with a leading slash and some
+    // without, exactly as the portal has always been addressed; also names the source of an
+    // answer in error messages.
+    static QString path(Endpoint endpoint);
+    // The address of the endpoint, tail (a query such as "?id=3", or a file name) appended,
+    // percent-encoded.
+    QString url(Endpoint endpoint, const QString &tail = QString()) const;
+    // The address of a file whose path the portal itself named (covers, catalogues, pictures).
+    QString fileUrl(const QString &serverPath) const;
+
+    // Repeated until the portal answers; the dealer may give up (ActionCancelled).
+    QString get(Endpoint endpoint, const QString &tail = QString());
+    QString post(Endpoint endpoint, const FormFields &fields);
+    // As post; nothing when the answer reports an error, which the error window has shown.
+    std::optional<QString> postChecked(Endpoint endpoint, const FormFields &fields);
+    // One attempt, never repeated; a failure throws RequestError.
+    QString getOnce(Endpoint endpoint);
+
+    HttpClient &mainClient();
+    HttpClient &downloadClient();
+    TDatenModul3 &connection() { return m_connection; }
+    TDatenModul &datenModul() { return m_datenModul; }
+    Prompts &prompts() { return m_prompts; }
+
+private:
+    TDatenModul &m_datenModul;
+    TDatenModul3 &m_connection;
+    Prompts &m_prompts;
+};
