@@ -52,7 +52,7 @@ std::optional<ArticleData> ArticleDetail::load(qlonglong articleId)
 
 QString ArticleDetail::writeDescription(qlonglong articleId, const QString &html) const
 {
-    const QString file
+    QString file
         = m_datenModul.CacheDir + u'/' + QString::number(articleId) + QStringLiteral(".htm");
     saveFileAtomically(file, QByteArrayLiteral("<meta charset=\"utf-8\">\n") + html.toUtf8());
     return file;

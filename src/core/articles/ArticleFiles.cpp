@@ -81,7 +81,7 @@ QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)
     const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind);
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
-    const QString file = folder + u'/' + localFileName(originalName); // a plain name already
+    QString file = folder + u'/' + localFileName(originalName); // a plain name already
     saveFileAtomically(file, bytes);
     if (opensSafely(file)) {
         m_prompts.openWithSystem(file);
@@ -96,8 +96,7 @@ QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)
 
 QString ArticleFiles::saveAs(Kind kind, qlonglong id, const QString &originalName)
 {
-    const QString target
-        = m_prompts.saveFileName(QString(), plainFileName(originalName), QString());
+    QString target = m_prompts.saveFileName(QString(), plainFileName(originalName), QString());
     if (target.isEmpty())
         return QString();
     saveFileAtomically(target, fetch(kind, id, originalName));

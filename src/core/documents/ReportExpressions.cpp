@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-void ReportData::addDataSet(const QString &name, QList<PrintRecord> records)
+void ReportData::addDataSet(const QString &name, const QList<PrintRecord> &records)
 {
-    m_dataSets.insert(name.toLower(), std::move(records));
+    m_dataSets.insert(name.toLower(), records);
 }
 
 const QList<PrintRecord> *ReportData::dataSet(const QString &name) const

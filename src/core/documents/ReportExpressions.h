@@ -12,7 +12,7 @@
 class ReportData
 {
 public:
-    void addDataSet(const QString &name, QList<PrintRecord> records);
+    void addDataSet(const QString &name, const QList<PrintRecord> &records);
     // Null when the data set is unknown.
     const QList<PrintRecord> *dataSet(const QString &name) const;
 

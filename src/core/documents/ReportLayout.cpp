@@ -394,7 +394,7 @@ private:
 
 } // namespace
 
-PreparedReport ReportLayout::prepare(std::shared_ptr<const ReportTemplate> reportTemplate,
+PreparedReport ReportLayout::prepare(const std::shared_ptr<const ReportTemplate> &reportTemplate,
                                      const ReportData &data, const QDateTime &now)
 {
     PreparedReport report;

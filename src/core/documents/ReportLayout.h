@@ -14,7 +14,7 @@
 // between lines where it may be.
 namespace ReportLayout {
 
-PreparedReport prepare(std::shared_ptr<const ReportTemplate> reportTemplate, const ReportData &data,
-                       const QDateTime &now = QDateTime::currentDateTime());
+PreparedReport prepare(const std::shared_ptr<const ReportTemplate> &reportTemplate,
+                       const ReportData &data, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace ReportLayout

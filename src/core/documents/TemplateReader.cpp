@@ -30,7 +30,7 @@ constexpr int kMostRows = 1000; // prints of a data band without data
 
 // Numbers are written with the designer's decimal separator, a comma or a dot. Values beyond
 // any page are bounded; "nan" and "inf" are none.
-std::optional<qreal> parseNumber(QString text)
+std::optional<qreal> parseNumber(const QString &text)
 {
     bool ok = false;
     const qreal value = QLocale::c().toDouble(text.trimmed().replace(u',', u'.'), &ok);
