@@ -62,7 +62,9 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
     const auto credentials = basicCredentials(request);
     if (!credentials)
         return std::nullopt;
-    const auto &[user, password] = *credentials;
+    // Named, not bound: a lambda below takes them.
+    const std::string &user = credentials->first;
+    const std::string &password = credentials->second;
 
     // Read on every request, so that a changed password or discount counts at once.
     Dealer dealer;

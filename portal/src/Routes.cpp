@@ -155,18 +155,18 @@ Routes::Routes(httplib::Server &server, PortalDatabase &database, Authenticator 
     , m_authenticator(authenticator)
 {
     // A failure nobody expected is logged here and answered plainly; its text stays inside.
-    m_server.set_exception_handler(
-        [](const httplib::Request &request, httplib::Response &response, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &exception) {
-                std::cerr << request.path << ": " << exception.what() << std::endl;
-            } catch (...) {
-                std::cerr << request.path << ": unbekannter Fehler" << std::endl;
-            }
-            response.status = 500;
-            response.set_content("Interner Fehler des Portals", kText);
-        });
+    m_server.set_exception_handler([](const httplib::Request &request, httplib::Response &response,
+                                      const std::exception_ptr &error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &exception) {
+            std::cerr << request.path << ": " << exception.what() << std::endl;
+        } catch (...) {
+            std::cerr << request.path << ": unbekannter Fehler" << std::endl;
+        }
+        response.status = 500;
+        response.set_content("Interner Fehler des Portals", kText);
+    });
 }
 
 std::string Routes::pathPattern(const std::string &path)

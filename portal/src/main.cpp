@@ -26,13 +26,14 @@ struct Options
     std::string requestLog;
     std::string host = "127.0.0.1";
     int port = 8443;
+    std::chrono::milliseconds delay { 0 };
 };
 
 [[noreturn]] void usage(const std::string &problem)
 {
     std::cerr << problem
               << "\nAufruf: quendra-portal --data ORDNER [--host 127.0.0.1] [--port 8443] "
-                 "[--protokoll DATEI]\n";
+                 "[--protokoll DATEI] [--verzoegerung MS]\n";
     std::exit(2);
 }
 
@@ -58,6 +59,15 @@ Options parseOptions(int argc, char *argv[])
             }
             if (options.port < 0 || options.port > 65535)
                 usage("Ungültiger Port: " + value);
+        } else if (option == "--verzoegerung") {
+            int milliseconds = -1;
+            try {
+                milliseconds = std::stoi(value);
+            } catch (const std::exception &) {
+            }
+            if (milliseconds < 0 || milliseconds > 60000)
+                usage("Ungültige Verzögerung (0 bis 60000 ms): " + value);
+            options.delay = std::chrono::milliseconds(milliseconds);
         } else {
             usage("Unbekannte Option: " + option);
         }
@@ -114,6 +124,15 @@ int main(int argc, char *argv[])
         server.set_write_timeout(kReadTimeout);
         // Small answers go out at once instead of waiting for the client's acknowledgement.
         server.set_tcp_nodelay(true);
+        if (options.delay.count() > 0) {
+            // Every answer leaves this much later, as from a portal on the internet, so that
+            // what a dealer waits for can be measured on loopback.
+            server.set_pre_routing_handler(
+                [delay = options.delay](const httplib::Request &, httplib::Response &) {
+                    std::this_thread::sleep_for(delay);
+                    return httplib::Server::HandlerResponse::Unhandled;
+                });
+        }
         portal::Authenticator authenticator(database);
         portal::Routes routes(server, database, authenticator);
         std::unique_ptr<portal::RequestLog> requestLog;

@@ -28,14 +28,15 @@ FormFields decodeFields(const QString &encoded)
 
 } // namespace
 
-PortalProcess::PortalProcess()
+PortalProcess::PortalProcess(int answerDelayMs)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test program that dies takes its portal with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(QUENDRA_PORTAL_EXECUTABLE),
                     { QStringLiteral("--data"), m_data.path(), QStringLiteral("--port"),
-                      QStringLiteral("0"), QStringLiteral("--protokoll"), requestLogPath() });
+                      QStringLiteral("0"), QStringLiteral("--protokoll"), requestLogPath(),
+                      QStringLiteral("--verzoegerung"), QString::number(answerDelayMs) });
     if (!m_process.waitForStarted())
         throw std::runtime_error("quendra-portal startet nicht");
 

@@ -21,7 +21,8 @@ public:
         FormFields fields; // the query's or the form's, in the order sent
     };
 
-    PortalProcess();
+    // answerDelayMs: every answer leaves this much later, as from a distant portal.
+    explicit PortalProcess(int answerDelayMs = 0);
     ~PortalProcess();
 
     const QString &webroot() const { return m_webroot; } // "https://127.0.0.1:PORT/"
