@@ -1,3 +1,4 @@
+#include "ModalWindowGuard.h"
 #include "SharedPortalEnvironment.h"
 #include "gui/common/ModalWindows.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char *argv[])
     holdIdleWorkWhileModal();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new SharedPortalEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModalWindowGuard);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 #include "gui/editor/PositionsGridView.h"
 
-#include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/TabularText.h"
 #include "gui/editor/PositionDelegate.h"
 
 #include <QApplication>
@@ -127,17 +127,8 @@ QString PositionsGridView::selectedText() const
         left = qMin(left, cell.column());
         right = qMax(right, cell.column());
     }
-    QStringList lines;
-    for (int row = top; row <= bottom; ++row) {
-        QStringList fields;
-        for (int column = left; column <= right; ++column) {
-            if (!isColumnHidden(column))
-                fields.append(m_grid.cell(column, m_grid.gridRow(row))
-                                  .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-        }
-        lines.append(fields.join(u'\t'));
-    }
-    return lines.join(QStringLiteral("\r\n"));
+    return TabularText::copy(m_grid, m_grid.gridRow(top), m_grid.gridRow(bottom), left, right,
+                             [this](int column) { return !isColumnHidden(column); });
 }
 
 void PositionsGridView::pasteText(const QString &text)
@@ -145,29 +136,14 @@ void PositionsGridView::pasteText(const QString &text)
     const QModelIndex start = currentIndex();
     if (!start.isValid())
         return;
-    const QStringList lines = splitLines(text);
-    for (int line = 0; line < lines.size(); ++line) {
-        const int modelRow = start.row() + line;
-        if (modelRow >= m_grid.rowCount())
-            break;
-        int column = start.column();
-        for (const QString &field : lines[line].split(u'\t')) {
-            while (column < m_grid.gridColumnCount() && isColumnHidden(column))
-                ++column;
-            if (column >= m_grid.gridColumnCount())
-                break;
-            const int row = m_grid.gridRow(modelRow);
-            if (!m_grid.isReadOnly(column, row)
-                && PositionGrid::typingAllowed(m_grid.cell(PositionGrid::Typ, row), column)) {
-                m_grid.setCell(column, row, field);
-                // Completed after the paste, as the cells of an edit are after the editor.
-                QMetaObject::invokeMethod(
-                    this, [this, row, column] { Q_EMIT cellEdited(row, column); },
-                    Qt::QueuedConnection);
-            }
-            ++column;
-        }
-    }
+    const auto written
+        = TabularText::paste(m_grid, text, m_grid.gridRow(start.row()), start.column(),
+                             [this](int column) { return !isColumnHidden(column); });
+    // Completed after the paste, as the cells of an edit are after the editor.
+    for (const auto &[row, column] : written)
+        QMetaObject::invokeMethod(
+            this, [this, row = row, column = column] { Q_EMIT cellEdited(row, column); },
+            Qt::QueuedConnection);
 }
 
 void PositionsGridView::keyPressEvent(QKeyEvent *event)

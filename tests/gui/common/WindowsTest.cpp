@@ -1,3 +1,4 @@
+#include "ModalWindowGuard.h"
 #include "ScriptedPrompts.h"
 #include "TestHttpsServer.h"
 #include "UiWait.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -178,6 +180,29 @@ TEST(SelectComboText, SelectsTheEqualEntryOrShowsTheText)
     combo.setEditable(true);
     SelectComboText(combo, QStringLiteral("Spedition"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Spedition"));
+}
+
+} // namespace
+
+namespace {
+
+// A failure while a modal window is open closes it, so that the test ends and reports instead
+// of waiting in the window's loop until CTest kills it.
+TEST(ModalWindowGuardTest, AFailureClosesTheModalWindowSoTheTestEnds)
+{
+    ModalWindowGuard guard;
+    QDialog dialog;
+    QTimer::singleShot(50, &dialog, [&] {
+        guard.OnTestPartResult(::testing::TestPartResult(
+            ::testing::TestPartResult::kNonFatalFailure, __FILE__, __LINE__, "a failed wait"));
+    });
+    // Without the guard this test would hang; the last resort ends it and the check fails.
+    QTimer::singleShot(10000, &dialog, [&] { dialog.done(QDialog::Accepted); });
+    QElapsedTimer open;
+    open.start();
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_LT(open.elapsed(), 5000);
+    guard.OnTestEnd(*::testing::UnitTest::GetInstance()->current_test_info());
 }
 
 } // namespace

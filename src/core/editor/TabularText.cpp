@@ -1,0 +1,49 @@
+#include "core/editor/TabularText.h"
+
+#include "core/answers/TextHelpers.h"
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+
+#include <QStringList>
+
+QString TabularText::copy(const StringGrid &grid, int top, int bottom, int left, int right,
+                          const ColumnShown &shown)
+{
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList fields;
+        for (int column = left; column <= right; ++column) {
+            if (shown(column))
+                fields.append(
+                    grid.cell(column, row).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+        lines.append(fields.join(u'\t'));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QList<std::pair<int, int>> TabularText::paste(StringGrid &grid, const QString &text, int row,
+                                              int column, const ColumnShown &shown)
+{
+    QList<std::pair<int, int>> written;
+    const QStringList lines = splitLines(text);
+    for (int line = 0; line < lines.size(); ++line) {
+        const int gridRow = row + line;
+        if (gridRow >= grid.gridRowCount())
+            break;
+        int gridColumn = column;
+        for (const QString &field : lines[line].split(u'\t')) {
+            while (gridColumn < grid.gridColumnCount() && !shown(gridColumn))
+                ++gridColumn;
+            if (gridColumn >= grid.gridColumnCount())
+                break;
+            if (!grid.isReadOnly(gridColumn, gridRow)
+                && PositionGrid::typingAllowed(grid.cell(PositionGrid::Typ, gridRow), gridColumn)) {
+                grid.setCell(gridColumn, gridRow, field);
+                written.append({ gridRow, gridColumn });
+            }
+            ++gridColumn;
+        }
+    }
+    return written;
+}
