@@ -8,6 +8,7 @@
 #include "core/articles/DirectoryTree.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
+#include "core/connection/HttpClient.h"
 #include "core/editor/PositionGrid.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
@@ -145,12 +146,13 @@ void ParseDirectoryTreeAnswer(benchmark::State &state)
 }
 BENCHMARK(ParseDirectoryTreeAnswer)->Unit(benchmark::kMillisecond);
 
-// From the answer text, as the browser gets it, to the finished tree.
+// From the answer's bytes, as they arrive, to the finished tree: decoded, read, built.
 void BuildDirectoryTree(benchmark::State &state)
 {
-    const QString xml = directoryTreeAnswer();
+    const QByteArray bytes = directoryTreeAnswer().toUtf8();
     for (auto _ : state) {
-        const Answer answer(xml, QStringLiteral("artikel_verzeichnis_anzeigen_baum.php"));
+        const Answer answer(decodeBody(bytes, QStringLiteral("text/xml; charset=UTF-8")),
+                            QStringLiteral("artikel_verzeichnis_anzeigen_baum.php"));
         const DirectoryTree tree = DirectoryTree::fromAnswer(answer);
         benchmark::DoNotOptimize(tree.nodes().size());
     }

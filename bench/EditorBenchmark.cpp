@@ -1,14 +1,18 @@
-// Opens a project of 999 positions in the editor against the demo portal on loopback and
-// compares it with the floor of fetching the same answer with a plain HTTPS GET and parsing it
-// with pugixml; times one completed quantity edit against its price request's round trip; and
-// compares the memory after opening with the memory after login. Prints the figures.
+// Opens a project of 999 positions in the editor and types one quantity edit into it as a
+// dealer does, against the demo portal answering at once and 20 ms late, as a portal on the
+// internet does. Each is timed in turns with its floor: the open with a plain HTTPS GET and
+// pugixml parse of the same answer plus the lock request's round trip, the edit with the bare
+// price request. Also compares the memory with the editor shown after opening with the memory
+// after login. Prints the figures.
 
 #include "PaintCounter.h"
+#include "PortalProcess.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/HttpClient.h"
+#include "core/connection/Portal.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"
 #include "gui/articles/TArtikelForm.h"
@@ -18,22 +22,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <pugixml.hpp>
 #include <utility>
 
 namespace {
 
 constexpr int kPositions = 999;
-constexpr int kRuns = 5;
-constexpr int kEditRuns = 301;
+// Taken in turns with their floors, after a few pairs that warm the connections and caches.
+constexpr int kWarmUpPairs = 3;
+constexpr int kPairs = 21;
 constexpr int kEditedRow = 500;
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
 
@@ -48,34 +53,40 @@ long residentKiB()
     return 0;
 }
 
-double mainThreadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 double median(QList<double> times)
 {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-template<typename Work> double medianMs(Work work)
+double elapsedMs(const std::function<void()> &work)
 {
-    QList<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Waits until each of the widgets has been painted again since the counts were taken; the
-// windows throttle their repaints, so this may wait a few milliseconds without work. Stops the
-// benchmark when nothing was repainted within seconds: the edit changed nothing.
+// The medians of two kinds of work done in turns, so that whatever else the machine does
+// weighs on both alike.
+std::pair<double, double> inTurns(const std::function<void()> &first,
+                                  const std::function<void()> &second)
+{
+    QList<double> firstTimes;
+    QList<double> secondTimes;
+    for (int pair = 0; pair < kWarmUpPairs + kPairs; ++pair) {
+        const double firstMs = elapsedMs(first);
+        const double secondMs = elapsedMs(second);
+        if (pair >= kWarmUpPairs) {
+            firstTimes.append(firstMs);
+            secondTimes.append(secondMs);
+        }
+    }
+    return { median(firstTimes), median(secondTimes) };
+}
+
+// Waits until each of the widgets has been painted again since the counts were taken. Stops the
+// benchmark when nothing was repainted within seconds: the work changed nothing.
 class PaintWait
 {
 public:
@@ -99,8 +110,8 @@ public:
         waiting.start();
         for (qsizetype i = 0; i < m_counters.size(); ++i) {
             while (m_counters[i]->paints == before[i]) {
-                if (waiting.elapsed() > 5000) {
-                    std::fprintf(stderr, "Die Mengenänderung hat nichts neu gezeichnet.\n");
+                if (waiting.elapsed() > 10000) {
+                    std::fprintf(stderr, "Es wurde nichts neu gezeichnet.\n");
                     std::exit(1);
                 }
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -147,6 +158,118 @@ qlonglong projectOf999Positions(PortalSession &session)
     return id.toLongLong();
 }
 
+struct Figures
+{
+    double openMs;
+    double getAndParseMs;
+    double lockMs;
+    double editMs;
+    double requestMs;
+    long afterLoginKiB;
+    long afterOpeningKiB;
+};
+
+Figures measure(int answerDelayMs)
+{
+    PortalProcess portalProcess(answerDelayMs);
+    PortalSession session(portalProcess, kDealer1, kPassword1);
+    const qlonglong project = projectOf999Positions(session);
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    createInFolder(datenModul, home.path(), prompts);
+    datenModul.Webroot = portalProcess.webroot();
+    datenModul.Benutzer = kDealer1;
+    datenModul.ComputerName = QStringLiteral("MESSUNG");
+    Portal portal(datenModul, session.modul(), prompts);
+    TArtikelForm browser(portal);
+    TProjekteEditForm editor(portal, browser);
+    editor.resize(1280, 800);
+    session.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
+    Figures figures {};
+    figures.afterLoginKiB = residentKiB();
+
+    // The open ends when the editor shows its grid and total; the floor is what the open cannot
+    // do without: the positions answer fetched and parsed, and the lock request's round trip.
+    PaintCounter gridPaints(editor.PositionenStringGrid->viewport());
+    PaintCounter totalPaints(editor.BetragNettoEdit);
+    const PaintWait shown({ &gridPaints, &totalPaints });
+    const QString positions
+        = session.url(kProjects + QStringLiteral("projekte_positionen_anzeigen.php?id=")
+                      + QString::number(project));
+    const FormFields lock { { QStringLiteral("id"), QString::number(project) },
+                            { QStringLiteral("benutzer"), kDealer1 },
+                            { QStringLiteral("bearbeiter"), kDealer1 + QStringLiteral("@FLOOR") } };
+    QList<double> openTimes;
+    QList<double> getAndParseTimes;
+    QList<double> lockTimes;
+    for (int pair = 0; pair < kWarmUpPairs + kPairs; ++pair) {
+        const double openMs = elapsedMs([&] {
+            const QList<int> before = shown.counts();
+            editor.loadProject(project, TProjekteEditForm::FromList);
+            editor.showPage(QStringLiteral("Positionen"));
+            editor.show();
+            shown.untilRepainted(before);
+        });
+        editor.reject(); // gives the lock back; not part of either figure
+        const double getAndParseMs = elapsedMs([&] {
+            const QByteArray bytes = session.modul().MainClient().getBytes(positions);
+            pugi::xml_document document;
+            document.load_buffer(bytes.constData(), size_t(bytes.size()));
+        });
+        const double lockMs = elapsedMs([&] {
+            session.post(kProjects + QStringLiteral("projekte_anzeigen_detail.php"), lock);
+        });
+        session.post(kProjects + QStringLiteral("projekte_bearbeiter_loeschen.php"), lock);
+        if (pair >= kWarmUpPairs) {
+            openTimes.append(openMs);
+            getAndParseTimes.append(getAndParseMs);
+            lockTimes.append(lockMs);
+        }
+    }
+    figures.openMs = median(openTimes);
+    figures.getAndParseMs = median(getAndParseTimes);
+    figures.lockMs = median(lockTimes);
+
+    editor.loadProject(project, TProjekteEditForm::FromList);
+    editor.showPage(QStringLiteral("Positionen"));
+    editor.show();
+    shown.untilRepainted(shown.counts());
+    figures.afterOpeningKiB = residentKiB();
+
+    // The edit as the dealer types it: a digit into the quantity of a row in view, Return; it
+    // ends when the changed cells and the total are painted.
+    PositionsGridView &view = *editor.PositionenStringGrid;
+    StringGrid &cells = editor.positions();
+    const QModelIndex quantity = cells.index(cells.modelRow(kEditedRow), PositionGrid::Menge);
+    view.scrollTo(quantity);
+    const FormFields price = PositionPricing::priceFields(
+        {}, cells.cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
+        QStringLiteral("100"), QStringLiteral("100"));
+    int typed = 0;
+    std::tie(figures.editMs, figures.requestMs) = inTurns(
+        [&] {
+            view.setCurrentIndex(quantity);
+            const QList<int> before = shown.counts();
+            QTest::keyClick(&view, ++typed % 2 == 0 ? Qt::Key_2 : Qt::Key_3);
+            auto *cellEditor = view.viewport()->findChild<QLineEdit *>();
+            if (!cellEditor) {
+                std::fprintf(stderr, "Die Menge nimmt keine Eingabe an.\n");
+                std::exit(1);
+            }
+            QTest::keyClick(cellEditor, Qt::Key_Return);
+            shown.untilRepainted(before);
+        },
+        [&] {
+            session.post(
+                QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
+                price);
+        });
+    editor.reject();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -155,104 +278,23 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     holdIdleWorkWhileModal();
 
-    PortalSession session(sharedPortal(), kDealer1, kPassword1);
-    const qlonglong project = projectOf999Positions(session);
-
-    QTemporaryDir home;
-    ScriptedPrompts prompts;
-    TDatenModul datenModul;
-    createInFolder(datenModul, home.path(), prompts);
-    datenModul.Webroot = sharedPortal().webroot();
-    datenModul.Benutzer = kDealer1;
-    datenModul.ComputerName = QStringLiteral("MESSUNG");
-    TArtikelForm browser(datenModul, session.modul(), prompts);
-    TProjekteEditForm editor(datenModul, session.modul(), prompts, browser);
-    session.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
-    const long afterLogin = residentKiB();
-
-    const QString positions
-        = session.url(kProjects + QStringLiteral("projekte_positionen_anzeigen.php?id=")
-                      + QString::number(project));
-    const double floorMs = medianMs([&] {
-        const QByteArray bytes = session.modul().MainClient().getBytes(positions);
-        pugi::xml_document document;
-        document.load_buffer(bytes.constData(), size_t(bytes.size()));
-    });
-    const double openMs = medianMs([&] {
-        editor.loadProject(project, TProjekteEditForm::FromList);
-        editor.reject(); // gives the lock back for the next run
-    });
-    editor.loadProject(project, TProjekteEditForm::FromList);
-    const long afterOpening = residentKiB();
-
-    // The edit as the dealer makes it, in a window of a common desktop size with the amounts and
-    // the total in view: the typed quantity written as the cell editor writes it, completed by
-    // the editor, and what changed repainted. It takes turns with the bare price request, so
-    // that whatever else the machine does weighs on both alike.
-    editor.resize(1280, 800);
-    editor.show();
-    editor.showPage(QStringLiteral("Positionen"));
-    PositionsGridView &view = *editor.PositionenStringGrid;
-    StringGrid &cells = editor.positions();
-    const QModelIndex quantity = cells.index(cells.modelRow(kEditedRow), PositionGrid::Menge);
-    view.scrollTo(quantity);
-    view.setCurrentIndex(quantity);
-    PaintCounter gridPaints(view.viewport());
-    PaintCounter totalPaints(editor.BetragNettoEdit);
-    const PaintWait changing({ &gridPaints, &totalPaints });
-    changing.untilRepainted(changing.counts());
-    const FormFields price = PositionPricing::priceFields(
-        {}, cells.cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
-        QStringLiteral("100"), QStringLiteral("100"));
-    // Wall time of each up to the total shown, and the main thread's CPU time up to the changed
-    // cells and the total painted: the client's own work is what the edit costs the main thread
-    // beyond what the bare request costs it (waiting costs no CPU).
-    QList<double> edits;
-    QList<double> roundTrips;
-    QList<double> editCpu;
-    QList<double> requestCpu;
-    for (int run = 0; run < kEditRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        double cpuStart = mainThreadCpuMs();
-        const QList<int> paintedBefore = changing.counts();
-        cells.setData(quantity, QString::number(2 + run % 2), Qt::EditRole);
-        Q_EMIT view.cellEdited(kEditedRow, PositionGrid::Menge); // as the cell editor reports it
-        edits.append(timer.nsecsElapsed() / 1e6);
-        changing.untilRepainted(paintedBefore);
-        editCpu.append(mainThreadCpuMs() - cpuStart);
-        timer.start();
-        cpuStart = mainThreadCpuMs();
-        session.post(QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
-                     price);
-        roundTrips.append(timer.nsecsElapsed() / 1e6);
-        requestCpu.append(mainThreadCpuMs() - cpuStart);
+    for (const int delayMs : { 0, 20 }) {
+        const Figures f = measure(delayMs);
+        std::printf("Antwortverzögerung %d ms\n", delayMs);
+        std::printf("  Öffnen von %d Positionen bis Raster und Summe gezeichnet: %.1f ms; GET und "
+                    "pugixml %.1f ms, Sperranfrage %.1f ms; (Öffnen - Sperre) / (GET + pugixml) "
+                    "%.2f (Ziel höchstens 1,2)\n",
+                    kPositions, f.openMs, f.getAndParseMs, f.lockMs,
+                    (f.openMs - f.lockMs) / f.getAndParseMs);
+        std::printf(
+            "  Getippte Mengenänderung bis gezeichnet: %.2f ms, Preisanfrage allein %.2f ms; "
+            "Anteil des Programms (Änderung - Anfrage) / Änderung %.1f %% (Ziel "
+            "höchstens 5 %%)\n",
+            f.editMs, f.requestMs, 100.0 * (f.editMs - f.requestMs) / f.editMs);
+        std::printf("  Speicher nach dem Anmelden %.1f MB, mit dem gezeigten Projekt %.1f MB: "
+                    "Verhältnis %.2f (Ziel höchstens 1,3)\n",
+                    f.afterLoginKiB / 1024.0, f.afterOpeningKiB / 1024.0,
+                    double(f.afterOpeningKiB) / f.afterLoginKiB);
     }
-    const double editMs = median(edits);
-    const double roundTripMs = median(roundTrips);
-    const double ownCpuMs = median(editCpu) - median(requestCpu);
-    PositionGrid tallied(cells);
-    tallied.RecalculatePositions();
-    const double fullRecalculationMs = medianMs([&] {
-        PositionGrid fresh(cells); // no tallies: every row is read
-        fresh.RecalculatePositions();
-    });
-    const double tallyRecalculationMs = medianMs([&] { tallied.RecalculatePositions(); });
-    editor.reject();
-
-    std::printf("Öffnen von %d Positionen: %.1f ms; GET und pugixml allein: %.1f ms; "
-                "Verhältnis %.2f (Ziel höchstens 1,5)\n",
-                kPositions, openMs, floorMs, openMs / floorMs);
-    std::printf("Eine Mengenänderung: %.2f ms, die Preisanfrage allein %.2f ms; eigene Arbeit "
-                "(Rechenzeit des Hauptfadens über die der Anfrage hinaus) %.3f ms = %.0f %% der "
-                "Anfrage (Ziel höchstens 10 %%)\n",
-                editMs, roundTripMs, ownCpuMs, 100.0 * ownCpuMs / roundTripMs);
-    std::printf("Neuberechnung der %d Positionen: alle gelesen %.3f ms, nach einer Änderung "
-                "%.3f ms\n",
-                kPositions, fullRecalculationMs, tallyRecalculationMs);
-    std::printf("Speicher nach dem Anmelden %ld KiB, nach dem Öffnen %ld KiB: Verhältnis %.2f "
-                "(Ziel höchstens 1,3)\n",
-                afterLogin, afterOpening, double(afterOpening) / afterLogin);
-    stopSharedPortal();
     return 0;
 }
