@@ -193,7 +193,7 @@ void insertProjects(SQLite::Database &db, long long dealerId, const DemoDealer &
                                          { "massy", germanNumber(row.height) } } };
                 for (const auto &[key, value] : row.properties) {
                     request.fields[key] = value;
-                    values += key + "\t" + value + "\r\n";
+                    values.append(key).append("\t").append(value).append("\r\n");
                 }
                 const PriceResult price = calculatePrice(db, request, dealer.discountPercent);
                 SQLite::Statement priceType(db, "SELECT preisart FROM artikel WHERE id = ?");

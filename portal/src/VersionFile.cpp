@@ -15,8 +15,10 @@ std::string versionFile(SQLite::Database &db)
     SQLite::Statement series(db, "SELECT code, titel FROM serien ORDER BY position");
     for (int n = 1; series.executeStep(); ++n) {
         const std::string number = std::to_string(n);
-        text += "BUCH" + number + "=" + series.getColumn(0).getString() + eol;
-        text += "BUCH" + number + "TITEL=" + series.getColumn(1).getString() + eol;
+        text.append("BUCH").append(number).append("=").append(series.getColumn(0).getString());
+        text.append(eol);
+        text.append("BUCH").append(number).append("TITEL=").append(series.getColumn(1).getString());
+        text.append(eol);
     }
 
     SQLite::Statement documents(
@@ -24,8 +26,9 @@ std::string versionFile(SQLite::Database &db)
         "SELECT d.art, d.serie, d.nummer, d.version, d.url, d.bild FROM dokumente d "
         "JOIN serien s ON s.code = d.serie ORDER BY s.position, d.art, d.nummer");
     while (documents.executeStep()) {
-        text += eol + "[" + documents.getColumn(0).getString() + documents.getColumn(1).getString()
-            + documents.getColumn(2).getString() + "]" + eol;
+        text.append(eol).append("[").append(documents.getColumn(0).getString());
+        text.append(documents.getColumn(1).getString()).append(documents.getColumn(2).getString());
+        text.append("]").append(eol);
         text += "VERSION=" + documents.getColumn(3).getString() + eol;
         text += "URL=" + documents.getColumn(4).getString() + eol;
         text += "BILD=" + documents.getColumn(5).getString() + eol;
