@@ -1,5 +1,6 @@
 #include "core/connection/Portal.h"
 
+#include "core/answers/Answer.h"
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
@@ -102,12 +103,9 @@ QString Portal::post(Endpoint endpoint, const FormFields &fields)
     return m_connection.PostWithRetry(url(endpoint), fields);
 }
 
-std::optional<QString> Portal::postChecked(Endpoint endpoint, const FormFields &fields)
+std::unique_ptr<Answer> Portal::postChecked(Endpoint endpoint, const FormFields &fields)
 {
-    QString answer = post(endpoint, fields);
-    if (CheckAnswer(answer, m_prompts))
-        return std::nullopt;
-    return answer;
+    return CheckedAnswer(post(endpoint, fields), path(endpoint), m_prompts);
 }
 
 QString Portal::getOnce(Endpoint endpoint)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <memory>
 
+class Answer;
 class FormFields;
 class HttpClient;
 class Prompts;
@@ -63,8 +64,9 @@ public:
     // Repeated until the portal answers; the dealer may give up (ActionCancelled).
     QString get(Endpoint endpoint, const QString &tail = QString());
     QString post(Endpoint endpoint, const FormFields &fields);
-    // As post; nothing when the answer reports an error, which the error window has shown.
-    std::optional<QString> postChecked(Endpoint endpoint, const FormFields &fields);
+    // As post, the answer read; nothing when it reports an error, which the error window has
+    // shown.
+    std::unique_ptr<Answer> postChecked(Endpoint endpoint, const FormFields &fields);
     // One attempt, never repeated; a failure throws RequestError.
     QString getOnce(Endpoint endpoint);
 

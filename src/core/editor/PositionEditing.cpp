@@ -4,7 +4,6 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
@@ -16,7 +15,6 @@
 namespace {
 
 const QString kLookupPath = Portal::path(Portal::Endpoint::ArticleSearch);
-const QString kDetailPath = Portal::path(Portal::Endpoint::PositionDetail);
 
 } // namespace
 
@@ -101,10 +99,8 @@ int PositionEditing::insertArticles(PositionGrid &positions, int row,
 {
     int filled = 0;
     for (const qlonglong id : articleIds) {
-        const std::unique_ptr<Answer> article
-            = CheckedAnswer(m_portal.post(Portal::Endpoint::PositionDetail,
-                                          { { QStringLiteral("id"), QString::number(id) } }),
-                            kDetailPath, m_prompts);
+        const std::unique_ptr<Answer> article = m_portal.postChecked(
+            Portal::Endpoint::PositionDetail, { { QStringLiteral("id"), QString::number(id) } });
         if (!article)
             continue; // shown; the next article is taken
         const int target = row + filled + (placement == Placement::BelowRow ? 1 : 0);
