@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,7 +6,6 @@
 #include "core/connection/FormFields.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {

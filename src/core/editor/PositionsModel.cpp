@@ -14,10 +14,9 @@ QVariant PositionsModel::data(const QModelIndex &index, int role) const
         return StringGrid::data(index, role);
     if (!index.isValid() || index.column() == PositionGrid::Text)
         return role == Qt::DisplayRole ? StringGrid::data(index, role) : QVariant();
-    const QLocale locale = numberLocale();
     const QString text = cell(index.column(), gridRow(index.row()));
-    const std::optional<double> number = readNumber(text, locale);
-    if (role == Qt::TextAlignmentRole)
-        return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    return number ? FormatNumber(QStringLiteral("0.00"), *number, locale) : text;
+    if (role == Qt::DisplayRole)
+        return FormatNumberText(QStringLiteral("0.00"), text, text, numberLocale());
+    return readNumber(text, numberLocale()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                            : QVariant();
 }
