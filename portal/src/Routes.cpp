@@ -47,6 +47,15 @@ std::string tooLarge()
                             + std::to_string(kMaxFormBody / (1024 * 1024)) + " MB.");
 }
 
+void discardBody(const httplib::Request &request, const httplib::ContentReader &reader)
+{
+    const auto dropChunk = [](const char *, size_t) { return true; };
+    if (request.is_multipart_form_data())
+        reader([](const httplib::MultipartFormData &) { return true; }, dropChunk);
+    else
+        reader(dropChunk);
+}
+
 // The announced body length; 0 when there is none or it is no number.
 size_t contentLength(const httplib::Request &request)
 {
@@ -249,22 +258,30 @@ void Routes::postXml(const std::string &path, XmlHandler handler)
             const auto dealer = m_authenticator.authenticate(request);
             if (!dealer)
                 return refuseLogin(response);
-            // Only the form the client sends; a multipart body or another kind is
-            // refused before it is read.
-            if (!isFormBody(request) || request.is_multipart_form_data())
+            // Only the form the client sends. A refused body is still read to its end and
+            // dropped: left in the connection, the server would take it for the next request
+            // and hold all of it while it looks for a first line.
+            if (!isFormBody(request) || request.is_multipart_form_data()) {
+                discardBody(request, reader);
                 return response.set_content(
                     XmlAnswer::error("Die Anfrage hat nicht die Form eines Formulars."), kXmlType);
+            }
             const size_t announced = contentLength(request);
-            if (announced > kMaxFormBody)
-                return response.set_content(tooLarge(), kXmlType);
             std::string body;
-            body.reserve(announced);
+            if (announced <= kMaxFormBody)
+                body.reserve(announced);
+            bool tooLong = false;
             const bool complete = reader([&](const char *data, size_t length) {
-                body.append(data, length);
-                return body.size() <= kMaxFormBody;
+                tooLong = tooLong || body.size() + length > kMaxFormBody;
+                if (!tooLong)
+                    body.append(data, length);
+                return true;
             });
-            if (!complete)
+            if (tooLong)
                 return response.set_content(tooLarge(), kXmlType);
+            if (!complete)
+                return response.set_content(
+                    XmlAnswer::error("Die Anfrage kam nicht vollständig an."), kXmlType);
             if (m_log)
                 m_log->add("POST", request.target, body);
             RequestFields::Params params = parseFormBody(body);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -191,6 +192,30 @@ TEST(HardeningTest, LargeAndUnexpectedBodiesGetACleanErrorAndCostLittle)
     EXPECT_TRUE(parsesAsXml(multipart->body));
     EXPECT_FALSE(fehlermeldung(multipart->body).empty());
     EXPECT_FALSE(multipart->has_header("EXCEPTION_WHAT"));
+}
+
+TEST(HardeningTest, ARefusedBodyLeavesTheConnectionToTheNextRequest)
+{
+    const std::string path = std::string(kProjekte) + "projekte_anzeigen.php";
+    auto client = rawClient();
+    client->set_keep_alive(true);
+    const std::string oversized = "limit=0,5&x=" + std::string(8 * 1024 * 1024, 'a');
+    httplib::MultipartFormDataItems multipart { { "limit", "0,5", "", "" } };
+    const std::function<httplib::Result()> refused[] = {
+        [&] { return client->Post(path, oversized, "application/x-www-form-urlencoded"); },
+        [&] { return client->Post(path, "limit=0,5", "text/plain"); },
+        [&] { return client->Post(path, multipart); },
+    };
+    for (const auto &send : refused) {
+        const auto refusal = send();
+        ASSERT_TRUE(refusal);
+        EXPECT_FALSE(fehlermeldung(refusal->body).empty());
+        // The same connection goes on with the next request, not with the rest of the body.
+        const auto next = client->Get("/programm/funktionen_html/test_zugriff.php");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status, 200);
+        EXPECT_EQ(next->body, "OK");
+    }
 }
 
 TEST(HardeningTest, EveryAnswerIsWellFormedWhateverWasSentOrStored)
