@@ -68,13 +68,15 @@ double elapsedMs(const std::function<void()> &work)
 }
 
 // The medians of two kinds of work done in turns, so that whatever else the machine does
-// weighs on both alike.
-std::pair<double, double> inTurns(const std::function<void()> &first,
-                                  const std::function<void()> &second)
+// weighs on both alike. What comes before the first, untimed, is part of neither.
+std::pair<double, double> inTurns(
+    const std::function<void()> &first, const std::function<void()> &second,
+    const std::function<void()> &beforeFirst = [] {})
 {
     QList<double> firstTimes;
     QList<double> secondTimes;
     for (int pair = 0; pair < kWarmUpPairs + kPairs; ++pair) {
+        beforeFirst();
         const double firstMs = elapsedMs(first);
         const double secondMs = elapsedMs(second);
         if (pair >= kWarmUpPairs) {
@@ -238,8 +240,9 @@ Figures measure(int answerDelayMs)
     shown.untilRepainted(shown.counts());
     figures.afterOpeningKiB = residentKiB();
 
-    // The edit as the dealer types it: a digit into the quantity of a row in view, Return; it
-    // ends when the changed cells and the total are painted.
+    // The edit as the dealer types it: a digit into the quantity of a row in view, shown in the
+    // cell editor, then Return. The dealer waits from Return until the changed cells and the
+    // total are painted.
     PositionsGridView &view = *editor.PositionenStringGrid;
     StringGrid &cells = editor.positions();
     const QModelIndex quantity = cells.index(cells.modelRow(kEditedRow), PositionGrid::Menge);
@@ -248,16 +251,10 @@ Figures measure(int answerDelayMs)
         {}, cells.cell(PositionGrid::ArtikelID, kEditedRow), QStringLiteral("2"),
         QStringLiteral("100"), QStringLiteral("100"));
     int typed = 0;
+    QLineEdit *cellEditor = nullptr;
     std::tie(figures.editMs, figures.requestMs) = inTurns(
         [&] {
-            view.setCurrentIndex(quantity);
             const QList<int> before = shown.counts();
-            QTest::keyClick(&view, ++typed % 2 == 0 ? Qt::Key_2 : Qt::Key_3);
-            auto *cellEditor = view.viewport()->findChild<QLineEdit *>();
-            if (!cellEditor) {
-                std::fprintf(stderr, "Die Menge nimmt keine Eingabe an.\n");
-                std::exit(1);
-            }
             QTest::keyClick(cellEditor, Qt::Key_Return);
             shown.untilRepainted(before);
         },
@@ -265,6 +262,18 @@ Figures measure(int answerDelayMs)
             session.post(
                 QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php"),
                 price);
+        },
+        [&] {
+            view.setCurrentIndex(quantity);
+            QTest::keyClick(&view, ++typed % 2 == 0 ? Qt::Key_2 : Qt::Key_3);
+            cellEditor = view.viewport()->findChild<QLineEdit *>();
+            if (!cellEditor) {
+                std::fprintf(stderr, "Die Menge nimmt keine Eingabe an.\n");
+                std::exit(1);
+            }
+            PaintCounter editorPaints(cellEditor);
+            const PaintWait typedDigit({ &editorPaints });
+            typedDigit.untilRepainted({ 0 });
         });
     editor.reject();
     return figures;

@@ -146,6 +146,38 @@ void PositionsGridView::pasteText(const QString &text)
             Qt::QueuedConnection);
 }
 
+// The item view repaints every visible cell when it gains or loses the focus. Between the grid
+// and its own cell editor only the current cell and the selection look different, so a typed
+// cell repaints those and not the grid.
+void PositionsGridView::focusOutEvent(QFocusEvent *event)
+{
+    m_focusInCellEditor = viewport()->isAncestorOf(QApplication::focusWidget());
+    if (!m_focusInCellEditor)
+        return QTableView::focusOutEvent(event);
+    QAbstractScrollArea::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call)
+    repaintFocusedCells();
+}
+
+void PositionsGridView::focusInEvent(QFocusEvent *event)
+{
+    if (!m_focusInCellEditor || !currentIndex().isValid())
+        return QTableView::focusInEvent(event);
+    QAbstractScrollArea::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
+    repaintFocusedCells();
+}
+
+void PositionsGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint); // gives the focus back to the grid
+    m_focusInCellEditor = false;
+}
+
+void PositionsGridView::repaintFocusedCells()
+{
+    viewport()->update(visualRegionForSelection(selectionModel()->selection())
+                       | visualRect(currentIndex()));
+}
+
 void PositionsGridView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {

@@ -37,10 +37,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+protected Q_SLOTS:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void moveDraggedRow(int oldVisual, int newVisual);
+    void repaintFocusedCells();
 
     StringGrid &m_grid;
     PositionDelegate *m_delegate;
+    bool m_focusInCellEditor = false;
 };

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,53 @@ TEST_F(PositionsGridPaintTest, AChangedCellRepaintsTheGridAloneInTheDesignColour
     ASSERT_TRUE(waitUntil([&] { return onViewport.paints > 0; }));
     EXPECT_EQ(onView.paints, 0);
     EXPECT_EQ(onWindow.paints, 0);
+}
+
+// What a widget has painted, as one region.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// Typing into a cell moves the focus to its editor and back; that repaints the cell, not every
+// cell in view.
+TEST_F(PositionsGridPaintTest, ATypedCellRepaintsThatCellAndNotTheGrid)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.hasFocus(); }));
+    const QModelIndex quantity = grid.index(grid.modelRow(1), P::Menge);
+    view.setCurrentIndex(quantity);
+    letEventsRun(50);
+    const QRect untouched = view.visualRect(grid.index(grid.modelRow(2), P::Text));
+    ASSERT_TRUE(view.viewport()->rect().contains(untouched));
+
+    PaintedRegion opening(view.viewport());
+    QTest::keyClick(&view, Qt::Key_4);
+    auto *editor = view.viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitUntil([&] { return editor->hasFocus() && !opening.painted.isEmpty(); }));
+    letEventsRun(50);
+    EXPECT_FALSE(opening.painted.intersects(untouched)) << "opening the editor";
+
+    PaintedRegion closing(view.viewport());
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return view.hasFocus() && !closing.painted.isEmpty(); }));
+    letEventsRun(50);
+    EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("4"));
+    EXPECT_TRUE(closing.painted.intersects(view.visualRect(quantity)));
+    EXPECT_FALSE(closing.painted.intersects(untouched)) << "closing the editor";
 }
 
 } // namespace
