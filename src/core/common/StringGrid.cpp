@@ -121,6 +121,12 @@ void StringGrid::setReadOnly(int column, int row, bool readOnly)
     marks.setBit(column, readOnly);
 }
 
+void StringGrid::clearReadOnly(int row)
+{
+    if (contains(0, row))
+        m_rows[row].readOnly.clear();
+}
+
 void StringGrid::setReadOnly(int firstColumn, int lastColumn, int row)
 {
     if (!contains(firstColumn, row) || !contains(lastColumn, row) || firstColumn > lastColumn)

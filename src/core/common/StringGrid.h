@@ -49,6 +49,7 @@ public:
     void setReadOnly(int column, int row, bool readOnly);
     // Marks the columns from first to last of the row read-only.
     void setReadOnly(int firstColumn, int lastColumn, int row);
+    void clearReadOnly(int row);
 
     // The grid row a model row stands for, and back.
     int gridRow(int modelRow) const { return modelRow + m_fixedRows; }

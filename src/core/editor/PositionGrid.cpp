@@ -65,8 +65,10 @@ public:
     {
         using P = PositionGrid;
         const QStringView t = m_grid.cellView(P::Typ, row).trimmed();
-        if (t.isEmpty())
+        if (t.isEmpty()) {
+            m_grid.clearReadOnly(row); // a deleted position's row takes typing again
             return {};
+        }
         bool isInteger = false;
         const int kind = t.toInt(&isInteger);
         markReadOnly(m_grid, row, isInteger ? kind : 0);

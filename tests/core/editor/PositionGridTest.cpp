@@ -145,6 +145,15 @@ TEST_F(PositionGridTest, NumberingMarksAndCompaction)
         const bool openByArea = open || column == P::MassX || column == P::MassY;
         EXPECT_EQ(grid.isReadOnly(column, 3), !openByArea) << column;
     }
+
+    // The last positions deleted ("Löschen" empties their cells): their rows take typing again.
+    for (int row = 2; row <= 4; ++row)
+        for (int column = 0; column < P::kColumns; ++column)
+            grid.setCell(column, row, QString());
+    positions.RecalculatePositions();
+    for (int row = 2; row < grid.gridRowCount(); ++row)
+        for (int column = P::Nummer; column <= P::BetragNetto; ++column)
+            EXPECT_FALSE(grid.isReadOnly(column, row)) << "row " << row << ", column " << column;
 }
 
 QString positionsAnswer(const QStringList &records, const QString &count)
