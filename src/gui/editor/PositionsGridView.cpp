@@ -139,11 +139,18 @@ void PositionsGridView::pasteText(const QString &text)
     const auto written
         = TabularText::paste(m_grid, text, m_grid.gridRow(start.row()), start.column(),
                              [this](int column) { return !isColumnHidden(column); });
-    // Completed after the paste, as the cells of an edit are after the editor.
-    for (const auto &[row, column] : written)
+    // Completed after the paste, as the cells of an edit are after the editor. A completion
+    // compacts the rows, so each cell is followed to where its row has moved by then.
+    for (const auto &[row, column] : written) {
+        const QPersistentModelIndex cell(m_grid.index(m_grid.modelRow(row), column));
         QMetaObject::invokeMethod(
-            this, [this, row = row, column = column] { Q_EMIT cellEdited(row, column); },
+            this,
+            [this, cell] {
+                if (cell.isValid())
+                    Q_EMIT cellEdited(m_grid.gridRow(cell.row()), cell.column());
+            },
             Qt::QueuedConnection);
+    }
 }
 
 // The item view repaints every visible cell when it gains or loses the focus. Between the grid

@@ -202,6 +202,22 @@ TEST_F(ProjectEditorTest, CopiedRangeIsTabularTextAndPastedCellsAreCompletedAsTy
     EXPECT_EQ(priced.last().fields.value(QStringLiteral("anzahl")), QStringLiteral("1.50"));
     EXPECT_NE(editor.BetragNettoEdit->text(), total);
     EXPECT_TRUE(editor.isModified());
+
+    // Three lines into "Bezeichnung" a few rows below the last position: the first completion
+    // closes the gap above, and the other two are still completed in the rows they moved to.
+    int last = first;
+    while (!grid().cell(P::Typ, last + 1).isEmpty())
+        ++last;
+    ASSERT_GE(grid().gridRowCount(), last + 6);
+    QApplication::clipboard()->setText(QStringLiteral("A\r\nB\r\nC"));
+    view->setCurrentIndex(grid().index(grid().modelRow(last + 3), P::Text));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, last + 3) == QStringLiteral("0"); }));
+    letEventsRun(50);
+    for (const int line : { 0, 1, 2 }) {
+        EXPECT_EQ(grid().cell(P::Typ, last + 1 + line), QStringLiteral("0")) << line;
+        EXPECT_EQ(grid().cell(P::Text, last + 1 + line), QString(QChar(u'A' + line))) << line;
+    }
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
 }
