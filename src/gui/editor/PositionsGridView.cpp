@@ -185,6 +185,18 @@ void PositionsGridView::repaintFocusedCells()
                        | visualRect(currentIndex()));
 }
 
+void PositionsGridView::finishTyping()
+{
+    if (state() == EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    QCoreApplication::sendPostedEvents(m_delegate, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void PositionsGridView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {

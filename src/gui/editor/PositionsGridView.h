@@ -28,6 +28,9 @@ public:
     // Pastes tabular text cell by cell from the current cell on; each cell is reported as
     // edited.
     void pasteText(const QString &text);
+    // Takes what is typed into the open cell editor, if any, and closes it; the cell is reported
+    // as edited. Then reports at once every edited cell still waiting to be reported.
+    void finishTyping();
 
 Q_SIGNALS:
     void cellEdited(int gridRow, int column);

@@ -257,6 +257,7 @@ bool TProjekteEditForm::save()
 {
     if (!Editable || !m_opened)
         return false;
+    PositionenStringGrid->finishTyping();
     StammdatenPage->readInto(m_header);
     if (!m_document->save(ProjectId, m_header, BetragNettoEdit->text(), *m_positions)) {
         StatusLabel->setText(QStringLiteral("Nicht gespeichert."));
@@ -273,6 +274,10 @@ void TProjekteEditForm::done(int result)
     if (m_closing)
         return; // closing already, waiting for the portal
     const QScopedValueRollback closing(m_closing, true);
+    // A cell still being typed counts, however the window is closed: the question below must
+    // know of it, and its completion must run while the project is still open.
+    if (m_opened)
+        PositionenStringGrid->finishTyping();
     if (m_modified && Editable && m_opened) {
         switch (m_prompts.questionWithCancel(windowTitle(),
                                              QStringLiteral("Möchten Sie die Änderungen "
@@ -330,6 +335,7 @@ QString TProjekteEditForm::currentPage() const
 // choosing the preview again opens it again.
 void TProjekteEditForm::showPrintPreview()
 {
+    PositionenStringGrid->finishTyping(); // the preview prints the cells as typed
     const int result = Druckvorschau->showFor(*this);
     showPage(kStammdaten);
     if (result == TProjekteEditFormDruckvorschauFastReport::Ordered)

@@ -222,6 +222,66 @@ TEST_F(ProjectEditorTest, CopiedRangeIsTabularTextAndPastedCellsAreCompletedAsTy
     editor.ZurueckButton->click();
 }
 
+// What is still in the cell editor counts, whichever way the dealer saves or closes: it is
+// priced before the save, and the close box asks about it.
+TEST_F(ProjectEditorTest, ACellStillBeingTypedIsPricedBeforeASaveAndAskedAboutOnClose)
+{
+    const qlonglong id = freeProject();
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.resize(1200, 800);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    editor.showPage(QStringLiteral("Positionen"));
+    int row = 1;
+    while (!grid().cell(P::Typ, row).isEmpty() && grid().cell(P::Typ, row) != QStringLiteral("1"))
+        ++row;
+    ASSERT_EQ(grid().cell(P::Typ, row), QStringLiteral("1")) << "a position priced per piece";
+    PositionsGridView *view = editor.PositionenStringGrid;
+    const auto typeWithoutReturn = [&](const QString &text) {
+        const QModelIndex cell = grid().index(grid().modelRow(row), P::Menge);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *input = qobject_cast<QLineEdit *>(view->viewport()->focusWidget());
+        ASSERT_NE(input, nullptr);
+        input->selectAll();
+        QTest::keyClicks(input, text);
+    };
+    const QString saved = QStringLiteral("projekte_positionen_speichern.php");
+    const auto savedCell = [&](const char *field) {
+        return lastFields(saved).value(QString::fromLatin1(field) + QString::number(row));
+    };
+
+    // "Speichern" clicked while typing: the quantity is priced first and saved with its price.
+    typeWithoutReturn(QStringLiteral("5"));
+    qsizetype prices = sent("artikel_preisberechnen.php");
+    const qsizetype saves = sent("projekte_positionen_speichern.php");
+    QTest::mouseClick(editor.SpeichernButton, Qt::LeftButton);
+    ASSERT_EQ(sent("projekte_positionen_speichern.php"), saves + 1);
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 1);
+    EXPECT_EQ(savedCell("menge"), QStringLiteral("5.00"));
+    const double perPiece = numberLocale().toDouble(grid().cell(P::StueckPreis, row));
+    EXPECT_EQ(savedCell("betragnetto"), QString::number(5 * perPiece, 'f', 2));
+
+    // The close box while typing: asked about, priced and saved while the project is open.
+    typeWithoutReturn(QStringLiteral("7"));
+    prices = sent("artikel_preisberechnen.php");
+    prompts.questions.clear();
+    prompts.replies = { Prompts::Reply::Yes };
+    editor.close();
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions.first().text,
+              QStringLiteral("Möchten Sie die Änderungen speichern ?"));
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 1);
+    ASSERT_EQ(sent("projekte_positionen_speichern.php"), saves + 2);
+    EXPECT_EQ(savedCell("menge"), QStringLiteral("7.00"));
+    EXPECT_EQ(savedCell("betragnetto"), QString::number(7 * perPiece, 'f', 2));
+    // and nothing of the edit runs after the lock is given back
+    const qsizetype afterClose = sent("artikel_preisberechnen.php");
+    letEventsRun(100);
+    EXPECT_EQ(sent("artikel_preisberechnen.php"), afterClose);
+}
+
 TEST_F(ProjectEditorTest, ChangesAreNotDroppedWithoutAskingAndAnAddressIsChosenAndRemoved)
 {
     const qlonglong id = freeProject();
