@@ -3,6 +3,7 @@
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/TabularText.h"
+#include "gui/common/OpenCellEditor.h"
 #include "gui/editor/PositionDelegate.h"
 
 #include <QApplication>
@@ -187,12 +188,7 @@ void PositionsGridView::repaintFocusedCells()
 
 void PositionsGridView::finishTyping()
 {
-    if (state() == EditingState) {
-        if (QWidget *editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
+    commitOpenCellEditor(*this);
     QCoreApplication::sendPostedEvents(m_delegate, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

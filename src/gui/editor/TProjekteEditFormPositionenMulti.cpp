@@ -3,6 +3,7 @@
 #include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/MultiEntry.h"
+#include "gui/common/OpenCellEditor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -175,6 +176,7 @@ void TProjekteEditFormPositionenMulti::showDimensionColumns()
 
 void TProjekteEditFormPositionenMulti::insertAndClose()
 {
+    commitOpenCellEditor(*MassStringGrid);
     QList<MultiEntry::Line> lines;
     for (int row = 1; row <= kLines; ++row)
         lines.append(

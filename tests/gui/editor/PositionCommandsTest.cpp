@@ -503,6 +503,44 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
     editor.ZurueckButton->click();
 }
 
+// Alt+O while a height is still being typed: the height typed is the one inserted.
+TEST_F(MultiEntryTest, TheCellBeingTypedCountsWhenOKIsPressedByItsShortcut)
+{
+    openQuote(QStringLiteral("Multi Alt+O"));
+    int step = 0;
+    answer = [&] {
+        if (confirmProperties() || !multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            typeArticleNumber(QStringLiteral("RP-39-PU"));
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            StringGrid &lines = multi()->dimensions();
+            lines.setCell(0, 1, QStringLiteral("1"));
+            lines.setCell(1, 1, QStringLiteral("120"));
+            const QModelIndex height = lines.index(lines.modelRow(1), 2);
+            multi()->MassStringGrid->setCurrentIndex(height);
+            multi()->MassStringGrid->edit(height);
+            auto *input = multi()->MassStringGrid->viewport()->findChild<QLineEdit *>();
+            ASSERT_NE(input, nullptr);
+            input->selectAll();
+            QTest::keyClicks(input, QStringLiteral("150"));
+            QTimer::singleShot(0, input,
+                               [input] { QTest::keyClick(input, Qt::Key_O, Qt::AltModifier); });
+        }
+    };
+    setCurrentRow(1);
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 1 && idle(); }));
+    EXPECT_EQ(grid().cell(P::Menge, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid().cell(P::MassX, 1), QStringLiteral("120"));
+    EXPECT_EQ(grid().cell(P::MassY, 1), QStringLiteral("150"));
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
 } // namespace
 
 namespace {
