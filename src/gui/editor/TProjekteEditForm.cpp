@@ -5,6 +5,7 @@
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
 #include "core/connection/Portal.h"
 #include "core/editor/DeliveryAddresses.h"
 #include "core/editor/MultiEntry.h"
@@ -211,10 +212,29 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
         DisableEditing();
     setWindowTitle(QStringLiteral("Quendra - Tellaro - Projekte - ")
                    + m_header.Dokumentenbezeichnung);
-    m_positions->load(Answer(m_pricing->positionsAnswer(projectId), QStringLiteral("Positionen")));
+    if (!loadPositions(projectId)) {
+        // The header request took the lock; a project not opened gives it back.
+        guarded([this, projectId] { m_document->releaseLock(projectId, m_header); });
+        m_opened = false;
+        return false;
+    }
     showTotal(m_positions->RecalculatePositions());
     m_modified = false;
     return true;
+}
+
+bool TProjekteEditForm::loadPositions(qlonglong projectId)
+{
+    bool loaded = false;
+    guarded([this, projectId, &loaded] {
+        const std::unique_ptr<Answer> answer = CheckedAnswer(
+            m_pricing->positionsAnswer(projectId), QStringLiteral("Positionen"), m_prompts);
+        if (answer) {
+            m_positions->load(*answer);
+            loaded = true;
+        }
+    });
+    return loaded;
 }
 
 DocumentSnapshot TProjekteEditForm::documentSnapshot() const

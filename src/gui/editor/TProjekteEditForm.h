@@ -96,6 +96,8 @@ protected:
 
 private:
     QWidget *buildPositionsPage();
+    // Loads the positions; false when they did not come (the dealer was told why).
+    bool loadPositions(qlonglong projectId);
     void EnableEditing();
     void DisableEditing();
     void pageShown(int index);

@@ -1,3 +1,4 @@
+#include "CannedPortal.h"
 #include "EditorFixture.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/ArticleList.h"
@@ -410,6 +411,58 @@ TEST_F(ProjectEditorPickerTest, ARefusedSaveIsReportedAndLosesNothing)
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
     EXPECT_FALSE(editor.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The header came and took the lock, the positions did not: the project is not opened, and the
+// lock goes back. Empty positions in an open editor could be saved over the real ones.
+TEST(ProjectEditorFaultsTest, PositionsThatDoNotComeOpenNothingAndGiveTheLockBack)
+{
+    const std::string projects = "programm/funktionen_xml/projekte/";
+    const std::string positions = projects + "projekte_positionen_anzeigen.php";
+    const std::string unlock = projects + "projekte_bearbeiter_loeschen.php";
+    CannedPortal portal;
+    portal.datenModul.Benutzer = QStringLiteral("K10001");
+    portal.datenModul.ComputerName = QStringLiteral("PC1");
+    portal.notice.cancelWhenShown = true; // the dealer gives up at the first failure
+    portal.answer(projects + "projekte_anzeigen_detail.php",
+                  "<daten><kopf><Datensaetze>1</Datensaetze><Fehler>0</Fehler><KundenID>1"
+                  "</KundenID><AdressID>0</AdressID><IstAbgeschlossen>0</IstAbgeschlossen>"
+                  "<Dokumentenbezeichnung>Angebot 7</Dokumentenbezeichnung><Datum>01.12.2026"
+                  "</Datum><Komission>Bau</Komission><Sachbearbeiter/><Lieferart>0</Lieferart>"
+                  "<Bearbeiter>K10001@PC1</Bearbeiter><Kundenanschrift/><Adressanschrift/>"
+                  "<BetragNetto>0,00</BetragNetto></kopf></daten>",
+                  "text/xml");
+    portal.answer(unlock, "<daten><kopf><Fehler>0</Fehler></kopf></daten>", "text/xml");
+    TArtikelForm browser(*portal.portal);
+    TProjekteEditForm editor(*portal.portal, browser);
+    const struct
+    {
+        const char *fault;
+        std::string body;
+        int status;
+    } cases[] = {
+        { "server error", "kaputt", 500 },
+        { "error answer",
+          "<daten><kopf><Datensaetze>0</Datensaetze><Fehler>1</Fehler><Fehlermeldung>Keine "
+          "Positionen</Fehlermeldung></kopf></daten>",
+          200 },
+    };
+    int unlocks = 0;
+    for (const auto &c : cases) {
+        portal.answer(positions, c.body, "text/xml", c.status);
+        portal.prompts.messages.clear();
+        portal.prompts.answerErrors.clear();
+        EXPECT_FALSE(editor.openProject(7, TProjekteEditForm::FromList)) << c.fault;
+        EXPECT_FALSE(editor.isVisible()) << c.fault;
+        EXPECT_EQ(portal.hits(unlock), ++unlocks) << c.fault;
+        // the dealer was told
+        EXPECT_EQ(portal.prompts.messages.size() + portal.prompts.answerErrors.size(), 1)
+            << c.fault;
+    }
 }
 
 } // namespace
