@@ -14,16 +14,25 @@ QtPrompts::QtPrompts(TFehlermeldungForm &errorWindow, QWidget *parent)
 {
 }
 
+// A question belongs to the window the dealer works in: a window manager raises a dialog with
+// its parent, and the main window would come up over the editor or the preview it asks about.
+QWidget *QtPrompts::dialogParent() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return m_parent;
+}
+
 void QtPrompts::message(const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, dialogParent());
     box.exec();
 }
 
 bool QtPrompts::ask(const QString &caption, const QString &text, Answer defaultAnswer)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    m_parent);
+                    dialogParent());
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -31,7 +40,7 @@ bool QtPrompts::ask(const QString &caption, const QString &text, Answer defaultA
 Prompts::Reply QtPrompts::questionWithCancel(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, caption, text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -47,7 +56,7 @@ Prompts::Reply QtPrompts::questionWithCancel(const QString &caption, const QStri
 QString QtPrompts::saveFileName(const QString &caption, const QString &startPath,
                                 const QString &filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), caption, startPath, filter);
 }
 
 bool QtPrompts::openWithSystem(const QString &filePath)

@@ -11,6 +11,7 @@ class QtPrompts : public Prompts
 public:
     QtPrompts(TFehlermeldungForm &errorWindow, QWidget *parent = nullptr);
 
+    // The window questions belong to when no modal window is open.
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void message(const QString &caption, const QString &text) override;
@@ -25,6 +26,8 @@ protected:
     bool ask(const QString &caption, const QString &text, Answer defaultAnswer) override;
 
 private:
+    QWidget *dialogParent() const;
+
     TFehlermeldungForm &m_errorWindow;
     QWidget *m_parent;
 };

@@ -18,11 +18,15 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +149,63 @@ TEST(RequestActivity, WorkWaitsUntilTheModalWindowIsClosed)
     question.exec();
     EXPECT_FALSE(ranWhileOpen);
     EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
+}
+
+// Shows the prompt and closes it as soon as it is up; gives the window it came up over.
+QWidget *parentOfPrompt(const std::function<void()> &prompt)
+{
+    QPointer<QWidget> parent;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&parent] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (qobject_cast<QMessageBox *>(modal) || qobject_cast<QFileDialog *>(modal)) {
+            parent = modal->parentWidget();
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    closer.start(10);
+    prompt();
+    return parent;
+}
+
+// Runs the work while the dialog is open as the dealer's modal window.
+void insideModal(QDialog &dialog, const std::function<void()> &work)
+{
+    QTimer::singleShot(0, &dialog, [&] {
+        work();
+        dialog.accept();
+    });
+    dialog.exec();
+}
+
+// Every kind of prompt comes up over the modal window the dealer works in (the editor, the
+// preview over it), not over the main window behind them, which a window manager would raise.
+TEST(QtPrompts, APromptComesUpOverTheModalWindowInFront)
+{
+    TFehlermeldungForm errorWindow;
+    QWidget mainWindow;
+    QtPrompts prompts(errorWindow, &mainWindow);
+    mainWindow.show();
+    QDialog editor(&mainWindow);
+    QDialog preview(&editor);
+    const QString caption = QStringLiteral("Projekte");
+    const std::function<void()> kinds[] = {
+        [&] { prompts.message(caption, QStringLiteral("Gespeichert.")); },
+        [&] { prompts.question(caption, QStringLiteral("Möchten Sie wirklich bestellen ?")); },
+        [&] { prompts.questionWithCancel(caption, QStringLiteral("Speichern ?")); },
+        [&] { prompts.saveFileName(QStringLiteral("PDF Speichern"), QString(), QString()); },
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(parentOfPrompt(kinds[kind]), &mainWindow) << kind;
+        QWidget *overEditor = nullptr;
+        insideModal(editor, [&] { overEditor = parentOfPrompt(kinds[kind]); });
+        EXPECT_EQ(overEditor, &editor) << kind;
+        QWidget *overPreview = nullptr;
+        insideModal(editor, [&] {
+            insideModal(preview, [&] { overPreview = parentOfPrompt(kinds[kind]); });
+        });
+        EXPECT_EQ(overPreview, &preview) << kind;
+    }
 }
 
 TEST(QtPrompts, ReturnAnswersJaUnlessTheQuestionDestroysSomething)
