@@ -45,4 +45,23 @@ TEST(PositionsModel, NumbersAreShownWithTwoDecimalsRightAligned)
     QLocale::setDefault(QLocale::system());
 }
 
+// The lines of a description are kept apart in the grid's one line, and shown whole as its tool
+// tip; an empty description has none.
+TEST(PositionsModel, ADescriptionOfSeveralLinesKeepsThemApart)
+{
+    PositionsModel model;
+    model.setGridRowCount(2);
+    model.setFixedRows(1);
+    const QModelIndex text = model.index(model.modelRow(1), P::Text);
+    model.setCell(P::Text, 1, QStringLiteral("PU-geschäumt\r\nProfilhöhe 39 mm"));
+    EXPECT_EQ(text.data(Qt::DisplayRole).toString(),
+              QStringLiteral("PU-geschäumt Profilhöhe 39 mm"));
+    EXPECT_EQ(text.data(Qt::ToolTipRole).toString(),
+              QStringLiteral("PU-geschäumt\nProfilhöhe 39 mm"));
+    EXPECT_EQ(text.data(Qt::EditRole).toString(),
+              QStringLiteral("PU-geschäumt\r\nProfilhöhe 39 mm"));
+    model.setCell(P::Text, 1, QString());
+    EXPECT_FALSE(text.data(Qt::ToolTipRole).isValid());
+}
+
 } // namespace
