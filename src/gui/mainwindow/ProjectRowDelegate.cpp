@@ -30,7 +30,9 @@ void ProjectRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->fillRect(option.rect,
                       selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
                                : fromWindowsColour(background.toInt()));
-    painter->setPen(fromWindowsColour(text.toInt()));
+    // On the selection bar the project's own text colour may be close to the bar's.
+    painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
+                             : fromWindowsColour(text.toInt()));
     painter->setFont(option.font);
     const QRect textRect = option.rect.adjusted(2, 0, -3, 0);
     const Qt::Alignment alignment = index.column() == ProjectsList::ColumnNetto

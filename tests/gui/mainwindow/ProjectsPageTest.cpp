@@ -3,7 +3,11 @@
 #include "CannedPortal.h"
 #include "UiWait.h"
 #include "core/common/StringGrid.h"
+#include "core/mainwindow/ProjectsList.h"
+#include "gui/mainwindow/ProjectRowDelegate.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -43,6 +47,38 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
     ASSERT_TRUE(waitUntil([&] { return portal.hits(CannedPortal::kProjectsPath) == 2; }, 5000));
     EXPECT_EQ(portal.mostAtOnce(), 1);
     EXPECT_FALSE(page.projectsGrid().cell(0, page.visibleRows() - 1).isEmpty());
+}
+
+// A project's row in its own colours (a quote's navy text on white); selected, its text takes
+// the selection's text colour, so that it stays readable on the bar.
+TEST(ProjectsPageTest, ASelectedRowIsWrittenInTheSelectionsTextColour)
+{
+    StringGrid grid(9);
+    grid.setGridRowCount(2);
+    grid.setFixedRows(1);
+    grid.setCell(ProjectsList::ColumnTextColour, 1, QStringLiteral("8388608")); // navy
+    grid.setCell(ProjectsList::ColumnBackground, 1, QStringLiteral("16777215")); // white
+    grid.setCell(ProjectsList::ColumnDokument, 1, QStringLiteral("Angebot WWWWWWWW"));
+    ProjectRowDelegate delegate(grid, nullptr);
+    const QColor navy(0, 0, 128);
+    for (const bool selected : { false, true }) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 20);
+        option.palette.setColor(QPalette::Highlight, QColor(0, 0, 255));
+        option.palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        QImage drawn(option.rect.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::gray);
+        {
+            QPainter painter(&drawn);
+            delegate.paint(&painter, option, grid.index(0, ProjectsList::ColumnDokument));
+        }
+        int navyPixels = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                navyPixels += drawn.pixelColor(x, y) == navy ? 1 : 0;
+        EXPECT_EQ(navyPixels > 0, !selected) << (selected ? "selected" : "not selected");
+    }
 }
 
 } // namespace
