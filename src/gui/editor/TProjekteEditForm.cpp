@@ -99,7 +99,9 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     left->addWidget(ZurueckButton);
     left->addWidget(ProjekteListBox, 1);
     left->addWidget(StatusLabel);
-    StatusLabel->setWordWrap(true);
+    // One line, as wide as its longest text, so that a status neither wraps nor moves the pages.
+    StatusLabel->setMinimumWidth(
+        StatusLabel->fontMetrics().horizontalAdvance(QStringLiteral("Gespeichert um 00:00 Uhr.")));
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addWidget(NavNotebook, 1);

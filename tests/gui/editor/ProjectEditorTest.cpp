@@ -259,6 +259,11 @@ TEST_F(ProjectEditorTest, ACellStillBeingTypedIsPricedBeforeASaveAndAskedAboutOn
     QTest::mouseClick(editor.SpeichernButton, Qt::LeftButton);
     ASSERT_EQ(sent("projekte_positionen_speichern.php"), saves + 1);
     EXPECT_EQ(sent("artikel_preisberechnen.php"), prices + 1);
+    const QLabel &status = *editor.StatusLabel;
+    ASSERT_TRUE(status.text().startsWith(QStringLiteral("Gespeichert um ")))
+        << status.text().toStdString();
+    EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.contentsRect().width())
+        << "the status fits its one line";
     EXPECT_EQ(savedCell("menge"), QStringLiteral("5.00"));
     const double perPiece = numberLocale().toDouble(grid().cell(P::StueckPreis, row));
     EXPECT_EQ(savedCell("betragnetto"), QString::number(5 * perPiece, 'f', 2));
