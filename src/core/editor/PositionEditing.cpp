@@ -1,6 +1,7 @@
 #include "core/editor/PositionEditing.h"
 
 #include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
@@ -54,14 +55,18 @@ bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
         && m_pricing.PricePosition(positions, row);
 }
 
-double PositionEditing::cellCompleted(PositionGrid &positions, int row, int column)
+double PositionEditing::cellCompleted(PositionGrid &positions, int row, int column,
+                                      const QString &before)
 {
     StringGrid &grid = positions.grid();
     const bool emptyRow = grid.cell(PositionGrid::Typ, row).isEmpty();
     // A number is made one before the row is priced with it, and the row is priced once.
-    if (column >= PositionGrid::Menge && column <= PositionGrid::MassY)
+    if (column >= PositionGrid::Menge && column <= PositionGrid::MassY) {
         grid.setCell(column, row, normalizedNumber(grid.cell(column, row)));
-    priceArticleRow(positions, row);
+        priceWithDimension(positions, row, column, before);
+    } else {
+        priceArticleRow(positions, row);
+    }
     if (column == PositionGrid::Text && emptyRow) {
         if (grid.cell(PositionGrid::Text, row).trimmed().isEmpty())
             grid.setCell(PositionGrid::Text, row, QString());
@@ -72,6 +77,37 @@ double PositionEditing::cellCompleted(PositionGrid &positions, int row, int colu
         lookUp(positions, row);
     }
     return positions.RecalculatePositions();
+}
+
+// The amount belongs to the quantity and dimensions it was priced with: a value the portal gives
+// no price for does not stay beside the amount of the one before.
+void PositionEditing::priceWithDimension(PositionGrid &positions, int row, int column,
+                                         const QString &before)
+{
+    StringGrid &grid = positions.grid();
+    if (!PositionGrid::isArticleKind(grid.cell(PositionGrid::Typ, row)))
+        return;
+    QString why; // a refusal by the portal has been shown already
+    try {
+        if (m_pricing.PricePosition(positions, row))
+            return;
+    } catch (const QuendraError &error) {
+        why = error.message() + u'\n';
+    }
+    const QString typed = grid.cell(column, row);
+    grid.setCell(column, row, before);
+    if (typed == before && why.isEmpty())
+        return;
+    const QString name = column == PositionGrid::Menge ? QStringLiteral("Menge")
+        : column == PositionGrid::MassX                ? QStringLiteral("Breite")
+                                                       : QStringLiteral("Höhe");
+    const int number = grid.cell(PositionGrid::Nummer, row).toInt();
+    m_prompts.message(QStringLiteral("Positionen"),
+                      why
+                          + QStringLiteral("Mit der %1 %2 hat die Position %3 keinen Preis; die %1 "
+                                           "steht wieder auf %4.")
+                                .arg(name, typed, QString::number(number > 0 ? number : row),
+                                     before.isEmpty() ? QStringLiteral("leer") : before));
 }
 
 void PositionEditing::lookUp(PositionGrid &positions, int row)

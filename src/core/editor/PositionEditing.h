@@ -18,9 +18,10 @@ class PositionEditing
 public:
     PositionEditing(Portal &portal, PositionPricing &pricing, ArticlePicker &picker);
 
-    // The dealer finished typing into this cell. Works on the row that was typed into,
-    // whichever cell is current by now. Returns the net total afterwards.
-    double cellCompleted(PositionGrid &positions, int row, int column);
+    // The dealer finished typing into this cell, which held the text before. Works on the row
+    // that was typed into, whichever cell is current by now. A quantity or dimension the row
+    // cannot be priced with goes back to what it was before. Returns the net total afterwards.
+    double cellCompleted(PositionGrid &positions, int row, int column, const QString &before);
 
     // A quantity or dimension as typed: two decimals; "1" for a text that is no number or a
     // negative number.
@@ -43,6 +44,7 @@ public:
 
 private:
     void lookUp(PositionGrid &positions, int row);
+    void priceWithDimension(PositionGrid &positions, int row, int column, const QString &before);
 
     Portal &m_portal;
     TDatenModul &m_datenModul;

@@ -22,10 +22,10 @@ QString TabularText::copy(const StringGrid &grid, int top, int bottom, int left,
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QList<std::pair<int, int>> TabularText::paste(StringGrid &grid, const QString &text, int row,
-                                              int column, const ColumnShown &shown)
+QList<TabularText::Written> TabularText::paste(StringGrid &grid, const QString &text, int row,
+                                               int column, const ColumnShown &shown)
 {
-    QList<std::pair<int, int>> written;
+    QList<Written> written;
     const QStringList lines = splitLines(text);
     for (int line = 0; line < lines.size(); ++line) {
         const int gridRow = row + line;
@@ -39,8 +39,8 @@ QList<std::pair<int, int>> TabularText::paste(StringGrid &grid, const QString &t
                 break;
             if (!grid.isReadOnly(gridColumn, gridRow)
                 && PositionGrid::typingAllowed(grid.cell(PositionGrid::Typ, gridRow), gridColumn)) {
+                written.append({ gridRow, gridColumn, grid.cell(gridColumn, gridRow) });
                 grid.setCell(gridColumn, gridRow, field);
-                written.append({ gridRow, gridColumn });
             }
             ++gridColumn;
         }

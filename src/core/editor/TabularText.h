@@ -20,8 +20,16 @@ QString copy(const StringGrid &grid, int top, int bottom, int left, int right,
 
 // Writes the text's fields into the grid with its first field at (column, row), a line per row,
 // as far as the grid reaches. A cell that is read-only, or that the row's kind takes no typing
-// in, keeps its text. Returns the cells written, as (grid row, column).
-QList<std::pair<int, int>> paste(StringGrid &grid, const QString &text, int row, int column,
-                                 const ColumnShown &shown);
+// in, keeps its text. Returns the cells written.
+struct Written
+{
+    int row;
+    int column;
+    QString before; // the cell's text before the paste
+
+    bool operator==(const Written &) const = default;
+};
+QList<Written> paste(StringGrid &grid, const QString &text, int row, int column,
+                     const ColumnShown &shown);
 
 } // namespace TabularText

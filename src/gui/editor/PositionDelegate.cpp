@@ -115,13 +115,15 @@ void PositionDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         text = line->text();
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
         text = plain->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    const QString before = index.data(Qt::EditRole).toString();
     model->setData(index, text, Qt::EditRole);
     // Reported once the view has closed the editor and left its commit.
     auto *self = const_cast<PositionDelegate *>(this);
     const int row = m_grid.gridRow(index.row());
     const int column = index.column();
     QMetaObject::invokeMethod(
-        self, [self, row, column] { Q_EMIT self->cellEdited(row, column); }, Qt::QueuedConnection);
+        self, [self, row, column, before] { Q_EMIT self->cellEdited(row, column, before); },
+        Qt::QueuedConnection);
 }
 
 bool PositionDelegate::eventFilter(QObject *editor, QEvent *event)

@@ -31,7 +31,7 @@ public:
 Q_SIGNALS:
     // Emitted through the event queue, so it arrives once the editor has closed and the view
     // has finished its commit.
-    void cellEdited(int gridRow, int column);
+    void cellEdited(int gridRow, int column, const QString &before);
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;

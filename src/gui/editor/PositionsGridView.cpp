@@ -137,18 +137,19 @@ void PositionsGridView::pasteText(const QString &text)
     const QModelIndex start = currentIndex();
     if (!start.isValid())
         return;
-    const auto written
+    const auto pasted
         = TabularText::paste(m_grid, text, m_grid.gridRow(start.row()), start.column(),
                              [this](int column) { return !isColumnHidden(column); });
     // Completed after the paste, as the cells of an edit are after the editor. A completion
     // compacts the rows, so each cell is followed to where its row has moved by then.
-    for (const auto &[row, column] : written) {
-        const QPersistentModelIndex cell(m_grid.index(m_grid.modelRow(row), column));
+    for (const TabularText::Written &written : pasted) {
+        const QPersistentModelIndex cell(
+            m_grid.index(m_grid.modelRow(written.row), written.column));
         QMetaObject::invokeMethod(
             this,
-            [this, cell] {
+            [this, cell, before = written.before] {
                 if (cell.isValid())
-                    Q_EMIT cellEdited(m_grid.gridRow(cell.row()), cell.column());
+                    Q_EMIT cellEdited(m_grid.gridRow(cell.row()), cell.column(), before);
             },
             Qt::QueuedConnection);
     }

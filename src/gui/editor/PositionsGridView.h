@@ -33,7 +33,7 @@ public:
     void finishTyping();
 
 Q_SIGNALS:
-    void cellEdited(int gridRow, int column);
+    void cellEdited(int gridRow, int column, const QString &before);
     void rowMoved();
     // A Ctrl shortcut of a position command.
     void commandKey(PositionCommand command);

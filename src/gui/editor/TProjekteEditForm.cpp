@@ -399,17 +399,17 @@ void TProjekteEditForm::removeAddress()
     changed();
 }
 
-void TProjekteEditForm::cellEdited(int row, int column)
+void TProjekteEditForm::cellEdited(int row, int column, const QString &before)
 {
     if (!Editable)
         return;
     changed();
     // Completed in the row it was typed into, even if rows were inserted above it meanwhile.
     const QPersistentModelIndex cell(m_grid->index(m_grid->modelRow(row), column));
-    runInTurn([this, cell] {
+    runInTurn([this, cell, before] {
         if (cell.isValid())
-            showTotal(
-                m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()), cell.column()));
+            showTotal(m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
+                                               cell.column(), before));
     });
 }
 

@@ -104,7 +104,7 @@ private:
     void showPrintPreview();
     void chooseAddress(int row);
     void removeAddress();
-    void cellEdited(int row, int column);
+    void cellEdited(int row, int column, const QString &before);
     void runCommand(PositionCommand command);
     bool commandChangesPositions(PositionCommand command);
     void copyPositions();

@@ -1,5 +1,6 @@
 #include "core/editor/PositionEditing.h"
 
+#include "CannedPortal.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -75,8 +76,9 @@ protected:
     }
     double type(int row, int column, const QString &text)
     {
+        const QString before = grid.cell(column, row);
         grid.setCell(column, row, text);
-        return editing.cellCompleted(positions, row, column);
+        return editing.cellCompleted(positions, row, column, before);
     }
     static qsizetype prices()
     {
@@ -139,12 +141,18 @@ TEST_F(PositionEditingAgainstThePortal, TypedNumbersTextsAndQuantities)
     EXPECT_DOUBLE_EQ(total, RoundDigits(shown, -2));
 
     // Letters in a width give 1, which the portal refuses for this article: the dealer is
-    // told, and the row keeps its price.
+    // told, and the row keeps its price and the width it was priced with.
     const QString amount = grid.cell(P::BetragNetto, 1);
+    const QString width = grid.cell(P::MassX, 1);
     type(1, P::MassX, QStringLiteral("breit"));
-    EXPECT_EQ(grid.cell(P::MassX, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.cell(P::MassX, 1), width);
     ASSERT_EQ(prompts.answerErrors.size(), 1);
     EXPECT_TRUE(prompts.answerErrors.first().contains(QStringLiteral("Breite von 1 cm")));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.first().text,
+              QStringLiteral("Mit der Breite 1 hat die Position 1 keinen Preis; die Breite steht "
+                             "wieder auf %1.")
+                  .arg(width));
     EXPECT_EQ(grid.cell(P::BetragNetto, 1), amount);
 
     // A text in an empty row makes a text row, blanks nothing.
@@ -225,6 +233,47 @@ TEST_F(PositionEditingAgainstThePortal, TheCopyBufferAndAProjectHoldAtMost999Pos
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("höchstens 999")));
     EXPECT_EQ(grid.cell(P::Text, 1), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// The price request of a new quantity fails and the dealer gives up: the quantity goes back to
+// the one the amount was priced with, and he is told why.
+TEST(PositionEditingAgainstFaults, AQuantityWithoutAPriceGoesBackToTheOneBefore)
+{
+    CannedPortal portal;
+    portal.notice.cancelWhenShown = true;
+    portal.answer("programm/funktionen_xml/artikel/artikel_preisberechnen.php", "kaputt",
+                  "text/plain", 500);
+    TakesWhatIsOffered properties;
+    ChosenArticles picker;
+    PositionPricing pricing(*portal.portal, properties);
+    PositionEditing editing(*portal.portal, pricing, picker);
+    StringGrid grid(P::kColumns);
+    grid.setGridRowCount(P::kRows);
+    grid.setFixedRows(1);
+    PositionGrid positions(grid);
+    grid.setCell(P::Typ, 1, QStringLiteral("1"));
+    grid.setCell(P::ArtikelID, 1, QStringLiteral("7"));
+    grid.setCell(P::Nummer, 1, QStringLiteral("001"));
+    grid.setCell(P::Menge, 1, QStringLiteral("2,00"));
+    grid.setCell(P::BetragNetto, 1, QStringLiteral("44,10"));
+
+    grid.setCell(P::Menge, 1, QStringLiteral("5"));
+    const double total = editing.cellCompleted(positions, 1, P::Menge, QStringLiteral("2,00"));
+    EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("2,00"));
+    EXPECT_EQ(grid.cell(P::BetragNetto, 1), QStringLiteral("44,10"));
+    EXPECT_DOUBLE_EQ(total, 44.10);
+    EXPECT_EQ(portal.hits("programm/funktionen_xml/artikel/artikel_preisberechnen.php"), 1);
+    ASSERT_EQ(portal.prompts.messages.size(), 1);
+    const QString told = portal.prompts.messages.first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral(
+        "Mit der Menge 5,00 hat die Position 1 keinen Preis; die Menge steht wieder auf 2,00.")))
+        << told.toStdString();
 }
 
 } // namespace

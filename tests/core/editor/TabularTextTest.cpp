@@ -43,9 +43,9 @@ TEST_F(TabularTextTest, PastesIntoTheCellsThatTakeTyping)
 {
     const auto written = TabularText::paste(grid, QStringLiteral("A1\t5\t3\r\nB2\t7\nC3\t9\n"), 2,
                                             P::Matchcode, shown);
-    const QList<std::pair<int, int>> expected { { 2, P::Menge },
-                                                { 3, P::Matchcode },
-                                                { 3, P::Text } };
+    const QList<TabularText::Written> expected { { 2, P::Menge, QStringLiteral("2,00") },
+                                                 { 3, P::Matchcode, QString() },
+                                                 { 3, P::Text, QString() } };
     EXPECT_EQ(written, expected);
     // An article's number and description stay; its quantity takes the third field.
     EXPECT_EQ(grid.cell(P::Matchcode, 2), QStringLiteral("HS-1-B"));
