@@ -231,6 +231,17 @@ void PositionGrid::load(const Answer &answer)
     });
 }
 
+void PositionGrid::restoreRows(const QList<QStringList> &rows)
+{
+    m_grid.refill(kRows, 1, [&] {
+        for (int i = 0; i < kCaptions.size(); ++i)
+            m_grid.setCell(kFirstVisibleColumn + i, 0, kCaptions[i]);
+        for (int row = 1; row < kRows && row <= rows.size(); ++row)
+            for (int column = 0; column < kColumns && column < rows[row - 1].size(); ++column)
+                m_grid.setCell(column, row, rows[row - 1][column]);
+    });
+}
+
 void PositionGrid::FillArticleRow(int row, const AnswerRecord &article, bool accessory)
 {
     const auto set = [&](int column, const QString &text) { m_grid.setCell(column, row, text); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Answer;
 class AnswerRecord;
@@ -70,6 +71,9 @@ public:
     // Fills the grid from the positions answer: the first 999 positions, then empty rows up to
     // 1000. Throws AnswerError for a count or a kind that is no integer.
     void load(const Answer &answer);
+    // Puts back rows kept by the journal, every column's cell from grid row 1 on, as far as a
+    // project reaches. Recalculate afterwards.
+    void restoreRows(const QList<QStringList> &rows);
     // Fills a row from the article detail answer, before it is priced.
     void FillArticleRow(int row, const AnswerRecord &article, bool accessory);
 

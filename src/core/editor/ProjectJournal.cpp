@@ -1,0 +1,151 @@
+#include "core/editor/ProjectJournal.h"
+
+#include "core/common/StringGrid.h"
+#include "core/settings/AtomicFile.h"
+#include "core/settings/PlainFileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kFormat = QStringLiteral("Quendra Tellaro Projektjournal");
+constexpr int kFormatVersion = 1;
+// Far above what a project of 999 positions writes; a bigger file is no journal of ours.
+constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+
+QJsonObject headerObject(const ProjectHeader &header)
+{
+    return { { QStringLiteral("AdressID"), QString::number(header.AdressID) },
+             { QStringLiteral("Dokumentenbezeichnung"), header.Dokumentenbezeichnung },
+             { QStringLiteral("Datum"), header.Datum },
+             { QStringLiteral("Komission"), header.Komission },
+             { QStringLiteral("Sachbearbeiter"), header.Sachbearbeiter },
+             { QStringLiteral("Lieferart"), header.Lieferart },
+             { QStringLiteral("Kundenanschrift"), header.Kundenanschrift },
+             { QStringLiteral("Adressanschrift"), header.Adressanschrift } };
+}
+
+ProjectHeader headerFrom(const QJsonObject &object)
+{
+    ProjectHeader header;
+    header.AdressID = object.value(QStringLiteral("AdressID")).toString().toLongLong();
+    header.Dokumentenbezeichnung = object.value(QStringLiteral("Dokumentenbezeichnung")).toString();
+    header.Datum = object.value(QStringLiteral("Datum")).toString();
+    header.Komission = object.value(QStringLiteral("Komission")).toString();
+    header.Sachbearbeiter = object.value(QStringLiteral("Sachbearbeiter")).toString();
+    header.Lieferart = object.value(QStringLiteral("Lieferart")).toInt();
+    header.Kundenanschrift = object.value(QStringLiteral("Kundenanschrift")).toString();
+    header.Adressanschrift = object.value(QStringLiteral("Adressanschrift")).toString();
+    return header;
+}
+
+bool rowHoldsAnything(const StringGrid &grid, int row)
+{
+    for (int column = 0; column < grid.gridColumnCount(); ++column)
+        if (!grid.cellView(column, row).isEmpty())
+            return true;
+    return false;
+}
+
+ProjectJournal::Kept refused(const QString &problem)
+{
+    return { std::nullopt, problem };
+}
+
+} // namespace
+
+ProjectJournal::ProjectJournal(const QString &programDir, const QString &dealer,
+                               qlonglong projectId)
+    : m_file(QDir(programDir)
+                 .filePath(QStringLiteral("Journal/")
+                           + plainFileName(dealer + u'-' + QString::number(projectId)
+                                           + QStringLiteral(".json"))))
+{
+}
+
+bool ProjectJournal::exists() const
+{
+    return QFileInfo::exists(m_file);
+}
+
+void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid) const
+{
+    int last = grid.gridRowCount() - 1;
+    while (last >= 1 && !rowHoldsAnything(grid, last))
+        --last;
+    QJsonArray rows;
+    for (int row = 1; row <= last; ++row) {
+        QJsonArray cells;
+        for (int column = 0; column < grid.gridColumnCount(); ++column)
+            cells.append(grid.cell(column, row));
+        rows.append(cells);
+    }
+    const QJsonObject journal { { QStringLiteral("Format"), kFormat },
+                                { QStringLiteral("Version"), kFormatVersion },
+                                { QStringLiteral("Geschrieben"),
+                                  QDateTime::currentDateTime().toString(Qt::ISODate) },
+                                { QStringLiteral("Kopf"), headerObject(header) },
+                                { QStringLiteral("Zeilen"), rows } };
+    QDir().mkpath(QFileInfo(m_file).path());
+    saveFileAtomically(m_file, QJsonDocument(journal).toJson(QJsonDocument::Compact));
+}
+
+ProjectJournal::Kept ProjectJournal::read() const
+{
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
+    if (file.size() > kMostBytes)
+        return refused(QStringLiteral("die Datei ist zu groß"));
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonObject journal = document.object();
+    if (error.error != QJsonParseError::NoError || !document.isObject()
+        || journal.value(QStringLiteral("Format")).toString() != kFormat)
+        return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+    if (journal.value(QStringLiteral("Version")).toInt() != kFormatVersion)
+        return refused(QStringLiteral("die Datei stammt von einer anderen Programmversion"));
+    State state;
+    state.written = QDateTime::fromString(journal.value(QStringLiteral("Geschrieben")).toString(),
+                                          Qt::ISODate);
+    state.header = headerFrom(journal.value(QStringLiteral("Kopf")).toObject());
+    for (const QJsonValue &row : journal.value(QStringLiteral("Zeilen")).toArray()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells.append(cell.toString());
+        state.rows.append(cells);
+    }
+    if (!state.written.isValid())
+        return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+    return { state, QString() };
+}
+
+void ProjectJournal::remove() const
+{
+    QFile::remove(m_file);
+}
+
+QString ProjectJournal::setAside() const
+{
+    const QString aside = m_file + QStringLiteral(".beiseite");
+    QFile::remove(aside);
+    QFile::rename(m_file, aside);
+    return aside;
+}
+
+void ProjectJournal::takeEditedFields(ProjectHeader &header, const ProjectHeader &kept)
+{
+    header.AdressID = kept.AdressID;
+    header.Dokumentenbezeichnung = kept.Dokumentenbezeichnung;
+    header.Datum = kept.Datum;
+    header.Komission = kept.Komission;
+    header.Sachbearbeiter = kept.Sachbearbeiter;
+    header.Lieferart = kept.Lieferart;
+    header.Kundenanschrift = kept.Kundenanschrift;
+    header.Adressanschrift = kept.Adressanschrift;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/editor/ProjectHeader.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class StringGrid;
+
+// The project as the editor shows it while it holds unsaved changes (header, addresses, every
+// position row's cells), kept in a file of the program folder so that a crash or a killed
+// program loses at most the last second of the dealer's work. One file per dealer and project.
+class ProjectJournal
+{
+public:
+    struct State
+    {
+        ProjectHeader header;
+        QList<QStringList> rows; // grid rows from 1 on, every column's cell
+        QDateTime written;
+    };
+    // What a journal file holds, or why it cannot be taken (torn, or of another format).
+    struct Kept
+    {
+        std::optional<State> state;
+        QString problem;
+    };
+
+    ProjectJournal(const QString &programDir, const QString &dealer, qlonglong projectId);
+
+    const QString &filePath() const { return m_file; }
+    bool exists() const;
+
+    // Writes the header and the grid's rows up to the last one holding anything, atomically.
+    // Throws FileError.
+    void write(const ProjectHeader &header, const StringGrid &grid) const;
+    Kept read() const;
+    // The work is saved or deliberately dropped.
+    void remove() const;
+    // Moves the file aside, replacing an earlier copy set aside; returns where it went.
+    QString setAside() const;
+
+    // The fields of a kept header the dealer can change; the others stay as the portal says.
+    static void takeEditedFields(ProjectHeader &header, const ProjectHeader &kept);
+
+private:
+    QString m_file;
+};

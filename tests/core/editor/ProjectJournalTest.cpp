@@ -1,0 +1,128 @@
+#include "core/editor/ProjectJournal.h"
+
+#include "core/common/StringGrid.h"
+#include "core/editor/PositionGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+
+class ProjectJournalTest : public ::testing::Test
+{
+protected:
+    ProjectJournalTest()
+    {
+        grid.setGridRowCount(P::kRows);
+        grid.setFixedRows(1);
+        header.KundenID = 4;
+        header.Bearbeiter = QStringLiteral("K10001@PC1");
+        header.AdressID = 12;
+        header.Dokumentenbezeichnung = QStringLiteral("Angebot Müller");
+        header.Datum = QStringLiteral("14.12.2026");
+        header.Komission = QStringLiteral("Bauabschnitt \"2\"");
+        header.Lieferart = 2;
+        header.Adressanschrift = QStringLiteral("Hof 3\r\n12345 Dorf");
+    }
+    void writeFile(const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(journal.filePath()).path());
+        QFile file(journal.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir home;
+    ProjectJournal journal { home.path(), QStringLiteral("K10001"), 77 };
+    StringGrid grid { P::kColumns };
+    ProjectHeader header;
+};
+
+// What is written comes back cell for cell, up to the last row holding anything, and the
+// header's fields the dealer edits; the lock and the customer stay the portal's.
+TEST_F(ProjectJournalTest, KeepsTheHeaderAndEveryCellUpToTheLastRowInUse)
+{
+    grid.setCell(P::Typ, 1, QStringLiteral("1"));
+    grid.setCell(P::Text, 1, QStringLiteral("PU-geschäumt\r\nProfilhöhe 39 mm"));
+    grid.setCell(P::Menge, 1, QStringLiteral("2,50"));
+    grid.setCell(P::EigenschaftenWerte, 1, QStringLiteral("farbe\tweiß"));
+    grid.setCell(P::Text, 3, QStringLiteral("typed, not yet completed"));
+    EXPECT_FALSE(journal.exists());
+    journal.write(header, grid);
+    ASSERT_TRUE(journal.exists());
+    EXPECT_TRUE(journal.filePath().startsWith(home.path() + QStringLiteral("/Journal/")));
+
+    const ProjectJournal::Kept kept = journal.read();
+    ASSERT_TRUE(kept.state) << kept.problem.toStdString();
+    ASSERT_EQ(kept.state->rows.size(), 3);
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 0; column < P::kColumns; ++column)
+            EXPECT_EQ(kept.state->rows[row - 1].value(column), grid.cell(column, row))
+                << row << "/" << column;
+    EXPECT_LE(qAbs(kept.state->written.secsTo(QDateTime::currentDateTime())), 5);
+
+    ProjectHeader fromPortal;
+    fromPortal.KundenID = 9;
+    fromPortal.Bearbeiter = QStringLiteral("K10001@PC2");
+    ProjectJournal::takeEditedFields(fromPortal, kept.state->header);
+    EXPECT_EQ(fromPortal.KundenID, 9);
+    EXPECT_EQ(fromPortal.Bearbeiter, QStringLiteral("K10001@PC2"));
+    EXPECT_EQ(fromPortal.AdressID, 12);
+    EXPECT_EQ(fromPortal.Dokumentenbezeichnung, header.Dokumentenbezeichnung);
+    EXPECT_EQ(fromPortal.Datum, header.Datum);
+    EXPECT_EQ(fromPortal.Komission, header.Komission);
+    EXPECT_EQ(fromPortal.Lieferart, 2);
+    EXPECT_EQ(fromPortal.Adressanschrift, header.Adressanschrift);
+
+    // Put back into a grid, the rows are as they were.
+    StringGrid restored(P::kColumns);
+    PositionGrid(restored).restoreRows(kept.state->rows);
+    EXPECT_EQ(restored.gridRowCount(), P::kRows);
+    EXPECT_EQ(restored.cell(P::Text, 1), grid.cell(P::Text, 1));
+    EXPECT_EQ(restored.cell(P::Text, 3), grid.cell(P::Text, 3));
+
+    journal.remove();
+    EXPECT_FALSE(journal.exists());
+}
+
+// A torn file, one of another format or version, or no JSON at all is refused with a reason;
+// set aside, it replaces the copy set aside before and leaves the place free.
+TEST_F(ProjectJournalTest, ATornOrForeignFileIsRefusedAndSetAside)
+{
+    journal.write(header, grid);
+    QFile file(journal.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    QByteArray otherVersion = whole;
+    otherVersion.replace("\"Version\":1", "\"Version\":2");
+    ASSERT_NE(otherVersion, whole);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *problem;
+    } cases[] = {
+        { "torn", whole.left(whole.size() / 2), "unvollständig" },
+        { "another version", otherVersion, "anderen Programmversion" },
+        { "no journal", QByteArray(R"({"Format":"etwas"})"), "unvollständig" },
+        { "empty", QByteArray(), "unvollständig" },
+    };
+    for (const auto &c : cases) {
+        writeFile(c.bytes);
+        const ProjectJournal::Kept kept = journal.read();
+        EXPECT_FALSE(kept.state) << c.what;
+        EXPECT_TRUE(kept.problem.contains(QString::fromUtf8(c.problem))) << c.what;
+        const QString aside = journal.setAside();
+        EXPECT_FALSE(journal.exists()) << c.what;
+        QFile kept2(aside);
+        ASSERT_TRUE(kept2.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(kept2.readAll(), c.bytes) << c.what;
+    }
+}
+
+} // namespace
