@@ -8,6 +8,7 @@
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/Portal.h"
 #include "core/editor/DeliveryAddresses.h"
+#include "core/editor/JournalWriter.h"
 #include "core/editor/MultiEntry.h"
 #include "core/editor/PositionCommands.h"
 #include "core/editor/PositionEditing.h"
@@ -15,6 +16,7 @@
 #include "core/editor/PositionPricing.h"
 #include "core/editor/PositionsModel.h"
 #include "core/editor/ProjectDocument.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
@@ -29,6 +31,7 @@
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +82,13 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , m_commands(std::make_unique<PositionCommands>(portal, *m_editing, *m_pricing, *m_picker,
                                                     *TextDialog))
     , m_multiEntry(std::make_unique<MultiEntry>(portal, *m_picker, *Eigenschaften))
+    , m_journal(std::make_unique<JournalWriter>(
+          [this] {
+              ProjectHeader shown = m_header;
+              StammdatenPage->readInto(shown);
+              return shown;
+          },
+          *m_grid))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);
     Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(m_datenModul, m_prompts, this);
@@ -222,7 +232,42 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
     }
     showTotal(m_positions->RecalculatePositions());
     m_modified = false;
+    m_journal->open(Editable ? std::make_unique<ProjectJournal>(m_datenModul.ProgramDir,
+                                                                m_datenModul.Benutzer, projectId)
+                             : nullptr);
+    if (Editable)
+        offerJournal();
     return true;
+}
+
+void TProjekteEditForm::offerJournal()
+{
+    const ProjectJournal &journal = *m_journal->journal();
+    if (!journal.exists())
+        return;
+    const ProjectJournal::Kept kept = journal.read();
+    if (!kept.state) {
+        const QString aside = journal.setAside();
+        m_prompts.message(windowTitle(),
+                          QStringLiteral("Die nicht gespeicherten Änderungen dieses Projekts "
+                                         "konnten nicht gelesen werden: %1. Die Datei wurde "
+                                         "beiseitegelegt: %2")
+                              .arg(kept.problem, QDir::toNativeSeparators(aside)));
+        return;
+    }
+    if (!m_prompts.question(
+            windowTitle(),
+            QStringLiteral("Für dieses Projekt gibt es nicht gespeicherte "
+                           "Änderungen vom %1. Wiederherstellen?")
+                .arg(kept.state->written.toString(QStringLiteral("dd.MM.yyyy HH:mm"))))) {
+        journal.setAside(); // one copy stays, never deleted unasked
+        return;
+    }
+    ProjectJournal::takeEditedFields(m_header, kept.state->header);
+    StammdatenPage->show(m_header);
+    m_positions->restoreRows(kept.state->rows);
+    showTotal(m_positions->RecalculatePositions());
+    changed(); // "Speichern" sends what was restored
 }
 
 bool TProjekteEditForm::loadPositions(qlonglong projectId)
@@ -286,6 +331,7 @@ bool TProjekteEditForm::save()
         return false;
     }
     m_modified = false;
+    m_journal->discard();
     StatusLabel->setText(QStringLiteral("Gespeichert um %1 Uhr.")
                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     return true;
@@ -312,6 +358,7 @@ void TProjekteEditForm::done(int result)
             break;
         }
         case Prompts::Reply::No:
+            m_journal->discard(); // dropped deliberately
             break;
         case Prompts::Reply::Cancel:
             return;
@@ -324,6 +371,7 @@ void TProjekteEditForm::done(int result)
     if (m_opened)
         guarded([this] { m_document->releaseLock(ProjectId, m_header); });
     m_opened = false;
+    m_journal->close();
     m_pendingWork.clear(); // the positions it was for are closed
     m_modified = false;
     QDialog::done(result);
@@ -477,8 +525,11 @@ void TProjekteEditForm::runInTurn(std::function<void()> work)
     if (m_working)
         return; // the piece under way takes it up when it is done
     const QScopedValueRollback working(m_working, true);
-    while (!m_pendingWork.isEmpty())
+    while (!m_pendingWork.isEmpty()) {
         guarded(m_pendingWork.takeFirst());
+        if (m_modified)
+            m_journal->changed(); // the state the piece ended with
+    }
 }
 
 void TProjekteEditForm::showTotal(double total)
@@ -489,6 +540,7 @@ void TProjekteEditForm::showTotal(double total)
 void TProjekteEditForm::changed()
 {
     m_modified = true;
+    m_journal->changed();
     if (!StatusLabel->text().isEmpty()) // an empty label would be repainted all the same
         StatusLabel->clear();
 }

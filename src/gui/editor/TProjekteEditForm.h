@@ -13,6 +13,7 @@ class AddressesPage;
 class BrowserPicker;
 class DeliveryAddresses;
 class MasterDataPage;
+class JournalWriter;
 class MultiEntry;
 class PositionCommands;
 class PositionEditing;
@@ -98,6 +99,8 @@ private:
     QWidget *buildPositionsPage();
     // Loads the positions; false when they did not come (the dealer was told why).
     bool loadPositions(qlonglong projectId);
+    // Unsaved changes kept from an earlier run are offered back.
+    void offerJournal();
     void EnableEditing();
     void DisableEditing();
     void pageShown(int index);
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<PositionEditing> m_editing;
     std::unique_ptr<PositionCommands> m_commands;
     std::unique_ptr<MultiEntry> m_multiEntry;
+    std::unique_ptr<JournalWriter> m_journal;
     PositionClipboard m_clipboard; // kept for the whole run, across projects
     ProjectHeader m_header;
     bool m_opened = false; // a project is shown whose lock may be ours

@@ -4,6 +4,7 @@
 #include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/ProjectJournal.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/AddressesPage.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +288,81 @@ TEST_F(ProjectEditorTest, ACellStillBeingTypedIsPricedBeforeASaveAndAskedAboutOn
     const qsizetype afterClose = sent("artikel_preisberechnen.php");
     letEventsRun(100);
     EXPECT_EQ(sent("artikel_preisberechnen.php"), afterClose);
+}
+
+// Unsaved changes are kept in a journal about a second after they are made; what a crash left
+// there is offered back on the next opening: "Ja" shows it as changed, "Nein" keeps the
+// portal's state and sets the journal aside. A save or a deliberate "Nein" on closing ends it.
+TEST_F(ProjectEditorTest, AJournalKeepsUnsavedWorkUntilItIsSavedOrDropped)
+{
+    const qlonglong id = freeProject();
+    const ProjectJournal journal(datenModul.ProgramDir, datenModul.Benutzer, id);
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+    int row = 1;
+    while (!grid().cell(P::Typ, row).isEmpty() && grid().cell(P::Typ, row) != QStringLiteral("1"))
+        ++row;
+    ASSERT_EQ(grid().cell(P::Typ, row), QStringLiteral("1"));
+    const QString quantity = grid().cell(P::Menge, row);
+    typeInto(row, P::Menge, QStringLiteral("17"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, row) == QStringLiteral("17,00"); }));
+    const QString amount = grid().cell(P::BetragNetto, row);
+    QTest::keyClicks(editor.StammdatenPage->KomissionEdit, QStringLiteral(" Nachtrag"));
+    const QString commission = editor.StammdatenPage->KomissionEdit->text();
+    ASSERT_TRUE(waitUntil([&] { return journal.exists(); }, 3000));
+    letEventsRun(1200); // the last change written too
+    QFile file(journal.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray leftByACrash = file.readAll();
+    file.close();
+
+    // "Nein" on closing drops the work and its journal.
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+    ASSERT_FALSE(editor.isVisible());
+    EXPECT_FALSE(journal.exists());
+
+    // What a crash leaves: "Nein" keeps the portal's state and sets the journal aside.
+    const auto crashLeft = [&] {
+        QFile again(journal.filePath());
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        again.write(leftByACrash);
+    };
+    crashLeft();
+    prompts.questions.clear();
+    prompts.answers = { false };
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions.first().text.startsWith(
+        QStringLiteral("Für dieses Projekt gibt es nicht gespeicherte Änderungen vom ")));
+    EXPECT_TRUE(prompts.questions.first().text.endsWith(QStringLiteral(". Wiederherstellen?")));
+    EXPECT_TRUE(prompts.questions.first().defaultYes);
+    EXPECT_EQ(grid().cell(P::Menge, row), quantity);
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_FALSE(journal.exists());
+    EXPECT_TRUE(QFile::exists(journal.filePath() + QStringLiteral(".beiseite")));
+    editor.reject();
+
+    // "Ja": the kept state, marked changed, and a save sends it and ends the journal.
+    crashLeft();
+    prompts.answers = { true };
+    ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+    editor.show();
+    EXPECT_EQ(grid().cell(P::Menge, row), QStringLiteral("17,00"));
+    EXPECT_EQ(grid().cell(P::BetragNetto, row), amount);
+    EXPECT_EQ(editor.StammdatenPage->KomissionEdit->text(), commission);
+    EXPECT_TRUE(editor.isModified());
+    editor.SpeichernButton->click();
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_FALSE(journal.exists());
+    EXPECT_EQ(lastFields(QStringLiteral("projekte_positionen_speichern.php"))
+                  .value(QStringLiteral("menge") + QString::number(row)),
+              QStringLiteral("17.00"));
+    EXPECT_EQ(
+        lastFields(QStringLiteral("projekte_speichern.php")).value(QStringLiteral("komission")),
+        commission);
+    editor.ZurueckButton->click();
+    EXPECT_FALSE(editor.isVisible());
 }
 
 TEST_F(ProjectEditorTest, ChangesAreNotDroppedWithoutAskingAndAnAddressIsChosenAndRemoved)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/editor/ProjectHeader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class ProjectJournal;
+class StringGrid;
+
+// Keeps the open project's journal up to date while it has unsaved changes: a change is written
+// a moment after it, then at most about once a second, so that typing never waits for the disk
+// and a crash loses at most the last second.
+class JournalWriter : public QObject
+{
+public:
+    JournalWriter(std::function<ProjectHeader()> shownHeader, const StringGrid &grid,
+                  QObject *parent = nullptr);
+    ~JournalWriter() override;
+
+    // The journal of the project now open; null when none is kept (a project only shown).
+    void open(std::unique_ptr<ProjectJournal> journal);
+    ProjectJournal *journal() const { return m_journal.get(); }
+    // The project changed: it is written soon.
+    void changed();
+    // The work was saved or deliberately dropped: the journal goes, nothing more is written.
+    void discard();
+    // The project closes with its journal as it is.
+    void close();
+
+private:
+    void write();
+
+    std::function<ProjectHeader()> m_shownHeader;
+    const StringGrid &m_grid;
+    std::unique_ptr<ProjectJournal> m_journal;
+    QTimer m_timer;
+    QElapsedTimer m_sinceWritten;
+    bool m_failureLogged = false;
+};
