@@ -5,6 +5,7 @@
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/common/ModalWindows.h"
+#include "gui/common/QtGerman.h"
 #include "gui/common/QtPrompts.h"
 #include "gui/common/RetryDialog.h"
 #include "gui/common/TFehlermeldungForm.h"
@@ -12,7 +13,6 @@
 #include "gui/mainwindow/TMainForm.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -25,11 +25,8 @@ int main(int argc, char *argv[])
     Log::start(TDatenModul::programDirectory());
     qCInfo(lcMainWindow) << "started, version" << PROJECT_VERSION;
 
-    // Qt's own German texts, so that no dialog shows an English button.
     QTranslator qtGerman;
-    if (qtGerman.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtGerman);
+    installQtGerman(qtGerman);
 
     TFehlermeldungForm fehlermeldungForm;
     QtPrompts prompts(fehlermeldungForm);

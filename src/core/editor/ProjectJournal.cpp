@@ -138,6 +138,13 @@ QString ProjectJournal::setAside() const
     return aside;
 }
 
+QString ProjectJournal::restoreQuestion(const QDateTime &written)
+{
+    return QStringLiteral("Für dieses Projekt gibt es nicht gespeicherte Änderungen vom %1. "
+                          "Wiederherstellen?")
+        .arg(written.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}
+
 void ProjectJournal::takeEditedFields(ProjectHeader &header, const ProjectHeader &kept)
 {
     header.AdressID = kept.AdressID;

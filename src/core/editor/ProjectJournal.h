@@ -43,6 +43,9 @@ public:
     // Moves the file aside, replacing an earlier copy set aside; returns where it went.
     QString setAside() const;
 
+    // What the dealer is asked when he opens a project whose journal was written then.
+    static QString restoreQuestion(const QDateTime &written);
+
     // The fields of a kept header the dealer can change; the others stay as the portal says.
     static void takeEditedFields(ProjectHeader &header, const ProjectHeader &kept);
 

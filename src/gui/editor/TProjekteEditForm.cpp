@@ -255,11 +255,7 @@ void TProjekteEditForm::offerJournal()
                               .arg(kept.problem, QDir::toNativeSeparators(aside)));
         return;
     }
-    if (!m_prompts.question(
-            windowTitle(),
-            QStringLiteral("Für dieses Projekt gibt es nicht gespeicherte "
-                           "Änderungen vom %1. Wiederherstellen?")
-                .arg(kept.state->written.toString(QStringLiteral("dd.MM.yyyy HH:mm"))))) {
+    if (!m_prompts.question(windowTitle(), ProjectJournal::restoreQuestion(kept.state->written))) {
         journal.setAside(); // one copy stays, never deleted unasked
         return;
     }

@@ -11,12 +11,16 @@
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/ReportPainter.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/PropertiesDialog.h"
 #include "gui/articles/TArtikelEditForm.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/common/QtGerman.h"
+#include "gui/common/QtPrompts.h"
+#include "gui/common/TFehlermeldungForm.h"
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/PositionButtons.h"
 #include "gui/editor/PositionsGridView.h"
@@ -31,6 +35,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <iostream>
 
@@ -107,6 +113,25 @@ void saveArticleWindows(TMainForm &mainForm, const QString &target, int &status)
     browser.close();
 }
 
+// The question unsaved work left by a crash brings up when its project is opened again.
+void saveRestoreQuestion(TProjekteEditForm &editor, const QString &target, int &status)
+{
+    TFehlermeldungForm errorWindow;
+    QtPrompts prompts(errorWindow, &editor);
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        grabber.stop();
+        save(*question, target, "20-journal-wiederherstellen", status);
+        question->reject();
+    });
+    grabber.start(50);
+    prompts.question(editor.windowTitle(),
+                     ProjectJournal::restoreQuestion(QDateTime(QDate(2026, 12, 14), QTime(9, 41))));
+}
+
 // The project editor's pages with a project of every kind of row, and the create dialog.
 void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
 {
@@ -125,6 +150,7 @@ void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
     save(editor, target, "14-projekt-adressen", status);
     editor.showPage(QStringLiteral("Positionen"));
     save(editor, target, "15-projekt-positionen", status);
+    saveRestoreQuestion(editor, target, status);
 
     TProjekteEditFormPositionenText &text = *editor.TextDialog;
     text.ZellentextMemo->setPlainText(
@@ -259,6 +285,8 @@ int main(int argc, char *argv[])
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator qtGerman;
+    installQtGerman(qtGerman); // the buttons of Qt's dialogs as the program shows them
     if (argc != 2) {
         std::cerr << "Aufruf: quendra-screenshots ZIELORDNER\n";
         return 2;
