@@ -10,9 +10,11 @@
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -189,5 +191,31 @@ void RecalculateProjectOf999(benchmark::State &state)
     }
 }
 BENCHMARK(RecalculateProjectOf999)->Unit(benchmark::kMillisecond);
+
+// One write of the crash journal of a project of 999 described article rows, as the editor
+// makes it about a second after a change.
+void WriteJournalOf999(benchmark::State &state)
+{
+    StringGrid grid(PositionGrid::kColumns);
+    grid.setGridRowCount(PositionGrid::kRows);
+    for (int row = 1; row < PositionGrid::kRows; ++row) {
+        grid.setCell(PositionGrid::Typ, row, QStringLiteral("3"));
+        grid.setCell(PositionGrid::ArtikelID, row, QString::number(1000 + row));
+        grid.setCell(PositionGrid::Matchcode, row, QStringLiteral("RP-39-PU"));
+        grid.setCell(PositionGrid::Text, row,
+                     QStringLiteral("Alu-Rollladenprofil AR 39 PU-geschäumt\r\nProfilhöhe 39 mm"));
+        grid.setCell(PositionGrid::EigenschaftenWerte, row, QStringLiteral("farbe\tweiß"));
+        grid.setCell(PositionGrid::Menge, row, QStringLiteral("2,00"));
+        grid.setCell(PositionGrid::MassX, row, QStringLiteral("120,00"));
+        grid.setCell(PositionGrid::MassY, row, QStringLiteral("150,00"));
+        grid.setCell(PositionGrid::BetragNetto, row, QStringLiteral("116,92"));
+    }
+    QTemporaryDir home;
+    const ProjectJournal journal(home.path(), QStringLiteral("K10001"), 1);
+    const ProjectHeader header;
+    for (auto _ : state)
+        journal.write(header, grid);
+}
+BENCHMARK(WriteJournalOf999)->Unit(benchmark::kMillisecond);
 
 } // namespace

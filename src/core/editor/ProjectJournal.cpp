@@ -15,6 +15,8 @@ namespace {
 
 const QString kFormat = QStringLiteral("Quendra Tellaro Projektjournal");
 constexpr int kFormatVersion = 1;
+// More than the positions grid has.
+constexpr int kMostColumns = 64;
 // Far above what a project of 999 positions writes; a bigger file is no journal of ours.
 constexpr qint64 kMostBytes = 64 * 1024 * 1024;
 
@@ -78,11 +80,13 @@ void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid) 
     int last = grid.gridRowCount() - 1;
     while (last >= 1 && !rowHoldsAnything(grid, last))
         --last;
+    // A row holds its cells that are not empty, by column: most of a row's columns are.
     QJsonArray rows;
     for (int row = 1; row <= last; ++row) {
-        QJsonArray cells;
+        QJsonObject cells;
         for (int column = 0; column < grid.gridColumnCount(); ++column)
-            cells.append(grid.cell(column, row));
+            if (const QString text = grid.cell(column, row); !text.isEmpty())
+                cells.insert(QString::number(column), text);
         rows.append(cells);
     }
     const QJsonObject journal { { QStringLiteral("Format"), kFormat },
@@ -115,9 +119,15 @@ ProjectJournal::Kept ProjectJournal::read() const
                                           Qt::ISODate);
     state.header = headerFrom(journal.value(QStringLiteral("Kopf")).toObject());
     for (const QJsonValue &row : journal.value(QStringLiteral("Zeilen")).toArray()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells.append(cell.toString());
+        const QJsonObject written = row.toObject();
+        QStringList cells(kMostColumns);
+        for (auto cell = written.begin(); cell != written.end(); ++cell) {
+            bool isColumn = false;
+            const int column = cell.key().toInt(&isColumn);
+            if (!isColumn || column < 0 || column >= kMostColumns)
+                return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+            cells[column] = cell.value().toString();
+        }
         state.rows.append(cells);
     }
     if (!state.written.isValid())

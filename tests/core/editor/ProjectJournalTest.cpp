@@ -111,6 +111,10 @@ TEST_F(ProjectJournalTest, ATornOrForeignFileIsRefusedAndSetAside)
         { "another version", otherVersion, "anderen Programmversion" },
         { "no journal", QByteArray(R"({"Format":"etwas"})"), "unvollständig" },
         { "empty", QByteArray(), "unvollständig" },
+        { "a cell of no column",
+          QByteArray(R"({"Format":"Quendra Tellaro Projektjournal","Version":1,)"
+                     R"("Geschrieben":"2026-12-14T09:41:00","Kopf":{},"Zeilen":[{"99":"1"}]})"),
+          "unvollständig" },
     };
     for (const auto &c : cases) {
         writeFile(c.bytes);
