@@ -118,7 +118,7 @@ ProjectJournal::Kept ProjectJournal::read() const
     state.written = QDateTime::fromString(journal.value(QStringLiteral("Geschrieben")).toString(),
                                           Qt::ISODate);
     state.header = headerFrom(journal.value(QStringLiteral("Kopf")).toObject());
-    for (const QJsonValue &row : journal.value(QStringLiteral("Zeilen")).toArray()) {
+    for (const QJsonValue row : journal.value(QStringLiteral("Zeilen")).toArray()) {
         const QJsonObject written = row.toObject();
         QStringList cells(kMostColumns);
         for (auto cell = written.begin(); cell != written.end(); ++cell) {
@@ -142,7 +142,7 @@ void ProjectJournal::remove() const
 
 QString ProjectJournal::setAside() const
 {
-    const QString aside = m_file + QStringLiteral(".beiseite");
+    QString aside = m_file + QStringLiteral(".beiseite");
     QFile::remove(aside);
     QFile::rename(m_file, aside);
     return aside;

@@ -308,13 +308,20 @@ TEST_F(ArticleDetailTest, ABrowsedArticleOpensItsDetailAndThePageIsLoadedAfterwa
     browser.show();
     ASSERT_TRUE(waitUntil([&] { return browser.articleList().LoadedFirstRow == 1; }));
     const qsizetype pages = requests(QStringLiteral("artikel_anzeigen.php")).size();
+    // Looks for the detail without waiting inside a timer: a wait there, begun while a slow
+    // machine still handles the first click, would hold back the double click it waits for.
     QString shownCaption;
-    QTimer::singleShot(100, &browser, [&] {
-        ASSERT_TRUE(waitUntil([&] { return browser.detailForm().isVisible(); }));
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &browser, [&] {
+        if (!browser.detailForm().isVisible())
+            return;
+        closer.stop();
         shownCaption = browser.detailForm().windowTitle();
         browser.detailForm().ZurueckButton->click();
     });
+    closer.start(20);
     doubleClickRow(browser.ArtikelStringGrid, 0, ArticleList::ColumnArtikelnummer);
+    ASSERT_TRUE(waitUntil([&] { return !shownCaption.isEmpty(); }));
     EXPECT_EQ(shownCaption, QStringLiteral("Quendra - Tellaro - Artikel - (HS-1-B)"));
     EXPECT_TRUE(browser.isVisible());
     EXPECT_EQ(requests(QStringLiteral("artikel_anzeigen.php")).size(), pages + 1);
