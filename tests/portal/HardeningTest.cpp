@@ -27,6 +27,14 @@ namespace {
 const char *const kArtikel = "/programm/funktionen_xml/artikel/";
 const char *const kProjekte = "/programm/funktionen_xml/projekte/";
 
+// The address sanitizer keeps freed memory in quarantine (up to 256 MB) instead of giving it
+// back, so there a process's resident memory tells nothing about what it still holds.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryIsHeld = false;
+#else
+constexpr bool kResidentMemoryIsHeld = true;
+#endif
+
 // A client of our own, so that bodies and bytes go out exactly as a hostile one sends them.
 std::unique_ptr<httplib::SSLClient> rawClient(const std::string &user = "K10001",
                                               const std::string &password = "Rollo-2026")
@@ -183,7 +191,9 @@ TEST(HardeningTest, LargeAndUnexpectedBodiesGetACleanErrorAndCostLittle)
         sender.join();
     EXPECT_EQ(refused, 3);
     const long after = residentKilobytes(sharedPortal().pid());
-    EXPECT_LT(after - before, 64 * 1024) << "kB more: " << after - before;
+    if (kResidentMemoryIsHeld) {
+        EXPECT_LT(after - before, 64 * 1024) << "kB more: " << after - before;
+    }
 
     // A multipart body is no form of the protocol: a clean error, and no exception text.
     httplib::MultipartFormDataItems items { { "limit", "0,5", "", "" } };
