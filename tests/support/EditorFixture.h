@@ -14,6 +14,25 @@
 
 using P = PositionGrid;
 
+// Types into a cell of the editor's grid as the dealer does: the editor opens, the text goes in,
+// Return.
+inline void typeIntoCell(TProjekteEditForm &editor, int row, int column, const QString &text)
+{
+    PositionsGridView *view = editor.PositionenStringGrid;
+    StringGrid &grid = editor.positions();
+    const QModelIndex cell = grid.index(grid.modelRow(row), column);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    QWidget *input = view->viewport()->focusWidget();
+    ASSERT_NE(input, nullptr);
+    if (auto *line = qobject_cast<QLineEdit *>(input))
+        line->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(input))
+        plain->selectAll();
+    QTest::keyClicks(input, text);
+    QTest::keyClick(input, Qt::Key_Return);
+}
+
 // The project editor with its article browser, against the shared demo portal.
 class EditorFixture : public DealerFixture
 {
@@ -45,21 +64,9 @@ protected:
             return QString::number(numberLocale().toDouble(cell), 'f', 2);
         return column == P::MassArtikel && cell.isEmpty() ? QStringLiteral("0") : cell;
     }
-    // Types into a cell as the dealer does: the editor opens, the text goes in, Return.
     void typeInto(int row, int column, const QString &text)
     {
-        PositionsGridView *view = editor.PositionenStringGrid;
-        const QModelIndex cell = grid().index(grid().modelRow(row), column);
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        QWidget *input = view->viewport()->focusWidget();
-        ASSERT_NE(input, nullptr);
-        if (auto *line = qobject_cast<QLineEdit *>(input))
-            line->selectAll();
-        else if (auto *plain = qobject_cast<QPlainTextEdit *>(input))
-            plain->selectAll();
-        QTest::keyClicks(input, text);
-        QTest::keyClick(input, Qt::Key_Return);
+        typeIntoCell(editor, row, column, text);
     }
 
     TArtikelForm browser { portal };

@@ -3,6 +3,7 @@
 // with SIGKILL; the next opening offers the journal back, and saving it gives the portal the
 // rows that were typed.
 
+#include "EditorFixture.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-using P = PositionGrid;
-
 const char *const kChildVariable = "QUENDRA_JOURNAL_CRASH";
 const QString kComputer = QStringLiteral("ABSTURZ");
 
@@ -67,23 +66,6 @@ struct Workstation
     TProjekteEditForm editor { portal, browser };
 };
 
-void typeInto(TProjekteEditForm &editor, int row, int column, const QString &text)
-{
-    PositionsGridView *view = editor.PositionenStringGrid;
-    StringGrid &grid = editor.positions();
-    const QModelIndex cell = grid.index(grid.modelRow(row), column);
-    view->setCurrentIndex(cell);
-    view->edit(cell);
-    QWidget *input = view->viewport()->focusWidget();
-    ASSERT_NE(input, nullptr);
-    if (auto *line = qobject_cast<QLineEdit *>(input))
-        line->selectAll();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(input))
-        plain->selectAll();
-    QTest::keyClicks(input, text);
-    QTest::keyClick(input, Qt::Key_Return);
-}
-
 QJsonArray rowsOf(const StringGrid &grid, int rows)
 {
     QJsonArray all;
@@ -110,10 +92,10 @@ TEST(JournalCrashChild, DISABLED_TypesPositionsAndIsKilled)
     QApplication::setActiveWindow(&editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     StringGrid &grid = editor.positions();
-    typeInto(editor, 1, P::Matchcode, QStringLiteral("HS-1-B"));
+    typeIntoCell(editor, 1, P::Matchcode, QStringLiteral("HS-1-B"));
     ASSERT_TRUE(waitUntil([&] { return grid.cell(P::Typ, 1) == QStringLiteral("1"); }));
-    typeInto(editor, 1, P::Menge, QStringLiteral("3"));
-    typeInto(editor, 2, P::Text, QStringLiteral("Montage bauseits"));
+    typeIntoCell(editor, 1, P::Menge, QStringLiteral("3"));
+    typeIntoCell(editor, 2, P::Text, QStringLiteral("Montage bauseits"));
     ASSERT_TRUE(waitUntil([&] {
         return grid.cell(P::Menge, 1) == QStringLiteral("3,00")
             && grid.cell(P::Typ, 2) == QStringLiteral("0");
