@@ -1,11 +1,18 @@
 #include "core/common/StringGrid.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 StringGrid::StringGrid(int columnCount, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(columnCount)
 {
+}
+
+bool StringGrid::Row::isEmpty() const
+{
+    return std::all_of(cells.cbegin(), cells.cend(),
+                       [](const QString &cell) { return cell.isEmpty(); });
 }
 
 StringGrid::Row StringGrid::emptyRow() const
@@ -80,6 +87,32 @@ void StringGrid::removeGridRows(int row, int count)
     beginRemoveRows(QModelIndex(), modelRow(row), modelRow(row + count - 1));
     m_rows.remove(row, count);
     endRemoveRows();
+}
+
+void StringGrid::replaceGridRows(int row, int count, const Rows &rows, int totalRows)
+{
+    row = qBound(m_fixedRows, row, gridRowCount());
+    count = qBound(0, count, gridRowCount() - row);
+    const int kept = qMin(count, int(rows.size()));
+    for (int i = 0; i < kept; ++i)
+        m_rows[row + i] = rows[i];
+    if (kept > 0)
+        Q_EMIT dataChanged(index(modelRow(row), 0), index(modelRow(row + kept - 1), m_columns - 1));
+    if (count > kept) {
+        removeGridRows(row + kept, count - kept);
+    } else if (rows.size() > kept) {
+        beginInsertRows(QModelIndex(), modelRow(row + kept), modelRow(row + int(rows.size()) - 1));
+        m_rows.insert(row + kept, rows.size() - kept, Row());
+        std::copy(rows.cbegin() + kept, rows.cend(), m_rows.begin() + row + kept);
+        endInsertRows();
+    }
+    if (totalRows < gridRowCount()) {
+        removeGridRows(qMax(totalRows, m_fixedRows), gridRowCount() - totalRows);
+    } else if (totalRows > gridRowCount()) {
+        beginInsertRows(QModelIndex(), modelRow(gridRowCount()), modelRow(totalRows - 1));
+        m_rows.resize(totalRows, emptyRow());
+        endInsertRows();
+    }
 }
 
 QString StringGrid::cell(int column, int row) const

@@ -14,6 +14,18 @@ class StringGrid : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // A row's cells and its read-only marks. The marks travel with their row when rows are
+    // inserted or removed. A row that was never written holds nothing, so that a long grid of
+    // empty rows costs little.
+    struct Row
+    {
+        QStringList cells;
+        QBitArray readOnly;
+
+        bool isEmpty() const;
+    };
+    using Rows = QList<Row>;
+
     StringGrid(int columnCount, QObject *parent = nullptr);
 
     int gridColumnCount() const { return m_columns; }
@@ -32,6 +44,11 @@ public:
     void moveGridRow(int from, int to);
     // Removes count rows from row on, in one step.
     void removeGridRows(int row, int count);
+    // Every row, fixed ones included; a copy costs nothing until the grid changes.
+    const Rows &rows() const { return m_rows; }
+    // Puts these rows in place of count rows from row on, then adds or removes empty rows at the
+    // end to reach totalRows. Views learn of the rows that changed, not of a new grid.
+    void replaceGridRows(int row, int count, const Rows &rows, int totalRows);
 
     QString cell(int column, int row) const;
     // The cell's text without a copy; valid until the grid next changes. For passes that read
@@ -63,13 +80,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    // The read-only marks travel with their row when rows are inserted or removed. A row that
-    // was never written holds nothing, so that a long grid of empty rows costs little.
-    struct Row
-    {
-        QStringList cells;
-        QBitArray readOnly;
-    };
     Row emptyRow() const;
     bool contains(int column, int row) const
     {
