@@ -98,9 +98,7 @@ void PositionEditing::priceWithDimension(PositionGrid &positions, int row, int c
     grid.setCell(column, row, before);
     if (typed == before && why.isEmpty())
         return;
-    const QString name = column == PositionGrid::Menge ? QStringLiteral("Menge")
-        : column == PositionGrid::MassX                ? QStringLiteral("Breite")
-                                                       : QStringLiteral("Höhe");
+    const QString name = PositionGrid::columnName(column);
     const int number = grid.cell(PositionGrid::Nummer, row).toInt();
     m_prompts.message(QStringLiteral("Positionen"),
                       why

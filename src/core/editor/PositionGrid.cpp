@@ -231,6 +231,18 @@ void PositionGrid::load(const Answer &answer)
     });
 }
 
+QString PositionGrid::columnName(int column)
+{
+    switch (column) {
+    case MassX:
+        return QStringLiteral("Breite");
+    case MassY:
+        return QStringLiteral("Höhe");
+    default:
+        return kCaptions.value(column - kFirstVisibleColumn);
+    }
+}
+
 void PositionGrid::restoreRows(const QList<QStringList> &rows)
 {
     m_grid.refill(kRows, 1, [&] {

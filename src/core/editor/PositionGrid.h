@@ -52,6 +52,9 @@ public:
 
     explicit PositionGrid(StringGrid &grid);
 
+    // A visible column as the dealer reads it in messages: "Menge", "Breite", "Höhe".
+    static QString columnName(int column);
+
     // "1" to "4", blanks at the ends ignored: the rows that are numbered, priced and summed.
     static bool isArticleKind(QStringView typ);
 

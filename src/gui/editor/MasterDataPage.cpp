@@ -8,10 +8,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -100,13 +102,33 @@ MasterDataPage::MasterDataPage(QWidget *parent)
     layout->addWidget(AdressenTabbedNotebook, 1);
     layout->addLayout(lower);
 
-    for (QLineEdit *edit : { KomissionEdit, SachbearbeiterEdit })
-        connect(edit, &QLineEdit::textEdited, this, &MasterDataPage::changed);
-    connect(LieferartComboBox, &QComboBox::activated, this, &MasterDataPage::changed);
+    const auto reportEdits = [this](QLineEdit *edit, const QString &field) {
+        connect(edit, &QLineEdit::textChanged, this, [this, field] {
+            if (!m_showing)
+                Q_EMIT edited(field);
+        });
+        edit->installEventFilter(this);
+    };
+    reportEdits(KomissionEdit, QStringLiteral("Komission"));
+    reportEdits(SachbearbeiterEdit, QStringLiteral("Sachbearbeiter"));
+    connect(LieferartComboBox, &QComboBox::activated, this,
+            [this] { Q_EMIT edited(QStringLiteral("Lieferart")); });
+}
+
+bool MasterDataPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return true; // not taken by the field, so the window's shortcut runs
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MasterDataPage::show(const ProjectHeader &header)
 {
+    const QScopedValueRollback showing(m_showing, true);
     RgAnschriftGroupBox->setTitle(QStringLiteral("Rechnungsanschrift"));
     DokumentenbezeichnungEdit->setText(header.Dokumentenbezeichnung);
     DatumEdit->setText(header.Datum);

@@ -41,5 +41,13 @@ public:
     void setEditable(bool editable);
 
 Q_SIGNALS:
-    void changed();
+    // The dealer changed a field, named as its label names it; also by the field's own undo.
+    void edited(const QString &field);
+
+protected:
+    // Undo and redo are the editor's, for the whole project, in the fields too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_showing = false;
 };

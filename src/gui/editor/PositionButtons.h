@@ -17,6 +17,9 @@ enum class PositionCommand {
     Einfuegen
 };
 
+// The command's button caption, which also names it as an undo step.
+QString commandCaption(PositionCommand command);
+
 // The button row above the positions grid.
 class PositionButtons : public QWidget
 {

@@ -142,17 +142,16 @@ void PositionsGridView::pasteText(const QString &text)
                              [this](int column) { return !isColumnHidden(column); });
     // Completed after the paste, as the cells of an edit are after the editor. A completion
     // compacts the rows, so each cell is followed to where its row has moved by then.
+    QList<QPersistentModelIndex> cells;
+    QStringList before;
     for (const TabularText::Written &written : pasted) {
-        const QPersistentModelIndex cell(
-            m_grid.index(m_grid.modelRow(written.row), written.column));
-        QMetaObject::invokeMethod(
-            this,
-            [this, cell, before = written.before] {
-                if (cell.isValid())
-                    Q_EMIT cellEdited(m_grid.gridRow(cell.row()), cell.column(), before);
-            },
-            Qt::QueuedConnection);
+        cells.append(m_grid.index(m_grid.modelRow(written.row), written.column));
+        before.append(written.before);
     }
+    if (!cells.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, cells, before] { Q_EMIT cellsPasted(cells, before); },
+            Qt::QueuedConnection);
 }
 
 // The item view repaints every visible cell when it gains or loses the focus. Between the grid

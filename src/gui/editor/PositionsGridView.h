@@ -25,8 +25,8 @@ public:
 
     // The selected range as tabular text: cells separated by TAB, rows by CR LF.
     QString selectedText() const;
-    // Pastes tabular text cell by cell from the current cell on; each cell is reported as
-    // edited.
+    // Pastes tabular text cell by cell from the current cell on; the cells are reported as
+    // pasted, together, once the paste is done.
     void pasteText(const QString &text);
     // Takes what is typed into the open cell editor, if any, and closes it; the cell is reported
     // as edited. Then reports at once every edited cell still waiting to be reported.
@@ -34,6 +34,9 @@ public:
 
 Q_SIGNALS:
     void cellEdited(int gridRow, int column, const QString &before);
+    // Cells written by one paste, each with its text before; a cell follows its row when rows
+    // move.
+    void cellsPasted(const QList<QPersistentModelIndex> &cells, const QStringList &before);
     void rowMoved();
     // A Ctrl shortcut of a position command.
     void commandKey(PositionCommand command);

@@ -8,6 +8,7 @@
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/Portal.h"
 #include "core/editor/DeliveryAddresses.h"
+#include "core/editor/EditHistory.h"
 #include "core/editor/JournalWriter.h"
 #include "core/editor/MultiEntry.h"
 #include "core/editor/PositionCommands.h"
@@ -30,6 +31,7 @@
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -37,7 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPersistentModelIndex>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -68,6 +70,8 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , PositionenButtons(new PositionButtons(this))
     , BetragNettoEdit(new QLineEdit(this))
     , StatusLabel(new QLabel(this))
+    , UndoAction(new QAction(this))
+    , RedoAction(new QAction(this))
     , Eigenschaften(new TProjekteEditFormPositionenEigenschaften(this))
     , TextDialog(new TProjekteEditFormPositionenText(this))
     , m_datenModul(portal.datenModul())
@@ -82,13 +86,13 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , m_commands(std::make_unique<PositionCommands>(portal, *m_editing, *m_pricing, *m_picker,
                                                     *TextDialog))
     , m_multiEntry(std::make_unique<MultiEntry>(portal, *m_picker, *Eigenschaften))
-    , m_journal(std::make_unique<JournalWriter>(
-          [this] {
-              ProjectHeader shown = m_header;
-              StammdatenPage->readInto(shown);
-              return shown;
-          },
-          *m_grid))
+    , m_journal(std::make_unique<JournalWriter>([this] { return shownHeader(); }, *m_grid))
+    , m_history(std::make_unique<EditHistory>(
+          *m_positions, [this] { return shownHeader(); },
+          [this](const ProjectHeader &header) {
+              m_header = header;
+              StammdatenPage->show(m_header);
+          }))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);
     Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(m_datenModul, m_prompts, this);
@@ -128,24 +132,51 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
         });
     });
     connect(ZurueckButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(StammdatenPage, &MasterDataPage::changed, this, &TProjekteEditForm::changed);
+    connect(StammdatenPage, &MasterDataPage::edited, this, [this](const QString &field) {
+        // A delivery type is chosen at once; a text is typed letter by letter.
+        runInTurn(field, nullptr, field != QStringLiteral("Lieferart"));
+    });
     connect(StammdatenPage->LsAdresseButton, &QPushButton::clicked, this,
             [this] { showPage(kAdressen); });
-    connect(StammdatenPage->AdressenanschriftLoeschenButton, &QPushButton::clicked, this,
-            &TProjekteEditForm::removeAddress);
-    connect(AdressenPage, &AddressesPage::addressChosen, this,
-            [this](int row) { guarded([this, row] { chooseAddress(row); }); });
+    connect(StammdatenPage->AdressenanschriftLoeschenButton, &QPushButton::clicked, this, [this] {
+        runInTurn(QStringLiteral("Lieferanschrift löschen"), [this] { removeAddress(); });
+    });
+    connect(AdressenPage, &AddressesPage::addressChosen, this, [this](int row) {
+        runInTurn(QStringLiteral("Lieferanschrift"), [this, row] { chooseAddress(row); });
+    });
     connect(PositionenStringGrid, &PositionsGridView::cellEdited, this,
             &TProjekteEditForm::cellEdited);
+    connect(PositionenStringGrid, &PositionsGridView::cellsPasted, this,
+            [this](const QList<QPersistentModelIndex> &cells, const QStringList &before) {
+                if (!Editable)
+                    return;
+                changed();
+                completeCells(QStringLiteral("Einfügen"), cells, before);
+            });
     connect(PositionenButtons, &PositionButtons::commandChosen, this,
             &TProjekteEditForm::runCommand);
     // A shortcut's command runs after the grid has handled the key, not inside it.
     connect(PositionenStringGrid, &PositionsGridView::commandKey, this,
             &TProjekteEditForm::runCommand, Qt::QueuedConnection);
     connect(PositionenStringGrid, &PositionsGridView::rowMoved, this, [this] {
-        showTotal(m_positions->RecalculatePositions());
-        changed();
+        runInTurn(QStringLiteral("Position verschieben"), [] {}); // moved already; numbered now
     });
+
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    addActions({ UndoAction, RedoAction });
+    connect(UndoAction, &QAction::triggered, this, &TProjekteEditForm::undo);
+    connect(RedoAction, &QAction::triggered, this, &TProjekteEditForm::redo);
+    const QUndoStack &steps = m_history->stack();
+    for (const auto signal : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
+        connect(&steps, signal, this, &TProjekteEditForm::showUndoTexts);
+    for (const auto signal : { &QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged })
+        connect(&steps, signal, this, &TProjekteEditForm::showUndoTexts);
+    showUndoTexts();
+    PositionenStringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PositionenStringGrid, &QWidget::customContextMenuRequested, this,
+            &TProjekteEditForm::showGridMenu);
     connect(PositionenStringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!current.isValid())
@@ -232,6 +263,7 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
     }
     showTotal(m_positions->RecalculatePositions());
     m_modified = false;
+    m_history->reset();
     m_journal->open(Editable ? std::make_unique<ProjectJournal>(m_datenModul.ProgramDir,
                                                                 m_datenModul.Benutzer, projectId)
                              : nullptr);
@@ -263,6 +295,7 @@ void TProjekteEditForm::offerJournal()
     StammdatenPage->show(m_header);
     m_positions->restoreRows(kept.state->rows);
     showTotal(m_positions->RecalculatePositions());
+    m_history->record(QStringLiteral("Wiederherstellen"));
     changed(); // "Speichern" sends what was restored
 }
 
@@ -368,7 +401,8 @@ void TProjekteEditForm::done(int result)
         guarded([this] { m_document->releaseLock(ProjectId, m_header); });
     m_opened = false;
     m_journal->close();
-    m_pendingWork.clear(); // the positions it was for are closed
+    m_pendingChanges.clear(); // the positions they were for are closed
+    m_history->reset();
     m_modified = false;
     QDialog::done(result);
 }
@@ -448,12 +482,28 @@ void TProjekteEditForm::cellEdited(int row, int column, const QString &before)
     if (!Editable)
         return;
     changed();
-    // Completed in the row it was typed into, even if rows were inserted above it meanwhile.
-    const QPersistentModelIndex cell(m_grid->index(m_grid->modelRow(row), column));
-    runInTurn([this, cell, before] {
-        if (cell.isValid())
-            showTotal(m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
-                                               cell.column(), before));
+    const int number = m_grid->cell(PositionGrid::Nummer, row).toInt();
+    completeCells(QStringLiteral("%1 in Position %2")
+                      .arg(PositionGrid::columnName(column))
+                      .arg(number > 0 ? number : row),
+                  { QPersistentModelIndex(m_grid->index(m_grid->modelRow(row), column)) },
+                  { before });
+}
+
+void TProjekteEditForm::completeCells(const QString &label,
+                                      const QList<QPersistentModelIndex> &cells,
+                                      const QStringList &before)
+{
+    runInTurn(label, [this, cells, before] {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QPersistentModelIndex &cell = cells[i];
+            // Completed in the row it was typed into, even if rows moved meanwhile.
+            if (cell.isValid())
+                guarded([&] {
+                    m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
+                                             cell.column(), before[i]);
+                });
+        }
     });
 }
 
@@ -461,15 +511,10 @@ void TProjekteEditForm::runCommand(PositionCommand command)
 {
     if (!Editable || !m_opened)
         return;
-    runInTurn([this, command] {
-        const bool positionsChanged = commandChangesPositions(command);
-        showTotal(m_positions->RecalculatePositions());
-        if (positionsChanged)
-            changed();
-    });
+    runInTurn(commandCaption(command), [this, command] { runPositionCommand(command); });
 }
 
-bool TProjekteEditForm::commandChangesPositions(PositionCommand command)
+void TProjekteEditForm::runPositionCommand(PositionCommand command)
 {
     PositionGrid &positions = *m_positions;
     // The grid's current cell moves with its row when rows are inserted above it, so the
@@ -478,28 +523,35 @@ bool TProjekteEditForm::commandChangesPositions(PositionCommand command)
     const int row = CurrentRow;
     switch (command) {
     case PositionCommand::Artikel:
-        return m_commands->insertArticles(positions, row);
+        m_commands->insertArticles(positions, row);
+        break;
     case PositionCommand::Text:
-        return m_commands->insertText(positions, row);
+        m_commands->insertText(positions, row);
+        break;
     case PositionCommand::Multi:
-        return MultiDialog->run(positions, row, *m_editing) > 0;
+        MultiDialog->run(positions, row, *m_editing);
+        break;
     case PositionCommand::Loeschen: {
         const auto [top, bottom] = PositionenStringGrid->selectedGridRows();
-        return m_commands->deleteRows(positions, top, bottom);
+        m_commands->deleteRows(positions, top, bottom);
+        break;
     }
     case PositionCommand::TextBearbeiten:
-        return m_commands->editText(positions, row);
+        m_commands->editText(positions, row);
+        break;
     case PositionCommand::Konfigurieren:
-        return m_commands->configure(positions, row);
+        m_commands->configure(positions, row);
+        break;
     case PositionCommand::Kompatibel:
-        return m_commands->insertAccessories(positions, row, m_document->lockIdentity());
+        m_commands->insertAccessories(positions, row, m_document->lockIdentity());
+        break;
     case PositionCommand::Kopieren:
         copyPositions();
-        return false;
+        break;
     case PositionCommand::Einfuegen:
-        return m_clipboard.paste(positions, row, *m_editing) > 0;
+        m_clipboard.paste(positions, row, *m_editing);
+        break;
     }
-    return false;
 }
 
 void TProjekteEditForm::copyPositions()
@@ -515,16 +567,71 @@ void TProjekteEditForm::copyPositions()
                              : QStringLiteral("%1 Positionen kopiert.").arg(copied.positions));
 }
 
-void TProjekteEditForm::runInTurn(std::function<void()> work)
+void TProjekteEditForm::undo()
 {
-    m_pendingWork.append(std::move(work));
+    if (!Editable || !m_opened)
+        return;
+    PositionenStringGrid->finishTyping(); // what was typed last is the step to take back
+    runInTurn(QString(), [this] {
+        if (const std::optional<double> total = m_history->undo()) {
+            showTotal(*total);
+            changed();
+        }
+    });
+}
+
+void TProjekteEditForm::redo()
+{
+    if (!Editable || !m_opened)
+        return;
+    PositionenStringGrid->finishTyping();
+    runInTurn(QString(), [this] {
+        if (const std::optional<double> total = m_history->redo()) {
+            showTotal(*total);
+            changed();
+        }
+    });
+}
+
+void TProjekteEditForm::showUndoTexts()
+{
+    const QUndoStack &steps = m_history->stack();
+    const auto name = [](const QString &action, const QString &step) {
+        return step.isEmpty() ? action : QStringLiteral("%1: %2").arg(action, step);
+    };
+    UndoAction->setText(name(QStringLiteral("Rückgängig"), steps.undoText()));
+    RedoAction->setText(name(QStringLiteral("Wiederholen"), steps.redoText()));
+    UndoAction->setEnabled(steps.canUndo());
+    RedoAction->setEnabled(steps.canRedo());
+}
+
+void TProjekteEditForm::showGridMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    menu.addActions({ UndoAction, RedoAction });
+    menu.exec(PositionenStringGrid->viewport()->mapToGlobal(at));
+}
+
+void TProjekteEditForm::runInTurn(const QString &label, std::function<void()> work, bool joins)
+{
+    m_pendingChanges.append({ label, joins, std::move(work) });
     if (m_working)
-        return; // the piece under way takes it up when it is done
+        return; // the change under way takes it up when it is done
     const QScopedValueRollback working(m_working, true);
-    while (!m_pendingWork.isEmpty()) {
-        guarded(m_pendingWork.takeFirst());
-        if (m_modified)
-            m_journal->changed(); // the state the piece ended with
+    while (!m_pendingChanges.isEmpty()) {
+        const Change change = m_pendingChanges.takeFirst();
+        if (change.work)
+            guarded(change.work);
+        if (!m_opened) {
+            m_pendingChanges.clear(); // closed meanwhile: the changes were for a closed project
+            break;
+        }
+        if (change.work) {
+            // Rows a change filled before it failed are numbered and summed all the same.
+            showTotal(m_positions->RecalculatePositions());
+        }
+        if (m_history->record(change.label, change.joins))
+            changed();
     }
 }
 
@@ -539,6 +646,13 @@ void TProjekteEditForm::changed()
     m_journal->changed();
     if (!StatusLabel->text().isEmpty()) // an empty label would be repainted all the same
         StatusLabel->clear();
+}
+
+ProjectHeader TProjekteEditForm::shownHeader() const
+{
+    ProjectHeader shown = m_header;
+    StammdatenPage->readInto(shown);
+    return shown;
 }
 
 void TProjekteEditForm::guarded(const std::function<void()> &handler)

@@ -6,12 +6,14 @@
 #include "gui/editor/PositionButtons.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <memory>
 
 class AddressesPage;
 class BrowserPicker;
 class DeliveryAddresses;
+class EditHistory;
 class MasterDataPage;
 class JournalWriter;
 class MultiEntry;
@@ -22,6 +24,7 @@ class PositionPricing;
 class PositionsGridView;
 class ProjectDocument;
 class Prompts;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +77,9 @@ public:
     PositionsGridView *PositionenStringGrid;
     QLineEdit *BetragNettoEdit;
     QLabel *StatusLabel;
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z), named after the step they take.
+    QAction *UndoAction;
+    QAction *RedoAction;
     TProjekteEditFormPositionenEigenschaften *Eigenschaften;
     TProjekteEditFormPositionenText *TextDialog;
     TProjekteEditFormPositionenMulti *MultiDialog;
@@ -108,14 +114,25 @@ private:
     void chooseAddress(int row);
     void removeAddress();
     void cellEdited(int row, int column, const QString &before);
+    // Completes cells the dealer wrote, in the rows they are in by then, as one step.
+    void completeCells(const QString &label, const QList<QPersistentModelIndex> &cells,
+                       const QStringList &before);
     void runCommand(PositionCommand command);
-    bool commandChangesPositions(PositionCommand command);
+    void runPositionCommand(PositionCommand command);
     void copyPositions();
-    // Work on the positions runs one piece after the other: a piece may wait for the portal,
-    // and meanwhile the dealer may complete further cells or start a command.
-    void runInTurn(std::function<void()> work);
+    void undo();
+    void redo();
+    void showUndoTexts();
+    void showGridMenu(const QPoint &at);
+    // A dealer's change to the project runs in turn with the others, one after the other: a
+    // change may wait for the portal, and meanwhile the dealer may complete further cells or
+    // start a command. However it ends, the positions are then recalculated and what changed
+    // becomes one undo step named label; header fields typed letter by letter join theirs.
+    void runInTurn(const QString &label, std::function<void()> work, bool joins = false);
     void showTotal(double total);
     void changed();
+    // The header as the dealer sees it, with what he typed on the page.
+    ProjectHeader shownHeader() const;
     void guarded(const std::function<void()> &handler);
 
     TDatenModul &m_datenModul;
@@ -130,11 +147,18 @@ private:
     std::unique_ptr<PositionCommands> m_commands;
     std::unique_ptr<MultiEntry> m_multiEntry;
     std::unique_ptr<JournalWriter> m_journal;
+    std::unique_ptr<EditHistory> m_history;
     PositionClipboard m_clipboard; // kept for the whole run, across projects
     ProjectHeader m_header;
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_modified = false;
     bool m_closing = false;
-    QList<std::function<void()>> m_pendingWork;
+    struct Change
+    {
+        QString label;
+        bool joins = false;
+        std::function<void()> work; // none for a change that is made already
+    };
+    QList<Change> m_pendingChanges;
     bool m_working = false;
 };
