@@ -4,12 +4,15 @@
 #include "core/articles/ArticleList.h"
 #include "core/editor/MultiEntry.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/editor/MasterDataPage.h"
 #include "gui/editor/PositionButtons.h"
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -701,6 +704,197 @@ TEST_F(CopyAndPasteTest, TwoHundredPositionsBuiltWithTheCommandsComeBackAsEntere
     EXPECT_EQ(editor.BetragNettoEdit->text(), total);
     answer = nullptr;
     editor.ZurueckButton->click();
+}
+
+} // namespace
+
+namespace {
+
+// Each kind of change the dealer makes, taken back with Ctrl+Z one by one and made again with
+// Ctrl+Y, the rows and the total compared after every step, without asking the portal again.
+class UndoTest : public MultiEntryTest
+{
+protected:
+    struct Shown
+    {
+        QList<QStringList> rows;
+        QString total;
+        QString komission;
+        int lieferart = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown()
+    {
+        Shown now { {},
+                    editor.BetragNettoEdit->text(),
+                    editor.StammdatenPage->KomissionEdit->text(),
+                    editor.StammdatenPage->LieferartComboBox->currentIndex() };
+        for (int row = 1; row <= positionCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < P::kColumns; ++column)
+                cells.append(grid().cell(column, row));
+            now.rows.append(cells);
+        }
+        return now;
+    }
+    // The state after a step, and the name the step is undone by.
+    void took(const QString &label)
+    {
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        EXPECT_EQ(editor.UndoAction->text().toStdString(), "Rückgängig: " + label.toStdString());
+        states.append(shown());
+        labels.append(label);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(view(), key, modifiers);
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    }
+
+    QList<Shown> states;
+    QStringList labels;
+};
+
+TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgain)
+{
+    openQuote(QStringLiteral("Rückgängig"));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    states.append(shown());
+    EXPECT_FALSE(editor.UndoAction->isEnabled());
+
+    typeArticle(1, QStringLiteral("RM-60-10-F"));
+    took(QStringLiteral("Artikel in Position 1"));
+    typeInto(1, P::Menge, QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, 1) == QStringLiteral("2,00"); }));
+    took(QStringLiteral("Menge in Position 1"));
+
+    answer = [&] { writeText(QStringLiteral("Vorbemerkung")); };
+    setCurrentRow(1);
+    shortcut(Qt::Key_T);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 2; }));
+    took(QStringLiteral("Text"));
+
+    answer = [&] {
+        if (auto *list = qobject_cast<QComboBox *>(editor.Eigenschaften->control(0));
+            list && editor.Eigenschaften->isVisible()) {
+            list->setCurrentText(QStringLiteral("868 MHz"));
+            editor.Eigenschaften->OKButton->click();
+        }
+    };
+    setCurrentRow(2);
+    const QString values = grid().cell(P::EigenschaftenWerte, 2);
+    click(buttons()->KonfigBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::EigenschaftenWerte, 2) != values; }));
+    took(QStringLiteral("Konfigurieren"));
+
+    answer = [&] { confirmProperties(); };
+    typeArticle(3, QStringLiteral("FS-20-A"));
+    took(QStringLiteral("Artikel in Position 3"));
+    QList<qlonglong> chosen;
+    answer = [&] {
+        if (!confirmProperties() && chosen.isEmpty()
+            && lastFields(QStringLiteral("artikel_anzeigen.php"))
+                   .value(QStringLiteral("benutzerfilter"))
+                   .startsWith(QStringLiteral(" (ID")))
+            pickRows({ 1 }, chosen);
+    };
+    setCurrentRow(3);
+    click(buttons()->KompatibelBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4; }));
+    took(QStringLiteral("Kompatible Artikel"));
+
+    answer = [&] { confirmProperties(); };
+    view()->selectionModel()->select(QItemSelection(grid().index(grid().modelRow(1), P::Text),
+                                                    grid().index(grid().modelRow(2), P::Text)),
+                                     QItemSelectionModel::ClearAndSelect);
+    click(buttons()->KopierenButton);
+    ASSERT_TRUE(waitUntil([&] { return editor.StatusLabel->text().contains(u'2'); }));
+    setCurrentRow(4);
+    click(buttons()->EinfuegenButton);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 6; }));
+    took(QStringLiteral("Einfügen"));
+
+    view()->selectionModel()->select(QItemSelection(grid().index(grid().modelRow(2), P::Text),
+                                                    grid().index(grid().modelRow(3), P::Text)),
+                                     QItemSelectionModel::ClearAndSelect);
+    click(buttons()->LoeschenBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 4; }));
+    took(QStringLiteral("Löschen"));
+
+    int step = 0;
+    answer = [&] {
+        if (confirmProperties() || !multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            typeArticleNumber(QStringLiteral("RP-39-PU"));
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            enterLines({ { QStringLiteral("2"), QStringLiteral("120"), QStringLiteral("150") },
+                         { QStringLiteral("1"), QStringLiteral("80"), QStringLiteral("100") } });
+        }
+    };
+    view()->clearSelection();
+    setCurrentRow(2);
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 6; }));
+    took(QStringLiteral("Multi"));
+
+    answer = [&] { confirmProperties(); };
+    view()->setCurrentIndex(grid().index(grid().modelRow(7), P::Text));
+    view()->pasteText(QStringLiteral("Montage\r\nAnfahrt\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 8; }));
+    took(QStringLiteral("Einfügen"));
+
+    answer = [&] { writeText(QStringLiteral("Vorbemerkung, 2. Fassung")); };
+    setCurrentRow(1);
+    shortcut(Qt::Key_B);
+    ASSERT_TRUE(
+        waitUntil([&] { return grid().cell(P::Text, 1).endsWith(QStringLiteral("Fassung")); }));
+    took(QStringLiteral("Text bearbeiten"));
+
+    view()->verticalHeader()->moveSection(0, 2); // the first row dragged below the third
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, 3) == QStringLiteral("0"); }));
+    took(QStringLiteral("Position verschieben"));
+
+    editor.showPage(QStringLiteral("Stammdaten"));
+    editor.StammdatenPage->KomissionEdit->setFocus();
+    QTest::keyClicks(editor.StammdatenPage->KomissionEdit, QStringLiteral("Bau"));
+    took(QStringLiteral("Komission"));
+    editor.StammdatenPage->LieferartComboBox->setFocus();
+    QTest::keyClick(editor.StammdatenPage->LieferartComboBox, Qt::Key_Down);
+    took(QStringLiteral("Lieferart"));
+    editor.showPage(QStringLiteral("Positionen"));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    view()->setFocus();
+
+    const qsizetype requestsBefore = requests(QString()).size();
+    for (qsizetype at = states.size() - 1; at > 0; --at) {
+        EXPECT_EQ(editor.UndoAction->text().toStdString(),
+                  "Rückgängig: " + labels[at - 1].toStdString());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(shown() == states[at - 1]) << "after undoing " << labels[at - 1].toStdString();
+    }
+    EXPECT_FALSE(editor.UndoAction->isEnabled());
+    EXPECT_EQ(positionCount(), 0);
+    for (qsizetype at = 1; at < states.size(); ++at) {
+        EXPECT_EQ(editor.RedoAction->text().toStdString(),
+                  "Wiederholen: " + labels[at - 1].toStdString());
+        press(at % 2 ? Qt::Key_Y : Qt::Key_Z,
+              at % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(shown() == states[at]) << "after redoing " << labels[at - 1].toStdString();
+    }
+    EXPECT_EQ(requests(QString()).size(), requestsBefore); // the portal was not asked again
+    expectTotalOfRows();
+
+    // A save keeps the steps; closing the editor ends them.
+    click(editor.SpeichernButton);
+    ASSERT_TRUE(waitUntil([&] { return editor.StatusLabel->text().startsWith(u'G'); }));
+    EXPECT_TRUE(editor.UndoAction->isEnabled());
+    editor.ZurueckButton->click();
+    EXPECT_FALSE(editor.UndoAction->isEnabled());
 }
 
 } // namespace
