@@ -52,6 +52,8 @@ public:
     QString url(const QString &path) const { return m_webroot + path; }
 
     TDatenModul3 &modul() { return m_modul; }
+    // The notice of a request the portal does not answer.
+    ScriptedRetryNotice &notice() { return m_notice; }
 
 private:
     QString m_webroot;

@@ -22,10 +22,11 @@ void show(Prompts &prompts, const QString &text) noexcept
 
 } // namespace
 
-void runGuarded(Prompts &prompts, const std::function<void()> &handler) noexcept
+bool runGuarded(Prompts &prompts, const std::function<void()> &handler) noexcept
 {
     try {
         handler();
+        return true;
     } catch (const QuendraError &error) {
         show(prompts, error.message());
     } catch (const std::exception &error) {
@@ -33,4 +34,5 @@ void runGuarded(Prompts &prompts, const std::function<void()> &handler) noexcept
     } catch (...) {
         show(prompts, QStringLiteral("Ein unbekannter Fehler ist aufgetreten."));
     }
+    return false;
 }

@@ -141,7 +141,8 @@ bool MultiEntry::readyToInsert()
 }
 
 int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &lines,
-                       PositionEditing &editing)
+                       PositionEditing &editing,
+                       const std::function<void(qsizetype line)> &lineInserted)
 {
     if (!readyToInsert())
         return 0;
@@ -149,12 +150,14 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
     const int columns = dimensionColumns();
     QString sharedValues;
     int inserted = 0;
-    for (const Line &line : lines) {
-        if (line.menge.isEmpty())
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const Line &dimensions = lines[line];
+        if (dimensions.menge.isEmpty())
             continue;
         const int target = qMax(row, 1) + inserted;
         if (!editing.insertPositionRow(positions, target))
             break;
+        const bool first = inserted == 0;
         const auto set
             = [&](int column, const QString &text) { grid.setCell(column, target, text); };
         set(PositionGrid::Typ, ArticlePriceType);
@@ -164,26 +167,28 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         set(PositionGrid::ArtikelID, ArticleId);
         set(PositionGrid::Reserve13, QStringLiteral("0"));
         set(PositionGrid::Reserve14, QStringLiteral("0"));
-        set(PositionGrid::EigenschaftenWerte, inserted == 0 ? ValueLines : sharedValues);
+        set(PositionGrid::EigenschaftenWerte, first ? ValueLines : sharedValues);
         set(PositionGrid::Reserve17, QStringLiteral("0"));
         set(PositionGrid::EinhPreis, QStringLiteral("0"));
         set(PositionGrid::StueckPreis, QStringLiteral("0"));
         set(PositionGrid::BetragNetto, QStringLiteral("0"));
-        if (inserted == 0)
+        if (first)
             set(PositionGrid::Artikelnummer, ArticleNumber);
-        set(PositionGrid::Menge, positionNumber(line.menge, QStringLiteral("1")));
+        set(PositionGrid::Menge, positionNumber(dimensions.menge, QStringLiteral("1")));
         set(PositionGrid::MassX,
             columns < 2 ? QStringLiteral("100")
-                        : positionNumber(line.breite, QStringLiteral("100")));
+                        : positionNumber(dimensions.breite, QStringLiteral("100")));
         set(PositionGrid::MassY,
             columns < 3 ? QStringLiteral("100")
-                        : positionNumber(line.hoehe, QStringLiteral("100")));
+                        : positionNumber(dimensions.hoehe, QStringLiteral("100")));
+        ++inserted;
+        if (lineInserted)
+            lineInserted(line);
         // The first position asks for the properties when none were chosen; the others share
         // what it was priced with.
         editing.priceArticleRow(positions, target);
-        if (inserted == 0)
+        if (first)
             sharedValues = grid.cell(PositionGrid::EigenschaftenWerte, target);
-        ++inserted;
     }
     return inserted;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class ArticlePicker;
 class PositionEditing;
@@ -49,9 +50,11 @@ public:
     bool readyToInsert();
     // "&OK": one position per line with a quantity, from the row on, in new rows. The first is
     // priced (asking for its properties when none were chosen), the others share its values.
-    // Inserts nothing unless ready. Returns how many positions were inserted.
-    int insert(PositionGrid &positions, int row, const QList<Line> &lines,
-               PositionEditing &editing);
+    // Inserts nothing unless ready. Each line is reported as soon as its row is in, before it is
+    // priced, so that a failure part-way leaves the caller knowing which lines are in. Returns
+    // how many positions were inserted.
+    int insert(PositionGrid &positions, int row, const QList<Line> &lines, PositionEditing &editing,
+               const std::function<void(qsizetype line)> &lineInserted);
 
     // A finished cell of the dimension grid: two decimals, or empty for a text that is no
     // number.

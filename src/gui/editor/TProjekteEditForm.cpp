@@ -620,8 +620,7 @@ void TProjekteEditForm::runInTurn(const QString &label, std::function<void()> wo
     const QScopedValueRollback working(m_working, true);
     while (!m_pendingChanges.isEmpty()) {
         const Change change = m_pendingChanges.takeFirst();
-        if (change.work)
-            guarded(change.work);
+        const bool whole = !change.work || guarded(change.work);
         if (!m_opened) {
             m_pendingChanges.clear(); // closed meanwhile: the changes were for a closed project
             break;
@@ -630,9 +629,33 @@ void TProjekteEditForm::runInTurn(const QString &label, std::function<void()> wo
             // Rows a change filled before it failed are numbered and summed all the same.
             showTotal(m_positions->RecalculatePositions());
         }
-        if (m_history->record(change.label, change.joins))
+        if (m_history->record(change.label, change.joins)) {
             changed();
+            if (!whole)
+                tellUnfinished(change.label);
+        }
     }
+}
+
+void TProjekteEditForm::tellUnfinished(const QString &label)
+{
+    const PositionsChange *change = m_history->lastChange();
+    QList<int> numbers;
+    for (int row = change->firstRow();
+         row < change->firstRow() + change->rowsAfter().size() && row < m_grid->gridRowCount();
+         ++row)
+        if (const int number = m_grid->cell(PositionGrid::Nummer, row).toInt(); number > 0)
+            numbers.append(number);
+    if (numbers.isEmpty())
+        return;
+    const QString which = numbers.size() == 1
+        ? QStringLiteral("Die Position %1 ist").arg(numbers.first())
+        : QStringLiteral("Die Positionen %1 bis %2 sind").arg(numbers.first()).arg(numbers.last());
+    m_prompts.message(windowTitle(),
+                      QStringLiteral("„%1“ wurde nicht zu Ende geführt. %2 geändert, ihre Preise "
+                                     "aber nicht sicher berechnet; bitte prüfen Sie sie. "
+                                     "Strg+Z nimmt die Änderung zurück.")
+                          .arg(label, which));
 }
 
 void TProjekteEditForm::showTotal(double total)
@@ -655,7 +678,7 @@ ProjectHeader TProjekteEditForm::shownHeader() const
     return shown;
 }
 
-void TProjekteEditForm::guarded(const std::function<void()> &handler)
+bool TProjekteEditForm::guarded(const std::function<void()> &handler)
 {
-    runGuarded(m_prompts, handler);
+    return runGuarded(m_prompts, handler);
 }

@@ -133,7 +133,9 @@ private:
     void changed();
     // The header as the dealer sees it, with what he typed on the page.
     ProjectHeader shownHeader() const;
-    void guarded(const std::function<void()> &handler);
+    bool guarded(const std::function<void()> &handler);
+    // The positions a change that failed half-way left behind, for the dealer to check.
+    void tellUnfinished(const QString &label);
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;

@@ -183,7 +183,13 @@ void TProjekteEditFormPositionenMulti::insertAndClose()
             { m_dimensions->cell(0, row), m_dimensions->cell(1, row), m_dimensions->cell(2, row) });
     if (!m_entry.readyToInsert())
         return; // the dealer was told why; he may choose another article
-    m_inserted = m_entry.insert(*m_positions, m_row, lines, *m_editing);
+    // A line that is in is taken off the grid at once: should the portal fail part-way, "&OK"
+    // again inserts only the lines that are not in yet, below those that are.
+    m_entry.insert(*m_positions, m_row + m_inserted, lines, *m_editing, [this](qsizetype line) {
+        ++m_inserted;
+        for (int column = 0; column < m_dimensions->gridColumnCount(); ++column)
+            m_dimensions->setCell(column, int(line) + 1, QString());
+    });
     accept();
 }
 

@@ -203,7 +203,7 @@ TEST_F(PositionEditingAgainstThePortal, MultiEntryInsertsNothingForAnArticleWhos
     EXPECT_FALSE(entry.articleArrived());
     const QList<MultiEntry::Line> lines { { QStringLiteral("2"), QStringLiteral("120"),
                                             QStringLiteral("150") } };
-    EXPECT_EQ(entry.insert(positions, 1, lines, editing), 0);
+    EXPECT_EQ(entry.insert(positions, 1, lines, editing, nullptr), 0);
     EXPECT_TRUE(grid.cell(P::Typ, 1).isEmpty());
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("nichts eingefügt")));

@@ -898,3 +898,125 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgain)
 }
 
 } // namespace
+
+namespace {
+
+const QString kNoPortal = QStringLiteral("https://127.0.0.1:1/");
+
+// The portal goes away in the middle of a change, and the dealer gives up waiting for it.
+class PortalGoneTest : public MultiEntryTest
+{
+protected:
+    void portalGone()
+    {
+        datenModul.Webroot = kNoPortal;
+        session.notice().cancelWhenShown = true;
+    }
+    void portalBack()
+    {
+        datenModul.Webroot = sharedPortal().webroot();
+        session.notice().cancelWhenShown = false;
+    }
+    bool told(const QString &part)
+    {
+        return std::any_of(prompts.messages.cbegin(), prompts.messages.cend(),
+                           [&](const auto &message) { return message.text.contains(part); });
+    }
+};
+
+// Five positions pasted, the portal gone after the second: the rows that went in are numbered
+// and summed, the project counts as changed, the dealer is told which rows to check, and one
+// Ctrl+Z takes them all out.
+TEST_F(PortalGoneTest, APasteCutShortKeepsItsRowsWholeAndIsOneStep)
+{
+    qlonglong demo = 0;
+    for (const PortalSession::Project &p : session.projects())
+        if (p.holder.isEmpty() && !p.closed && (demo == 0 || p.id < demo))
+            demo = p.id;
+    openProject(demo);
+    ASSERT_GE(positionCount(), 5);
+    view()->selectionModel()->select(QItemSelection(grid().index(grid().modelRow(1), P::Text),
+                                                    grid().index(grid().modelRow(5), P::Text)),
+                                     QItemSelectionModel::ClearAndSelect);
+    click(buttons()->KopierenButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return editor.StatusLabel->text() == QStringLiteral("5 Positionen kopiert."); }));
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+
+    openQuote(QStringLiteral("Abgebrochen"));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    answer = [&] {
+        confirmProperties();
+        if (positionCount() == 2 && datenModul.Webroot != kNoPortal)
+            portalGone();
+    };
+    dealer.setInterval(0); // looks in while each price is waited for
+    setCurrentRow(1);
+    click(buttons()->EinfuegenButton);
+    ASSERT_TRUE(waitUntil([&] { return told(QStringLiteral("nicht zu Ende geführt")); }));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    dealer.setInterval(30);
+    portalBack();
+
+    const int kept = positionCount();
+    EXPECT_GE(kept, 2);
+    EXPECT_LT(kept, 5);
+    for (int row = 1; row <= kept; ++row)
+        if (P::isArticleKind(grid().cell(P::Typ, row))) {
+            EXPECT_FALSE(grid().cell(P::Nummer, row).isEmpty()) << row;
+        }
+    expectTotalOfRows();
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.UndoAction->text(), QStringLiteral("Rückgängig: Einfügen"));
+
+    prompts.replies = { Prompts::Reply::Cancel };
+    editor.ZurueckButton->click();
+    EXPECT_EQ(prompts.questions.size(), 1); // "Zurück" asks before it drops them
+    EXPECT_TRUE(editor.isVisible());
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 0; }));
+    EXPECT_EQ(editor.BetragNettoEdit->text(), QStringLiteral("0,00"));
+    EXPECT_FALSE(editor.UndoAction->isEnabled());
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+// "&OK" pressed again after the portal failed part-way inserts the lines not yet in, once.
+TEST_F(PortalGoneTest, MultiEntryOKAgainInsertsOnlyTheLinesNotYetIn)
+{
+    openQuote(QStringLiteral("Multi abgebrochen"));
+    int step = 0;
+    answer = [&] {
+        if (confirmProperties() || !multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            typeArticleNumber(QStringLiteral("RP-39-PU"));
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            portalGone();
+            enterLines({ { QStringLiteral("2"), QStringLiteral("120"), QStringLiteral("150") },
+                         { QStringLiteral("1"), QStringLiteral("80"), QStringLiteral("100") } });
+        } else if (step == 2 && !prompts.messages.isEmpty()) {
+            step = 3;
+            portalBack();
+            QTimer::singleShot(0, multi(), [this] { multi()->OKButton->click(); });
+        }
+    };
+    setCurrentRow(1);
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return step == 3 && idle(); }));
+    ASSERT_EQ(positionCount(), 2);
+    EXPECT_EQ(grid().cell(P::MassX, 1), QStringLiteral("120"));
+    EXPECT_EQ(grid().cell(P::MassX, 2), QStringLiteral("80"));
+    expectTotalOfRows();
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+} // namespace
