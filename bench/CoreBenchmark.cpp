@@ -1,7 +1,8 @@
 // The text work behind opening and saving a full project: decoding the answer of 999 positions
 // and encoding the save request of 999 positions; and reading a version file of about 50 MB, as
 // a broken or hostile server might send one, the way the data update reads it; and building the
-// article directory tree of 20,000 directories from its answer, against parsing that answer.
+// article directory tree of 20,000 directories from its answer, against parsing that answer; and
+// what the editor's undo history costs in time and memory.
 
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
@@ -9,13 +10,16 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
+#include "core/editor/EditHistory.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectJournal.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <pugixml.hpp>
 
 namespace {
@@ -192,24 +196,34 @@ void RecalculateProjectOf999(benchmark::State &state)
 }
 BENCHMARK(RecalculateProjectOf999)->Unit(benchmark::kMillisecond);
 
+// An article row as a dealer's project has them, with a description of two lines.
+void fillDescribedRow(StringGrid &grid, int row)
+{
+    grid.setCell(PositionGrid::Typ, row, QStringLiteral("3"));
+    grid.setCell(PositionGrid::ArtikelID, row, QString::number(1000 + row));
+    grid.setCell(PositionGrid::Matchcode, row, QStringLiteral("RP-39-PU"));
+    grid.setCell(PositionGrid::Text, row,
+                 QStringLiteral("Alu-Rollladenprofil AR 39 PU-geschäumt\r\nProfilhöhe 39 mm"));
+    grid.setCell(PositionGrid::EigenschaftenWerte, row, QStringLiteral("farbe\tweiß"));
+    grid.setCell(PositionGrid::Menge, row, QStringLiteral("2,00"));
+    grid.setCell(PositionGrid::MassX, row, QStringLiteral("120,00"));
+    grid.setCell(PositionGrid::MassY, row, QStringLiteral("150,00"));
+    grid.setCell(PositionGrid::BetragNetto, row, QStringLiteral("116,92"));
+}
+
+void fillDescribedRows(StringGrid &grid, int count)
+{
+    grid.setGridRowCount(PositionGrid::kRows);
+    for (int row = 1; row <= count; ++row)
+        fillDescribedRow(grid, row);
+}
+
 // One write of the crash journal of a project of 999 described article rows, as the editor
 // makes it about a second after a change.
 void WriteJournalOf999(benchmark::State &state)
 {
     StringGrid grid(PositionGrid::kColumns);
-    grid.setGridRowCount(PositionGrid::kRows);
-    for (int row = 1; row < PositionGrid::kRows; ++row) {
-        grid.setCell(PositionGrid::Typ, row, QStringLiteral("3"));
-        grid.setCell(PositionGrid::ArtikelID, row, QString::number(1000 + row));
-        grid.setCell(PositionGrid::Matchcode, row, QStringLiteral("RP-39-PU"));
-        grid.setCell(PositionGrid::Text, row,
-                     QStringLiteral("Alu-Rollladenprofil AR 39 PU-geschäumt\r\nProfilhöhe 39 mm"));
-        grid.setCell(PositionGrid::EigenschaftenWerte, row, QStringLiteral("farbe\tweiß"));
-        grid.setCell(PositionGrid::Menge, row, QStringLiteral("2,00"));
-        grid.setCell(PositionGrid::MassX, row, QStringLiteral("120,00"));
-        grid.setCell(PositionGrid::MassY, row, QStringLiteral("150,00"));
-        grid.setCell(PositionGrid::BetragNetto, row, QStringLiteral("116,92"));
-    }
+    fillDescribedRows(grid, kPositions);
     QTemporaryDir home;
     const ProjectJournal journal(home.path(), QStringLiteral("K10001"), 1);
     const ProjectHeader header;
@@ -217,5 +231,84 @@ void WriteJournalOf999(benchmark::State &state)
         journal.write(header, grid);
 }
 BENCHMARK(WriteJournalOf999)->Unit(benchmark::kMillisecond);
+
+// What the undo history adds to a typed quantity in a project of 999 rows: the step taken after
+// the cell was completed and the project recalculated.
+void RecordStepOf999(benchmark::State &state)
+{
+    StringGrid grid(PositionGrid::kColumns);
+    fillDescribedRows(grid, kPositions);
+    PositionGrid positions(grid);
+    positions.RecalculatePositions();
+    ProjectHeader header;
+    EditHistory history(
+        positions, [&] { return header; }, [](const ProjectHeader &) {});
+    history.reset();
+    int typed = 0;
+    for (auto _ : state) {
+        grid.setCell(PositionGrid::Menge, 500, QString::number(++typed % 9 + 1));
+        benchmark::DoNotOptimize(history.record(QStringLiteral("Menge in Position 500")));
+    }
+}
+BENCHMARK(RecordStepOf999)->Unit(benchmark::kMillisecond);
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// The memory of the undo history after 100 pastes of 100 positions into a project of 899 (which
+// then holds the most a project may, 999), each taken out again by "Löschen": 200 steps, against
+// the memory with the project opened. This process holds little else; the client holds about
+// 50 MB with such a project shown (editor_benchmark), so steps_MB is the figure to weigh.
+void HundredPastesOfHundredPositions(benchmark::State &state)
+{
+    constexpr int kOpened = PositionGrid::kMaxPositions - 100;
+    for (auto _ : state) {
+        StringGrid grid(PositionGrid::kColumns);
+        fillDescribedRows(grid, kOpened);
+        PositionGrid positions(grid);
+        positions.RecalculatePositions();
+        ProjectHeader header;
+        EditHistory history(
+            positions, [&] { return header; }, [](const ProjectHeader &) {});
+        history.reset();
+        QList<QStringList> copied; // as the clipboard keeps the positions copied
+        for (int row = 1; row <= 100; ++row)
+            copied.append(grid.rows()[row].cells);
+        const long openedKiB = residentKiB();
+        for (int paste = 0; paste < 100; ++paste) {
+            const int at = 1 + paste * 8;
+            for (int i = 0; i < copied.size(); ++i) {
+                positions.insertPositionRow(at + i);
+                for (int column = 0; column < PositionGrid::kColumns; ++column)
+                    grid.setCell(column, at + i, copied[i].value(column));
+            }
+            positions.RecalculatePositions();
+            history.record(QStringLiteral("Einfügen"));
+            for (int row = at; row < at + copied.size(); ++row)
+                for (int column = 0; column < PositionGrid::kColumns; ++column)
+                    grid.setCell(column, row, QString());
+            positions.RecalculatePositions();
+            history.record(QStringLiteral("Löschen"));
+        }
+        // Freed memory malloc keeps is given back first, so that what is compared is held.
+        malloc_trim(0);
+        const long withStepsKiB = residentKiB();
+        state.counters["steps"] = double(history.stack().count());
+        history.stack().clear();
+        malloc_trim(0);
+        state.counters["opened_MB"] = openedKiB / 1024.0;
+        state.counters["steps_MB"] = (withStepsKiB - residentKiB()) / 1024.0;
+        state.counters["ratio"] = double(withStepsKiB) / openedKiB;
+    }
+}
+BENCHMARK(HundredPastesOfHundredPositions)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -40,6 +40,44 @@ void replace(StringGrid::Rows &rows, int first, int count, const StringGrid::Row
 
 } // namespace
 
+static_assert(PositionGrid::kColumns <= 64, "a kept row marks its columns in 64 bits");
+
+PositionsChange::KeptRows PositionsChange::kept(const StringGrid::Rows &rows, qsizetype first,
+                                                qsizetype count)
+{
+    KeptRows kept;
+    kept.reserve(count);
+    for (qsizetype row = first; row < first + count; ++row) {
+        KeptRow packed;
+        const QStringList &cells = rows[row].cells;
+        for (qsizetype column = 0; column < cells.size(); ++column)
+            if (!cells[column].isEmpty()) {
+                packed.columns |= quint64(1) << column;
+                packed.cells.append(cells[column]);
+            }
+        kept.append(packed);
+    }
+    return kept;
+}
+
+StringGrid::Rows PositionsChange::restored(const KeptRows &rows)
+{
+    StringGrid::Rows restored;
+    restored.reserve(rows.size());
+    for (const KeptRow &packed : rows) {
+        StringGrid::Row row;
+        if (packed.columns != 0) {
+            row.cells.resize(PositionGrid::kColumns);
+            qsizetype next = 0;
+            for (int column = 0; column < PositionGrid::kColumns; ++column)
+                if (packed.columns & (quint64(1) << column))
+                    row.cells[column] = packed.cells[next++];
+        }
+        restored.append(row);
+    }
+    return restored;
+}
+
 PositionsChange PositionsChange::between(const StringGrid::Rows &before,
                                          const StringGrid::Rows &after)
 {
@@ -54,8 +92,8 @@ PositionsChange PositionsChange::between(const StringGrid::Rows &before,
         ++same;
     PositionsChange change;
     change.m_first = first;
-    change.m_before = before.mid(first, usedBefore - same - first);
-    change.m_after = after.mid(first, usedAfter - same - first);
+    change.m_before = kept(before, first, usedBefore - same - first);
+    change.m_after = kept(after, first, usedAfter - same - first);
     change.m_totalBefore = int(before.size());
     change.m_totalAfter = int(after.size());
     return change;
@@ -68,16 +106,16 @@ bool PositionsChange::isEmpty() const
 
 void PositionsChange::undo(StringGrid &grid) const
 {
-    grid.replaceGridRows(m_first, int(m_after.size()), m_before, m_totalBefore);
+    grid.replaceGridRows(m_first, int(m_after.size()), restored(m_before), m_totalBefore);
 }
 
 void PositionsChange::redo(StringGrid &grid) const
 {
-    grid.replaceGridRows(m_first, int(m_before.size()), m_after, m_totalAfter);
+    grid.replaceGridRows(m_first, int(m_before.size()), restored(m_after), m_totalAfter);
 }
 
 StringGrid::Rows PositionsChange::undone(StringGrid::Rows rows) const
 {
-    replace(rows, m_first, int(m_after.size()), m_before, m_totalBefore);
+    replace(rows, m_first, int(m_after.size()), restored(m_before), m_totalBefore);
     return rows;
 }

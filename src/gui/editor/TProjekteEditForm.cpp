@@ -642,7 +642,7 @@ void TProjekteEditForm::tellUnfinished(const QString &label)
     const PositionsChange *change = m_history->lastChange();
     QList<int> numbers;
     for (int row = change->firstRow();
-         row < change->firstRow() + change->rowsAfter().size() && row < m_grid->gridRowCount();
+         row < change->firstRow() + change->rowCountAfter() && row < m_grid->gridRowCount();
          ++row)
         if (const int number = m_grid->cell(PositionGrid::Nummer, row).toInt(); number > 0)
             numbers.append(number);

@@ -76,7 +76,7 @@ TEST_F(EditHistoryTest, AnInsertionKeepsOnlyTheRowsItInsertedAndUndoesToTheCells
     const QList<QStringList> inserted = cells();
     ASSERT_NE(history.lastChange(), nullptr);
     EXPECT_EQ(history.lastChange()->firstRow(), 3);
-    EXPECT_EQ(history.lastChange()->rowsAfter().size(), 99); // not the 898 renumbered below
+    EXPECT_EQ(history.lastChange()->rowCountAfter(), 99); // not the 898 renumbered below
 
     const std::optional<double> total = history.undo();
     ASSERT_TRUE(total);
