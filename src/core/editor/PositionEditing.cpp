@@ -55,8 +55,8 @@ bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
         && m_pricing.PricePosition(positions, row);
 }
 
-double PositionEditing::cellCompleted(PositionGrid &positions, int row, int column,
-                                      const QString &before)
+void PositionEditing::cellCompleted(PositionGrid &positions, int row, int column,
+                                    const QString &before)
 {
     StringGrid &grid = positions.grid();
     const bool emptyRow = grid.cell(PositionGrid::Typ, row).isEmpty();
@@ -76,7 +76,6 @@ double PositionEditing::cellCompleted(PositionGrid &positions, int row, int colu
                && !grid.cell(PositionGrid::Matchcode, row).trimmed().isEmpty()) {
         lookUp(positions, row);
     }
-    return positions.RecalculatePositions();
 }
 
 // The amount belongs to the quantity and dimensions it was priced with: a value the portal gives

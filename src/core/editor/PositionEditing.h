@@ -20,8 +20,8 @@ public:
 
     // The dealer finished typing into this cell, which held the text before. Works on the row
     // that was typed into, whichever cell is current by now. A quantity or dimension the row
-    // cannot be priced with goes back to what it was before. Returns the net total afterwards.
-    double cellCompleted(PositionGrid &positions, int row, int column, const QString &before);
+    // cannot be priced with goes back to what it was before. Recalculate afterwards.
+    void cellCompleted(PositionGrid &positions, int row, int column, const QString &before);
 
     // A quantity or dimension as typed: two decimals; "1" for a text that is no number or a
     // negative number.

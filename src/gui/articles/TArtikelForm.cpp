@@ -5,14 +5,13 @@
 #include "core/articles/ArticleList.h"
 #include "core/articles/DirectoryList.h"
 #include "core/articles/DirectoryTree.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/Portal.h"
-#include "core/connection/RequestActivity.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelEditForm.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
 #include "gui/common/FoldedLoad.h"
 
@@ -73,9 +72,9 @@ TArtikelForm::TArtikelForm(Portal &portal, QWidget *parent)
     , m_articles(std::make_unique<ArticleList>(portal, *m_articleGrid))
     , m_directories(std::make_unique<DirectoryList>(portal, *m_directoryGrid))
     , m_scrollSettle(new QTimer(this))
-    , m_pendingLoad(new FoldedLoad(ArtikelStringGrid, [this](bool force) {
-        guarded([=, this] { LoadArticlePage(force); });
-    }))
+    , m_runner(new ActionRunner(this, m_prompts))
+    , m_pendingLoad(new FoldedLoad(ArtikelStringGrid, *m_runner,
+                                   [this](bool force) { LoadArticlePage(force); }))
 {
     setWindowTitle(QStringLiteral("Quendra - Tellaro - Artikel"));
     setUpArticleGrid();
@@ -94,12 +93,10 @@ TArtikelForm::TArtikelForm(Portal &portal, QWidget *parent)
     UpdateTimerArtikel->setSingleShot(true);
     UpdateTimerArtikel->setInterval(10);
     connect(UpdateTimerArtikel, &QTimer::timeout, this, [this] {
-        RequestActivity::instance().runWhenIdle(ArtikelStringGrid, [this] {
-            guarded([this] {
-                if (currentDirectoryPage() != kTreePage)
-                    m_directories->LoadDirectoryList(QStringLiteral("0"));
-                LoadArticlePage(true);
-            });
+        m_runner->run([this] {
+            if (currentDirectoryPage() != kTreePage)
+                m_directories->LoadDirectoryList(QStringLiteral("0"));
+            LoadArticlePage(true);
         });
     });
     m_scrollSettle->setSingleShot(true);
@@ -132,12 +129,13 @@ QWidget *TArtikelForm::buildSearchBar()
     row->addWidget(ArtikelVerzeichnisAnsichtCheckBox);
 
     connect(ZurueckButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(SuchenBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(SuchenBitBtn, &QPushButton::clicked, this,
+            [this] { m_runner->run([this] { search(); }); });
     connect(ArtikelSuchEdit, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { search(); }); });
+            [this] { m_runner->run([this] { search(); }); });
     connect(ArtikelVerzeichnisAnsichtCheckBox, &QCheckBox::clicked, this, [this](bool checked) {
         m_datenModul.UserIni().write(UserSettings::BaumAnsicht, checked);
-        guarded([this, checked] { showDirectoryPage(checked); });
+        m_runner->run([this, checked] { showDirectoryPage(checked); });
     });
     return group;
 }
@@ -166,7 +164,7 @@ QWidget *TArtikelForm::buildDirectoryPages()
     connect(m_directoryGrid.get(), &QAbstractItemModel::modelReset, this,
             [this] { SelectedDirectoryRow = -1; });
     connect(ArtikelVerzeichnisStringGrid, &QTableView::doubleClicked, this,
-            [this] { guarded([this] { directoryRowOpened(); }); });
+            [this] { m_runner->run([this] { directoryRowOpened(); }); });
     ArtikelVerzeichnisStringGrid->installEventFilter(this);
 
     ArtikelVerzeichnisTreeView->setHeaderHidden(true);
@@ -183,13 +181,13 @@ QWidget *TArtikelForm::buildDirectoryPages()
                 if (QApplication::mouseButtons() != Qt::NoButton)
                     m_treeChosenByMouse = true;
                 else if (previous)
-                    guarded([this, current] { treeNodeChosen(current); });
+                    m_runner->run([this, current] { treeNodeChosen(current); });
             });
     connect(ArtikelVerzeichnisTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) {
                 m_treeChosenByMouse = false;
                 if (!TreeLoading && item)
-                    guarded([this, item] { treeNodeChosen(item); });
+                    m_runner->run([this, item] { treeNodeChosen(item); });
             });
     ArtikelVerzeichnisTreeView->viewport()->installEventFilter(this);
 
@@ -226,7 +224,7 @@ void TArtikelForm::setUpArticleGrid()
     connect(m_articleGrid.get(), &QAbstractItemModel::modelReset, this,
             [this] { SelectedRow = 0; });
     connect(ArtikelStringGrid, &QTableView::doubleClicked, this,
-            [this] { guarded([this] { articleChosen(); }); });
+            [this] { m_runner->run([this] { articleChosen(); }); });
     // The page in view is loaded once the scrolling rests, not for every row passed on the way.
     connect(ArtikelStringGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (ScrollLoading && !m_loading)
@@ -280,7 +278,7 @@ void TArtikelForm::showEvent(QShowEvent *event)
     restoreColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
                         ArticleList::kFirstVisibleColumn);
     if (!m_treeBuilt)
-        guarded([this] { buildTree(); }); // at the first showing, or again after a failure
+        m_runner->run([this] { buildTree(); }); // at the first showing, or again after a failure
     if (FirstShow) {
         const bool tree = m_datenModul.UserIni().read(UserSettings::BaumAnsicht);
         ArtikelVerzeichnisAnsichtCheckBox->setChecked(tree);
@@ -306,11 +304,11 @@ bool TArtikelForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && watched == ArtikelStringGrid) {
-            guarded([this] { articleChosen(); });
+            m_runner->run([this] { articleChosen(); });
             return true;
         }
         if (enter && watched == ArtikelVerzeichnisStringGrid) {
-            guarded([this] { directoryRowOpened(); });
+            m_runner->run([this] { directoryRowOpened(); });
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease
@@ -319,7 +317,8 @@ bool TArtikelForm::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] {
             if (std::exchange(m_treeChosenByMouse, false) && !TreeLoading
                 && ArtikelVerzeichnisTreeView->currentItem())
-                guarded([this] { treeNodeChosen(ArtikelVerzeichnisTreeView->currentItem()); });
+                m_runner->run(
+                    [this] { treeNodeChosen(ArtikelVerzeichnisTreeView->currentItem()); });
         });
     } else if (event->type() == QEvent::Resize && watched == ArtikelStringGrid->viewport()
                && m_articles->LoadedFirstRow >= 0 && visibleRows() > m_articles->LoadedRowCount) {
@@ -428,9 +427,4 @@ void TArtikelForm::articleChosen()
     Picked = true;
     PickedArticleId = id;
     accept();
-}
-
-void TArtikelForm::guarded(const std::function<void()> &handler)
-{
-    runGuarded(m_prompts, handler);
 }

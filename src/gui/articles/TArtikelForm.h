@@ -7,6 +7,7 @@
 
 class ArticleList;
 class DirectoryList;
+class ActionRunner;
 class FoldedLoad;
 class Prompts;
 class QCheckBox;
@@ -101,7 +102,6 @@ private:
     void treeNodeChosen(QTreeWidgetItem *item);
     void directoryRowOpened();
     void articleChosen();
-    void guarded(const std::function<void()> &handler);
 
     Portal &m_portal;
 
@@ -113,6 +113,7 @@ private:
     std::unique_ptr<DirectoryList> m_directories;
     TArtikelEditForm *m_detailForm = nullptr;
     QTimer *m_scrollSettle;
+    ActionRunner *m_runner;
     FoldedLoad *m_pendingLoad;
     bool m_loading = false;
     bool m_treeBuilt = false;

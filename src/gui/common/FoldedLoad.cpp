@@ -1,14 +1,15 @@
 #include "gui/common/FoldedLoad.h"
 
-#include "core/connection/RequestActivity.h"
+#include "gui/common/ActionRunner.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <utility>
 
-FoldedLoad::FoldedLoad(QObject *context, std::function<void(bool force)> load)
-    : QObject(context)
-    , m_context(context)
+FoldedLoad::FoldedLoad(QWidget *view, ActionRunner &runner, std::function<void(bool force)> load)
+    : QObject(view)
+    , m_view(view)
+    , m_runner(runner)
     , m_load(std::move(load))
 {
 }
@@ -20,12 +21,11 @@ void FoldedLoad::request(bool force)
         return;
     m_queued = true;
     QTimer::singleShot(0, this, [this] {
-        RequestActivity::instance().runWhenIdle(m_context, [this] {
+        m_runner.run([this] {
             m_queued = false;
             const bool force = std::exchange(m_forced, false);
             // A window closed meanwhile loads anew when it is shown again.
-            if (const auto *view = qobject_cast<const QWidget *>(m_context);
-                !view || view->isVisible())
+            if (m_view->isVisible())
                 m_load(force);
         });
     });

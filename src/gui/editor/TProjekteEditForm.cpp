@@ -2,7 +2,6 @@
 
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/CheckAnswer.h"
@@ -22,6 +21,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/AddressesPage.h"
@@ -93,6 +93,7 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
               m_header = header;
               StammdatenPage->show(m_header);
           }))
+    , m_runner(new ActionRunner(this, m_prompts))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);
     Druckvorschau = new TProjekteEditFormDruckvorschauFastReport(m_datenModul, m_prompts, this);
@@ -123,10 +124,11 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     connect(ProjekteListBox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showPage(item->text()); });
     connect(NavNotebook, &QStackedWidget::currentChanged, this,
-            [this](int index) { guarded([this, index] { pageShown(index); }); });
-    connect(SpeichernButton, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+            [this](int index) { m_runner->run([this, index] { pageShown(index); }); });
+    connect(SpeichernButton, &QPushButton::clicked, this,
+            [this] { m_runner->run([this] { save(); }); });
     connect(SpeichernZurueckButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        m_runner->run([this] {
             if (save())
                 accept();
         });
@@ -257,7 +259,7 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
                    + m_header.Dokumentenbezeichnung);
     if (!loadPositions(projectId)) {
         // The header request took the lock; a project not opened gives it back.
-        guarded([this, projectId] { m_document->releaseLock(projectId, m_header); });
+        m_runner->runNow([this, projectId] { m_document->releaseLock(projectId, m_header); });
         m_opened = false;
         return false;
     }
@@ -302,7 +304,7 @@ void TProjekteEditForm::offerJournal()
 bool TProjekteEditForm::loadPositions(qlonglong projectId)
 {
     bool loaded = false;
-    guarded([this, projectId, &loaded] {
+    m_runner->runNow([this, projectId, &loaded] {
         const std::unique_ptr<Answer> answer = CheckedAnswer(
             m_pricing->positionsAnswer(projectId), QStringLiteral("Positionen"), m_prompts);
         if (answer) {
@@ -353,7 +355,7 @@ bool TProjekteEditForm::save()
 {
     if (!Editable || !m_opened)
         return false;
-    PositionenStringGrid->finishTyping();
+    finishTyping();
     StammdatenPage->readInto(m_header);
     if (!m_document->save(ProjectId, m_header, BetragNettoEdit->text(), *m_positions)) {
         StatusLabel->setText(QStringLiteral("Nicht gespeichert."));
@@ -374,14 +376,14 @@ void TProjekteEditForm::done(int result)
     // A cell still being typed counts, however the window is closed: the question below must
     // know of it, and its completion must run while the project is still open.
     if (m_opened)
-        PositionenStringGrid->finishTyping();
+        finishTyping();
     if (m_modified && Editable && m_opened) {
         switch (m_prompts.questionWithCancel(windowTitle(),
                                              QStringLiteral("Möchten Sie die Änderungen "
                                                             "speichern ?"))) {
         case Prompts::Reply::Yes: {
             bool saved = false;
-            guarded([this, &saved] { saved = save(); });
+            m_runner->runNow([this, &saved] { saved = save(); });
             if (!saved)
                 return; // the dealer keeps his work and sees why
             break;
@@ -398,10 +400,10 @@ void TProjekteEditForm::done(int result)
     saveColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
                      DesignSettings::ProjekteAdressen, 1);
     if (m_opened)
-        guarded([this] { m_document->releaseLock(ProjectId, m_header); });
+        m_runner->runNow([this] { m_document->releaseLock(ProjectId, m_header); });
     m_opened = false;
     m_journal->close();
-    m_pendingChanges.clear(); // the positions they were for are closed
+    m_runner->dropWaiting(); // the positions they were for are closed
     m_history->reset();
     m_modified = false;
     QDialog::done(result);
@@ -435,7 +437,7 @@ QString TProjekteEditForm::currentPage() const
 // choosing the preview again opens it again.
 void TProjekteEditForm::showPrintPreview()
 {
-    PositionenStringGrid->finishTyping(); // the preview prints the cells as typed
+    finishTyping(); // the preview prints the cells as typed
     const int result = Druckvorschau->showFor(*this);
     showPage(kStammdaten);
     if (result == TProjekteEditFormDruckvorschauFastReport::Ordered)
@@ -499,7 +501,7 @@ void TProjekteEditForm::completeCells(const QString &label,
             const QPersistentModelIndex &cell = cells[i];
             // Completed in the row it was typed into, even if rows moved meanwhile.
             if (cell.isValid())
-                guarded([&] {
+                m_runner->runNow([&] {
                     m_editing->cellCompleted(*m_positions, m_grid->gridRow(cell.row()),
                                              cell.column(), before[i]);
                 });
@@ -571,7 +573,7 @@ void TProjekteEditForm::undo()
 {
     if (!Editable || !m_opened)
         return;
-    PositionenStringGrid->finishTyping(); // what was typed last is the step to take back
+    finishTyping(); // what was typed last is the step to take back
     runInTurn(QString(), [this] {
         if (const std::optional<double> total = m_history->undo()) {
             showTotal(*total);
@@ -584,7 +586,7 @@ void TProjekteEditForm::redo()
 {
     if (!Editable || !m_opened)
         return;
-    PositionenStringGrid->finishTyping();
+    finishTyping();
     runInTurn(QString(), [this] {
         if (const std::optional<double> total = m_history->redo()) {
             showTotal(*total);
@@ -614,26 +616,23 @@ void TProjekteEditForm::showGridMenu(const QPoint &at)
 
 void TProjekteEditForm::runInTurn(const QString &label, std::function<void()> work, bool joins)
 {
-    m_pendingChanges.append({ label, joins, std::move(work) });
-    if (m_working)
-        return; // the change under way takes it up when it is done
-    const QScopedValueRollback working(m_working, true);
-    while (!m_pendingChanges.isEmpty()) {
-        const Change change = m_pendingChanges.takeFirst();
-        const bool whole = !change.work || guarded(change.work);
-        if (!m_opened) {
-            m_pendingChanges.clear(); // closed meanwhile: the changes were for a closed project
-            break;
-        }
-        if (change.work) {
-            // Rows a change filled before it failed are numbered and summed all the same.
-            showTotal(m_positions->RecalculatePositions());
-        }
-        if (m_history->record(change.label, change.joins)) {
-            changed();
-            if (!whole)
-                tellUnfinished(change.label);
-        }
+    m_runner->run([this, label, work = std::move(work), joins] { makeChange(label, work, joins); });
+}
+
+void TProjekteEditForm::makeChange(const QString &label, const std::function<void()> &work,
+                                   bool joins)
+{
+    if (!m_opened)
+        return; // closed meanwhile: the change was for a closed project
+    const bool whole = !work || m_runner->runNow(work);
+    if (!m_opened)
+        return;
+    if (work) // rows a change filled before it failed are numbered and summed all the same
+        showTotal(m_positions->RecalculatePositions());
+    if (m_history->record(label, joins)) {
+        changed();
+        if (!whole)
+            tellUnfinished(label);
     }
 }
 
@@ -642,8 +641,7 @@ void TProjekteEditForm::tellUnfinished(const QString &label)
     const PositionsChange *change = m_history->lastChange();
     QList<int> numbers;
     for (int row = change->firstRow();
-         row < change->firstRow() + change->rowCountAfter() && row < m_grid->gridRowCount();
-         ++row)
+         row < change->firstRow() + change->rowCountAfter() && row < m_grid->gridRowCount(); ++row)
         if (const int number = m_grid->cell(PositionGrid::Nummer, row).toInt(); number > 0)
             numbers.append(number);
     if (numbers.isEmpty())
@@ -656,6 +654,12 @@ void TProjekteEditForm::tellUnfinished(const QString &label)
                                      "aber nicht sicher berechnet; bitte prüfen Sie sie. "
                                      "Strg+Z nimmt die Änderung zurück.")
                           .arg(label, which));
+}
+
+void TProjekteEditForm::finishTyping()
+{
+    PositionenStringGrid->finishTyping();
+    m_runner->runWaitingNow();
 }
 
 void TProjekteEditForm::showTotal(double total)
@@ -676,9 +680,4 @@ ProjectHeader TProjekteEditForm::shownHeader() const
     ProjectHeader shown = m_header;
     StammdatenPage->readInto(shown);
     return shown;
-}
-
-bool TProjekteEditForm::guarded(const std::function<void()> &handler)
-{
-    return runGuarded(m_prompts, handler);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class ActionRunner;
 class AddressesPage;
 class BrowserPicker;
 class DeliveryAddresses;
@@ -129,11 +130,14 @@ private:
     // start a command. However it ends, the positions are then recalculated and what changed
     // becomes one undo step named label; header fields typed letter by letter join theirs.
     void runInTurn(const QString &label, std::function<void()> work, bool joins = false);
+    void makeChange(const QString &label, const std::function<void()> &work, bool joins);
+    // Takes what is typed into an open cell and completes every typed cell now, for what comes
+    // next to see them.
+    void finishTyping();
     void showTotal(double total);
     void changed();
     // The header as the dealer sees it, with what he typed on the page.
     ProjectHeader shownHeader() const;
-    bool guarded(const std::function<void()> &handler);
     // The positions a change that failed half-way left behind, for the dealer to check.
     void tellUnfinished(const QString &label);
 
@@ -155,12 +159,5 @@ private:
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_modified = false;
     bool m_closing = false;
-    struct Change
-    {
-        QString label;
-        bool joins = false;
-        std::function<void()> work; // none for a change that is made already
-    };
-    QList<Change> m_pendingChanges;
-    bool m_working = false;
+    ActionRunner *m_runner;
 };

@@ -1,8 +1,8 @@
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 
-#include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/MultiEntry.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/OpenCellEditor.h"
 
 #include <QGridLayout>
@@ -58,7 +58,7 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     , OKButton(new QPushButton(QStringLiteral("&OK"), this))
     , AbbrechenButton(new QPushButton(QStringLiteral("&Abbrechen"), this))
     , m_entry(entry)
-    , m_prompts(prompts)
+    , m_runner(new ActionRunner(this, prompts))
     , m_dimensions(std::make_unique<StringGrid>(int(kHeaders.size())))
 {
     setWindowTitle(QStringLiteral("Multi-Eingabe"));
@@ -93,13 +93,13 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     resize(480, 360);
 
     connect(ArtikelnummerEdit, &QLineEdit::editingFinished, this,
-            [this] { guarded([this] { articleNumberLeft(); }); });
+            [this] { m_runner->run([this] { articleNumberLeft(); }); });
     connect(ArtikelButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { chooseInBrowser(); }); });
+            [this] { m_runner->run([this] { chooseInBrowser(); }); });
     connect(KonfigButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { m_entry.configure(); }); });
+            [this] { m_runner->run([this] { m_entry.configure(); }); });
     connect(OKButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { insertAndClose(); }); });
+            [this] { m_runner->run([this] { insertAndClose(); }); });
     connect(AbbrechenButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -135,7 +135,7 @@ bool TProjekteEditFormPositionenMulti::eventFilter(QObject *watched, QEvent *eve
     if (watched == ArtikelnummerEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded([this] { chooseInBrowser(); });
+            m_runner->run([this] { chooseInBrowser(); });
             return true; // the key is consumed
         }
     }
@@ -191,9 +191,4 @@ void TProjekteEditFormPositionenMulti::insertAndClose()
             m_dimensions->setCell(column, int(line) + 1, QString());
     });
     accept();
-}
-
-void TProjekteEditFormPositionenMulti::guarded(const std::function<void()> &handler)
-{
-    runGuarded(m_prompts, handler);
 }

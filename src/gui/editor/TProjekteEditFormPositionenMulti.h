@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class ActionRunner;
 class MultiEntry;
 class PositionEditing;
 class PositionGrid;
@@ -53,10 +54,9 @@ private:
     void articleChosen();
     void showDimensionColumns();
     void insertAndClose();
-    void guarded(const std::function<void()> &handler);
 
     MultiEntry &m_entry;
-    Prompts &m_prompts;
+    ActionRunner *m_runner;
     std::unique_ptr<StringGrid> m_dimensions;
     PositionGrid *m_positions = nullptr;
     PositionEditing *m_editing = nullptr;

@@ -1,6 +1,5 @@
 #include "gui/mainwindow/ProjectsPage.h"
 
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
@@ -9,6 +8,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/FoldedLoad.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
@@ -34,9 +34,9 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     , m_prompts(portal.prompts())
     , m_grid(std::make_unique<StringGrid>(ProjectsList::kColumns))
     , m_list(std::make_unique<ProjectsList>(portal, *m_grid))
-    , m_pendingLoad(new FoldedLoad(ProjekteStringGrid, [this](bool force) {
-        runGuarded(m_prompts, [this, force] { LoadProjectsPage(force); });
-    }))
+    , m_runner(new ActionRunner(this, m_prompts))
+    , m_pendingLoad(new FoldedLoad(ProjekteStringGrid, *m_runner,
+                                   [this](bool force) { LoadProjectsPage(force); }))
 {
     auto *buttons = new QHBoxLayout(ProjekteGroupBox);
     buttons->addWidget(ProjekteErstellenBitBtn);
@@ -84,9 +84,9 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     connect(ProjekteErstellenBitBtn, &QPushButton::clicked, this,
             &ProjectsPage::projectCreationRequested);
     connect(ResetBitBtn, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { ResetBitBtnClick(); }); });
+            [this] { m_runner->run([this] { ResetBitBtnClick(); }); });
     connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { ProjekteLoeschenBitBtnClick(); }); });
+            [this] { m_runner->run([this] { ProjekteLoeschenBitBtnClick(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 0);

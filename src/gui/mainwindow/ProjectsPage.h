@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class ActionRunner;
 class FoldedLoad;
 class ProjectsList;
 class Prompts;
@@ -64,6 +65,7 @@ private:
     Prompts &m_prompts;
     std::unique_ptr<StringGrid> m_grid;
     std::unique_ptr<ProjectsList> m_list;
+    ActionRunner *m_runner;
     FoldedLoad *m_pendingLoad;
     bool m_loading = false;
 };

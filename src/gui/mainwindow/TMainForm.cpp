@@ -1,11 +1,9 @@
 #include "gui/mainwindow/TMainForm.h"
 
 #include "core/answers/Errors.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
-#include "core/connection/RequestActivity.h"
 #include "core/mainwindow/DataUpdate.h"
 #include "core/mainwindow/DocumentLibrary.h"
 #include "core/mainwindow/StartSequence.h"
@@ -13,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelForm.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/TLoginForm.h"
 #include "gui/editor/TProjekteEditForm.h"
 #include "gui/mainwindow/CoverGrid.h"
@@ -56,6 +55,7 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
     , m_portal(portal)
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
     , m_loginForm(loginForm)
     , m_documents(std::make_unique<DocumentLibrary>(portal))
 {
@@ -94,9 +94,7 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
         timer->setSingleShot(true);
     // A timer that fires while a request is under way or a modal window is open waits for both.
     const auto whenIdle = [this](void (TMainForm::*handler)()) {
-        return [this, handler] {
-            RequestActivity::instance().runWhenIdle(this, [this, handler] { (this->*handler)(); });
-        };
+        return [this, handler] { m_runner->run([this, handler] { (this->*handler)(); }); };
     };
     connect(LoginTimer, &QTimer::timeout, this, whenIdle(&TMainForm::LoginTimerTimer));
     connect(UpdateTimerProjekte, &QTimer::timeout, this,
@@ -111,17 +109,17 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
     connect(ProspektePage, &DocumentsPage::documentOpened, this,
             [this](int number) { openDocument(kProspekt, number); });
     connect(EinstellungenPage, &SettingsPage::updateRequested, this,
-            [this] { guarded([this] { UpdateButtonClick(); }); });
+            [this] { m_runner->run([this] { UpdateButtonClick(); }); });
     connect(EinstellungenPage, &SettingsPage::programEndRequested, this, &QWidget::close);
     connect(ProjektePage, &ProjectsPage::projectOpened, this, [this](qlonglong id) {
-        guarded([this, id] {
+        m_runner->run([this, id] {
             editorForm().openProject(id, TProjekteEditForm::FromList);
             ProjektePage->LoadProjectsPage(true); // what the editor changed shows
         });
     });
     connect(ProjektePage, &ProjectsPage::projectCreationRequested, this, [this] {
         createForm().exec();
-        guarded([this] { ProjektePage->LoadProjectsPage(true); });
+        m_runner->runNow([this] { ProjektePage->LoadProjectsPage(true); });
     });
     m_portal.downloadClient().setProgress(this);
 }
@@ -129,11 +127,6 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
 TMainForm::~TMainForm()
 {
     m_portal.downloadClient().setProgress(nullptr);
-}
-
-void TMainForm::guarded(const std::function<void()> &handler)
-{
-    runGuarded(m_prompts, handler);
 }
 
 // --- Start sequence -----------------------------------------------------------------------
@@ -150,7 +143,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::LoginTimerTimer()
 {
-    guarded([this] { startSequence(); });
+    m_runner->runNow([this] { startSequence(); });
 }
 
 void TMainForm::startSequence()
@@ -213,13 +206,13 @@ void TMainForm::fillManufacturerLists(const VersionFile &versionFile)
 void TMainForm::UpdateTimer1Timer()
 {
     UpdateTimer1->stop();
-    guarded([this] { UpdateButtonClick(); });
+    m_runner->runNow([this] { UpdateButtonClick(); });
 }
 
 void TMainForm::UpdateTimerProjekteTimer()
 {
     UpdateTimerProjekte->stop();
-    guarded([this] { ProjektePage->LoadProjectsPage(true); });
+    m_runner->runNow([this] { ProjektePage->LoadProjectsPage(true); });
 }
 
 void TMainForm::PageControl1Change(int index)
@@ -274,7 +267,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     // Without a login the widths were never restored; saving them would lose the dealer's.
     if (LoginOk)
-        guarded([this] { ProjektePage->saveColumnWidths(); });
+        m_runner->runNow([this] { ProjektePage->saveColumnWidths(); });
     QMainWindow::closeEvent(event);
 }
 
@@ -307,7 +300,7 @@ void TMainForm::UpdateButtonClick()
         return;
     } catch (const QuendraError &) {
         // Given up halfway: the lists follow the version file that is in place now.
-        guarded([this] { showLibrary(); });
+        m_runner->runNow([this] { showLibrary(); });
         throw;
     }
     showLibrary();
@@ -342,7 +335,7 @@ void TMainForm::manufacturerChosen(int index)
     // Both tabs show the same series.
     KatalogePage->HerstellerComboBox->setCurrentIndex(index);
     ProspektePage->HerstellerComboBox->setCurrentIndex(index);
-    guarded([this] { HerstellerComboBoxChange(); });
+    m_runner->runNow([this] { HerstellerComboBoxChange(); });
 }
 
 void TMainForm::HerstellerComboBoxChange()
@@ -385,7 +378,7 @@ void TMainForm::loadCovers(const QString &code)
 
 void TMainForm::openDocument(const DocumentKind &kind, int number)
 {
-    guarded([&] { m_documents->openDocument(kind, CurrentSeries, number); });
+    m_runner->runNow([&] { m_documents->openDocument(kind, CurrentSeries, number); });
 }
 
 // --- Download progress ----------------------------------------------------------------------

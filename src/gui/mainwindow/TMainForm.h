@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ActionRunner;
 class DocumentLibrary;
 class DocumentsPage;
 class Prompts;
@@ -94,12 +95,12 @@ private:
     void loadCovers(const QString &code);
 
     // Runs a handler with the general error display.
-    void guarded(const std::function<void()> &handler);
 
     Portal &m_portal;
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     TLoginForm &m_loginForm;
     TArtikelForm *m_articleForm = nullptr;
     TProjekteEditForm *m_editorForm = nullptr;

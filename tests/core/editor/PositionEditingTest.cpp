@@ -78,7 +78,8 @@ protected:
     {
         const QString before = grid.cell(column, row);
         grid.setCell(column, row, text);
-        return editing.cellCompleted(positions, row, column, before);
+        editing.cellCompleted(positions, row, column, before);
+        return positions.RecalculatePositions();
     }
     static qsizetype prices()
     {
@@ -262,7 +263,8 @@ TEST(PositionEditingAgainstFaults, AQuantityWithoutAPriceGoesBackToTheOneBefore)
     grid.setCell(P::BetragNetto, 1, QStringLiteral("44,10"));
 
     grid.setCell(P::Menge, 1, QStringLiteral("5"));
-    const double total = editing.cellCompleted(positions, 1, P::Menge, QStringLiteral("2,00"));
+    editing.cellCompleted(positions, 1, P::Menge, QStringLiteral("2,00"));
+    const double total = positions.RecalculatePositions();
     EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("2,00"));
     EXPECT_EQ(grid.cell(P::BetragNetto, 1), QStringLiteral("44,10"));
     EXPECT_DOUBLE_EQ(total, 44.10);
