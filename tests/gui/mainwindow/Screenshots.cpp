@@ -31,6 +31,7 @@
 #include "gui/mainwindow/TProjekteErstellenForm.h"
 #include "gui/mainwindow/TextPage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -132,8 +133,57 @@ void saveRestoreQuestion(TProjekteEditForm &editor, const QString &target, int &
                      ProjectJournal::restoreQuestion(QDateTime(QDate(2026, 12, 14), QTime(9, 41))));
 }
 
+// A cell of the editor's grid typed as the dealer types it: the editor opens, the text goes in,
+// Return.
+void typeIntoCell(TProjekteEditForm &editor, int row, int column, const QString &text)
+{
+    PositionsGridView &view = *editor.PositionenStringGrid;
+    const QModelIndex cell = editor.positions().index(editor.positions().modelRow(row), column);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    if (auto *input = qobject_cast<QLineEdit *>(view.viewport()->focusWidget())) {
+        input->selectAll();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    letEventsRun(300); // priced by the portal
+}
+
+// The grid's context menu after two quantities typed and the second taken back: one step to
+// undo, one to redo. The menu is a window of its own, drawn onto the editor where it opens.
+void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
+{
+    PositionsGridView &view = *editor.PositionenStringGrid;
+    typeIntoCell(editor, 4, PositionGrid::Menge, QStringLiteral("4"));
+    typeIntoCell(editor, 2, PositionGrid::Menge, QStringLiteral("2"));
+    editor.UndoAction->trigger();
+    letEventsRun(200);
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        grabber.stop();
+        letEventsRun(200);
+        QPixmap picture = editor.grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(editor.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.end();
+        const QString file = target + QStringLiteral("/21-positionen-rueckgaengig.png");
+        if (!picture.save(file)) {
+            std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
+            status = 1;
+        }
+        menu->close();
+    });
+    grabber.start(50);
+    const QRect cell = view.visualRect(view.currentIndex());
+    Q_EMIT view.customContextMenuRequested(cell.center());
+}
+
 // The project editor's pages with a project of every kind of row, and the create dialog.
-void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
+void saveEditorWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QString &target,
+                       int &status)
 {
     TProjekteEditForm &editor = mainForm.editorForm();
     const StringGrid &projects = mainForm.ProjektePage->projectsGrid();
@@ -151,6 +201,7 @@ void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
     editor.showPage(QStringLiteral("Positionen"));
     save(editor, target, "15-projekt-positionen", status);
     saveRestoreQuestion(editor, target, status);
+    saveUndoMenu(editor, target, status);
 
     TProjekteEditFormPositionenText &text = *editor.TextDialog;
     text.ZellentextMemo->setPlainText(
@@ -175,6 +226,7 @@ void saveEditorWindows(TMainForm &mainForm, const QString &target, int &status)
     multi.show();
     save(multi, target, "18-positionen-multi", status);
     multi.close();
+    prompts.replies.push_back(Prompts::Reply::No); // the quantities typed are not saved
     editor.close();
 
     TProjekteErstellenForm &create = mainForm.createForm();
@@ -342,7 +394,7 @@ int main(int argc, char *argv[])
             }
         }
         saveArticleWindows(*run.mainForm, target, status);
-        saveEditorWindows(*run.mainForm, target, status);
+        saveEditorWindows(*run.mainForm, prompts, target, status);
         saveDocumentWindows(*run.mainForm, prompts, target, status);
         run.mainForm->close();
     }
