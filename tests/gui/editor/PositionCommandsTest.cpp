@@ -897,6 +897,32 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgain)
     EXPECT_FALSE(editor.UndoAction->isEnabled());
 }
 
+// Ctrl+Z in a header field takes back the editor's last step, wherever it was made, not the
+// field's own typing; Ctrl+Shift+Z makes it again.
+TEST_F(UndoTest, InAHeaderFieldTheKeysUndoTheProjectsLastStep)
+{
+    openQuote(QStringLiteral("Kopf"));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    MasterDataPage &page = *editor.StammdatenPage;
+    page.KomissionEdit->setFocus();
+    QTest::keyClicks(page.KomissionEdit, QStringLiteral(" Bau"));
+    const QString commission = page.KomissionEdit->text();
+    page.SachbearbeiterEdit->setFocus();
+    QTest::keyClicks(page.SachbearbeiterEdit, QStringLiteral("Meier"));
+    page.KomissionEdit->setFocus();
+
+    QTest::keyClick(page.KomissionEdit, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return page.SachbearbeiterEdit->text().isEmpty(); }));
+    EXPECT_EQ(page.KomissionEdit->text(), commission);
+    EXPECT_EQ(editor.UndoAction->text(), QStringLiteral("Rückgängig: Komission"));
+    QTest::keyClick(page.KomissionEdit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(
+        waitUntil([&] { return page.SachbearbeiterEdit->text() == QStringLiteral("Meier"); }));
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
 } // namespace
 
 namespace {
