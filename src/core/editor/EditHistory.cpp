@@ -91,6 +91,12 @@ void EditHistory::reset()
     m_last = shown();
 }
 
+void EditHistory::clear()
+{
+    m_stack.clear();
+    m_last = {};
+}
+
 bool EditHistory::record(const QString &label, bool joinsSameName)
 {
     State now = shown();

@@ -28,6 +28,8 @@ public:
 
     // Starts afresh from what is shown: no steps.
     void reset();
+    // No steps and nothing kept: the project is closed.
+    void clear();
     // Takes what changed since the last step as a step named label. A step of a single header
     // field typed right after one of the same name joins it. False when nothing changed.
     bool record(const QString &label, bool joinsSameName = false);

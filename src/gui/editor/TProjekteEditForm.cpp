@@ -404,7 +404,7 @@ void TProjekteEditForm::done(int result)
     m_opened = false;
     m_journal->close();
     m_runner->dropWaiting(); // the positions they were for are closed
-    m_history->reset();
+    m_history->clear();
     m_modified = false;
     QDialog::done(result);
 }

@@ -4,6 +4,7 @@
 #include "core/articles/ArticleList.h"
 #include "core/editor/MultiEntry.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
+#include "gui/editor/AddressesPage.h"
 #include "gui/editor/MasterDataPage.h"
 #include "gui/editor/PositionButtons.h"
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
@@ -721,6 +722,8 @@ protected:
         QString total;
         QString komission;
         int lieferart = 0;
+        qlonglong addressId = 0;
+        QString address;
         bool operator==(const Shown &) const = default;
     };
     Shown shown()
@@ -728,7 +731,9 @@ protected:
         Shown now { {},
                     editor.BetragNettoEdit->text(),
                     editor.StammdatenPage->KomissionEdit->text(),
-                    editor.StammdatenPage->LieferartComboBox->currentIndex() };
+                    editor.StammdatenPage->LieferartComboBox->currentIndex(),
+                    editor.header().AdressID,
+                    editor.StammdatenPage->AdressanschriftMemo->toPlainText() };
         for (int row = 1; row <= positionCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < P::kColumns; ++column)
@@ -858,6 +863,16 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgain)
     ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, 3) == QStringLiteral("0"); }));
     took(QStringLiteral("Position verschieben"));
 
+    QList<qlonglong> picked;
+    answer = [&] {
+        if (!confirmProperties() && picked.isEmpty())
+            pickRows({ 2 }, picked);
+    };
+    setCurrentRow(1);
+    click(buttons()->ArtikelBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 9; }));
+    took(QStringLiteral("Artikel"));
+
     editor.showPage(QStringLiteral("Stammdaten"));
     editor.StammdatenPage->KomissionEdit->setFocus();
     QTest::keyClicks(editor.StammdatenPage->KomissionEdit, QStringLiteral("Bau"));
@@ -865,6 +880,19 @@ TEST_F(UndoTest, EveryKindOfChangeIsTakenBackAndMadeAgain)
     editor.StammdatenPage->LieferartComboBox->setFocus();
     QTest::keyClick(editor.StammdatenPage->LieferartComboBox, Qt::Key_Down);
     took(QStringLiteral("Lieferart"));
+    editor.StammdatenPage->LsAdresseButton->click();
+    StringGrid &addresses = editor.AdressenPage->addresses();
+    ASSERT_GE(addresses.gridRowCount(), 2);
+    const QRect address
+        = editor.AdressenPage->AdressenStringGrid->visualRect(addresses.index(0, 1));
+    QTest::mouseClick(editor.AdressenPage->AdressenStringGrid->viewport(), Qt::LeftButton, {},
+                      address.center());
+    QTest::mouseDClick(editor.AdressenPage->AdressenStringGrid->viewport(), Qt::LeftButton, {},
+                       address.center());
+    ASSERT_TRUE(waitUntil([&] { return editor.header().AdressID != 0; }));
+    took(QStringLiteral("Lieferanschrift"));
+    editor.StammdatenPage->AdressenanschriftLoeschenButton->click();
+    took(QStringLiteral("Lieferanschrift löschen"));
     editor.showPage(QStringLiteral("Positionen"));
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
