@@ -15,7 +15,10 @@ bool isSpace(QChar c)
 QStringList parseCommaText(const QString &line)
 {
     QStringList items;
-    const qsizetype n = line.size();
+    // The text ends at a U+0000, as the zero-terminated text of the definitions always did; every
+    // other character is taken or skipped, so the reading always moves on.
+    const qsizetype nul = line.indexOf(QChar(0));
+    const qsizetype n = nul < 0 ? line.size() : nul;
     qsizetype i = 0;
     const auto skipSpace = [&] {
         while (i < n && isSpace(line[i]))

@@ -224,6 +224,7 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     if (cancelled()) {
         attempt.outcome = HttpAttempt::Outcome::Cancelled;
     } else if (stop == Stop::TooLarge) {
+        attempt.outcome = HttpAttempt::Outcome::TooLarge;
         attempt.errorText
             = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
                   .arg(address)
@@ -309,6 +310,7 @@ void throwAttemptError(const HttpAttempt &attempt)
         throw ActionCancelled(QStringLiteral("Die Verbindung zum Server wurde abgebrochen. "
                                              "Die Aktion wurde nicht ausgeführt."));
     case HttpAttempt::Outcome::Failed:
+    case HttpAttempt::Outcome::TooLarge:
     case HttpAttempt::Outcome::Success:
         break;
     }

@@ -14,7 +14,8 @@ class TrustedCertificates;
 // The outcome of one attempt of a request.
 struct HttpAttempt
 {
-    enum class Outcome { Success, Failed, UntrustedCertificate, Cancelled };
+    // An answer beyond the cap is refused, not failed: asking again would bring it again.
+    enum class Outcome { Success, Failed, TooLarge, UntrustedCertificate, Cancelled };
 
     Outcome outcome = Outcome::Failed;
     QByteArray body;

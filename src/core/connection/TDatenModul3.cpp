@@ -53,6 +53,7 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
         switch (result.outcome) {
         case HttpAttempt::Outcome::Success:
             return decodeBody(result.body, result.contentType);
+        case HttpAttempt::Outcome::TooLarge:
         case HttpAttempt::Outcome::UntrustedCertificate:
         case HttpAttempt::Outcome::Cancelled:
             qCWarning(lcConnection).noquote() << "request given up:" << result.errorText;

@@ -37,6 +37,9 @@ TEST(PropertiesTest, CommaTextRules)
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseCommaText(QString::fromUtf8(c.line)), c.items) << c.line;
+    // A U+0000 (a number reference can bring one) ends the text, as it ends a C string.
+    EXPECT_EQ(parseCommaText(QStringLiteral("a,b") + QChar(0) + QStringLiteral(" c,d")),
+              (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
 }
 
 TEST(PropertiesTest, DefinitionsReadKindsValuesAndKeys)

@@ -116,6 +116,37 @@ TEST_F(RequestTest, AnswersAreDecodedByTheirDeclaredCharset)
     EXPECT_EQ(modul.GetWithRetry(url("plain.php")), QStringLiteral("Olsbr\u00FCck \u20AC"));
 }
 
+// An answer over the cap would come as large again: refused at once, not asked for again.
+TEST_F(RequestTest, AnAnswerOverTheCapIsRefusedWithoutAskingAgain)
+{
+    server.server().Get("/riesig.php", [&](const httplib::Request &, httplib::Response &response) {
+        ++hits;
+        // A kind the test server sends as it is, not compressed.
+        response.set_chunked_content_provider(
+            "application/octet-stream",
+            [sent = qint64(0)](size_t, httplib::DataSink &sink) mutable {
+                const std::string piece(1024 * 1024, 'x');
+                if (sent > HttpClient::kMaxAnswerBytes)
+                    return false; // the client hangs up long before
+                sent += qint64(piece.size());
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    server.start();
+    trustServer();
+    notice.cancelWhenShown = true; // a retry would stop at its notice
+
+    try {
+        modul.GetWithRetry(url("riesig.php"));
+        FAIL() << "an answer beyond the cap was taken";
+    } catch (const RequestError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("größer als 64 MB")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(notice.timesShown, 0);
+}
+
 TEST_F(RequestTest, AServerThatFailsTwiceThenAnswersGivesTheAnswer)
 {
     server.server().Get("/flaky.php", [&](const httplib::Request &, httplib::Response &response) {
