@@ -7,7 +7,6 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stdexcept>
-#include <thread>
 
 namespace portal {
 namespace {
@@ -57,11 +56,11 @@ std::string Authenticator::rememberedKey(const std::string &user, const std::str
     return std::string(reinterpret_cast<const char *>(digest), length);
 }
 
-std::optional<Dealer> Authenticator::authenticate(const httplib::Request &request)
+Login Authenticator::authenticate(const httplib::Request &request)
 {
     const auto credentials = basicCredentials(request);
     if (!credentials)
-        return std::nullopt;
+        return {};
     // Named, not bound: a lambda below takes them.
     const std::string &user = credentials->first;
     const std::string &password = credentials->second;
@@ -84,21 +83,21 @@ std::optional<Dealer> Authenticator::authenticate(const httplib::Request &reques
     const std::string key = rememberedKey(user, password, storedHash);
     {
         std::lock_guard lock(m_mutex);
-        if (known && m_verified.count(key)) {
-            m_throttle.succeeded(user, request.remote_addr);
-            return dealer;
-        }
+        if (known && m_verified.count(key))
+            return { dealer };
     }
+    if (const auto wait = m_throttle.admit(user, request.remote_addr))
+        return { std::nullopt, std::chrono::ceil<std::chrono::seconds>(*wait) };
     // An unknown dealer costs the same time as a wrong password.
     static const std::string unknownDealerHash = hashPassword(std::string());
     if (!verifyPassword(password, known ? storedHash : unknownDealerHash) || !known) {
-        std::this_thread::sleep_until(m_throttle.failed(user, request.remote_addr));
-        return std::nullopt;
+        m_throttle.failed(user, request.remote_addr);
+        return {};
     }
     m_throttle.succeeded(user, request.remote_addr);
     std::lock_guard lock(m_mutex);
     m_verified.insert(key);
-    return dealer;
+    return { dealer };
 }
 
 } // namespace portal

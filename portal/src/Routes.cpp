@@ -21,8 +21,18 @@ constexpr size_t kMaxFormBody = 4 * 1024 * 1024;
 constexpr size_t kMaxFieldBytes = 64 * 1024;
 constexpr size_t kMaxFieldNameBytes = 64;
 
-void refuseLogin(httplib::Response &response)
+// A login refused for too many wrong ones says so and when to come again, without a check.
+void refuseLogin(httplib::Response &response, std::chrono::seconds retryAfter)
 {
+    if (retryAfter.count() > 0) {
+        const std::string seconds = std::to_string(retryAfter.count());
+        response.status = 429;
+        response.set_header("Retry-After", seconds);
+        response.set_content("Zu viele falsche Anmeldungen. Bitte versuchen Sie es in " + seconds
+                                 + " Sekunden erneut.",
+                             kText);
+        return;
+    }
     response.status = 401;
     response.set_header("WWW-Authenticate", "Basic realm=\"Quendra-Portal\", charset=\"UTF-8\"");
     response.set_content("Anmeldung erforderlich", kText);
@@ -213,16 +223,16 @@ httplib::Server::Handler Routes::wrapRaw(RawHandler handler)
 {
     return [this, handler = std::move(handler)](const httplib::Request &request,
                                                 httplib::Response &response) {
-        const auto dealer = m_authenticator.authenticate(request);
-        if (!dealer) {
-            refuseLogin(response);
+        const Login login = m_authenticator.authenticate(request);
+        if (!login.dealer) {
+            refuseLogin(response, login.retryAfter);
             return;
         }
         if (m_log)
             m_log->add("GET", request.target);
         try {
             m_database.locked(
-                [&](SQLite::Database &db) { handler(request, response, *dealer, db); });
+                [&](SQLite::Database &db) { handler(request, response, *login.dealer, db); });
         } catch (const std::exception &error) {
             std::cerr << request.path << ": " << error.what() << std::endl;
             response.status = 500;
@@ -236,12 +246,13 @@ void Routes::getXml(const std::string &path, XmlHandler handler)
     m_server.Get(pathPattern(path),
                  [this, handler = std::move(handler)](const httplib::Request &request,
                                                       httplib::Response &response) {
-                     const auto dealer = m_authenticator.authenticate(request);
-                     if (!dealer)
-                         return refuseLogin(response);
+                     const Login login = m_authenticator.authenticate(request);
+                     if (!login.dealer)
+                         return refuseLogin(response, login.retryAfter);
                      if (m_log)
                          m_log->add("GET", request.target);
-                     const std::string body = answerXml(handler, request, *dealer, request.params);
+                     const std::string body
+                         = answerXml(handler, request, *login.dealer, request.params);
                      response.set_content(body, body.empty() ? kText : kXmlType);
                  });
 }
@@ -250,45 +261,46 @@ void Routes::getXml(const std::string &path, XmlHandler handler)
 // below what a project of 999 positions sends.
 void Routes::postXml(const std::string &path, XmlHandler handler)
 {
-    m_server.Post(
-        pathPattern(path),
-        [this, handler = std::move(handler)](const httplib::Request &request,
-                                             httplib::Response &response,
-                                             const httplib::ContentReader &reader) {
-            const auto dealer = m_authenticator.authenticate(request);
-            if (!dealer)
-                return refuseLogin(response);
-            // Only the form the client sends. A refused body is still read to its end and
-            // dropped: left in the connection, the server would take it for the next request
-            // and hold all of it while it looks for a first line.
-            if (!isFormBody(request) || request.is_multipart_form_data()) {
-                discardBody(request, reader);
-                return response.set_content(
-                    XmlAnswer::error("Die Anfrage hat nicht die Form eines Formulars."), kXmlType);
-            }
-            const size_t announced = contentLength(request);
-            std::string body;
-            if (announced <= kMaxFormBody)
-                body.reserve(announced);
-            bool tooLong = false;
-            const bool complete = reader([&](const char *data, size_t length) {
-                tooLong = tooLong || body.size() + length > kMaxFormBody;
-                if (!tooLong)
-                    body.append(data, length);
-                return true;
-            });
-            if (tooLong)
-                return response.set_content(tooLarge(), kXmlType);
-            if (!complete)
-                return response.set_content(
-                    XmlAnswer::error("Die Anfrage kam nicht vollständig an."), kXmlType);
-            if (m_log)
-                m_log->add("POST", request.target, body);
-            RequestFields::Params params = parseFormBody(body);
-            std::string().swap(body); // the fields hold it now
-            const std::string answer = answerXml(handler, request, *dealer, std::move(params));
-            response.set_content(answer, answer.empty() ? kText : kXmlType);
-        });
+    m_server.Post(pathPattern(path),
+                  [this, handler = std::move(handler)](const httplib::Request &request,
+                                                       httplib::Response &response,
+                                                       const httplib::ContentReader &reader) {
+                      const Login login = m_authenticator.authenticate(request);
+                      if (!login.dealer)
+                          return refuseLogin(response, login.retryAfter);
+                      // Only the form the client sends. A refused body is still read to its end and
+                      // dropped: left in the connection, the server would take it for the next
+                      // request and hold all of it while it looks for a first line.
+                      if (!isFormBody(request) || request.is_multipart_form_data()) {
+                          discardBody(request, reader);
+                          return response.set_content(
+                              XmlAnswer::error("Die Anfrage hat nicht die Form eines Formulars."),
+                              kXmlType);
+                      }
+                      const size_t announced = contentLength(request);
+                      std::string body;
+                      if (announced <= kMaxFormBody)
+                          body.reserve(announced);
+                      bool tooLong = false;
+                      const bool complete = reader([&](const char *data, size_t length) {
+                          tooLong = tooLong || body.size() + length > kMaxFormBody;
+                          if (!tooLong)
+                              body.append(data, length);
+                          return true;
+                      });
+                      if (tooLong)
+                          return response.set_content(tooLarge(), kXmlType);
+                      if (!complete)
+                          return response.set_content(
+                              XmlAnswer::error("Die Anfrage kam nicht vollständig an."), kXmlType);
+                      if (m_log)
+                          m_log->add("POST", request.target, body);
+                      RequestFields::Params params = parseFormBody(body);
+                      std::string().swap(body); // the fields hold it now
+                      const std::string answer
+                          = answerXml(handler, request, *login.dealer, std::move(params));
+                      response.set_content(answer, answer.empty() ? kText : kXmlType);
+                  });
 }
 
 void Routes::get(const std::string &pattern, RawHandler handler)

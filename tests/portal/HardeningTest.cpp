@@ -1,6 +1,7 @@
 // The portal facing hostile or broken requests: it refuses cleanly, stays well-formed, keeps
 // answering, and makes guessing passwords slow.
 
+#include "LoginThrottle.h"
 #include "PortalSession.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -277,33 +279,58 @@ TEST(HardeningTest, AnOverlongSearchTextGetsAClearMessage)
         << fehlermeldung(answer->body);
 }
 
-TEST(HardeningTest, RepeatedWrongLoginsSlowDownWhileTheRightPasswordWorksAtOnce)
+int accessStatus(const std::string &user, const std::string &password,
+                 httplib::Headers *headers = nullptr)
 {
-    const auto timedAccessTest = [](const std::string &password, int *status) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto answer
-            = rawClient("K10002", password)->Get("/programm/funktionen_html/test_zugriff.php");
-        *status = answer ? answer->status : -1;
-        return timer.elapsed();
-    };
-    int status = 0;
-    // The portal runs and has hashed once, so that the times below are the guesses' own.
-    timedAccessTest("Markise-2026", &status);
-    ASSERT_EQ(status, 200);
-    // Each wrong guess costs the password hash; from the fourth on it is held back too.
-    std::vector<qint64> wrong;
-    for (int attempt = 1; attempt <= 7; ++attempt) {
-        wrong.push_back(timedAccessTest("falsch" + std::to_string(attempt), &status));
-        EXPECT_EQ(status, 401);
-    }
-    // The seventh waits two seconds more than the first.
-    EXPECT_GE(wrong.back(), wrong.front() + 1500);
-    // The dealer himself gets in without waiting, and his count starts afresh.
-    EXPECT_LT(timedAccessTest("Markise-2026", &status) + 1000, wrong.back());
-    EXPECT_EQ(status, 200);
-    EXPECT_LT(timedAccessTest("falsch", &status) + 1000, wrong.back());
-    EXPECT_EQ(status, 401);
+    const auto answer
+        = rawClient(user, password)->Get("/programm/funktionen_html/test_zugriff.php");
+    if (answer && headers)
+        *headers = answer->headers;
+    return answer ? answer->status : -1;
+}
+
+TEST(HardeningTest, WrongLoginsAreRefusedAtOnceForAWhileAndARightOneClearsItsAddressOnly)
+{
+    // Three guesses are checked; the fourth, straight after, is refused without a check and is
+    // told when to come again.
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        EXPECT_EQ(accessStatus("K10002", "falsch" + std::to_string(attempt)), 401);
+    httplib::Headers headers;
+    EXPECT_EQ(accessStatus("K10002", "falsch4", &headers), 429);
+    const auto retryAfter = headers.find("Retry-After");
+    ASSERT_NE(retryAfter, headers.end());
+    EXPECT_EQ(retryAfter->second, "1");
+
+    // After the wait the dealer gets in; his login clears the count of his address, not the one
+    // of his number: the next guess at it is checked, and the one after it refused.
+    std::this_thread::sleep_for(portal::LoginThrottle::kFirstDelay * 2);
+    EXPECT_EQ(accessStatus("K10002", "Markise-2026"), 200);
+    EXPECT_EQ(accessStatus("K10002", "falsch5"), 401);
+    EXPECT_EQ(accessStatus("K10002", "falsch6"), 429);
+}
+
+// A burst of wrong logins at once neither holds workers nor costs a password check each: all
+// but the few checked are refused at once, and the dealer at work is answered meanwhile.
+TEST(HardeningTest, ABurstOfWrongLoginsIsRefusedWithoutChecksWhileTheDealerWorks)
+{
+    ASSERT_EQ(accessStatus("K10001", "Rollo-2026"), 200); // his login, checked and remembered
+    constexpr int kBurst = 135;
+    std::vector<int> statuses(kBurst);
+    std::vector<std::thread> guesses;
+    for (int guess = 0; guess < kBurst; ++guess)
+        guesses.emplace_back([&statuses, guess] {
+            statuses[size_t(guess)] = accessStatus("K1" + std::to_string(20000 + guess % 5),
+                                                   "geraten" + std::to_string(guess));
+        });
+    const int dealer = accessStatus("K10001", "Rollo-2026");
+    for (std::thread &guess : guesses)
+        guess.join();
+    EXPECT_EQ(dealer, 200);
+    const auto checked = std::count(statuses.begin(), statuses.end(), 401);
+    const auto refused = std::count(statuses.begin(), statuses.end(), 429);
+    EXPECT_EQ(checked + refused, kBurst);
+    // The free ones, and one more whenever a wait ran out while the burst went on.
+    EXPECT_LE(checked, portal::LoginThrottle::kFreeFailures + 3);
 }
 
 TEST(HardeningTest, AStopSignalDuringTheFirstStartEndsThePortal)
