@@ -54,7 +54,9 @@ TEST_F(PortalTest, AuthenticationIsCheckedOnEveryPath)
                "/update/kataloge/ROLLTEC-katalog1.pdf", "/anlagen/produktbilder/rohrmotor.jpg" }) {
             const HttpAttempt attempt = session->singleGet(QString::fromLatin1(path));
             EXPECT_FALSE(attempt.succeeded()) << path;
-            EXPECT_TRUE(attempt.errorText.contains(QStringLiteral("401")))
+            // Refused as a wrong login, or, after three of them from here, as too many.
+            EXPECT_TRUE(attempt.errorText.contains(QStringLiteral("401"))
+                        || attempt.errorText.contains(QStringLiteral("429")))
                 << attempt.errorText.toStdString();
         }
     }
