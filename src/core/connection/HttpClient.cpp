@@ -45,6 +45,14 @@ QString seconds(int milliseconds)
 QString statusText(QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The portal refuses logins for a while after too many wrong ones, and says how long.
+    if (status == 429) {
+        const QByteArray wait = reply->rawHeader("Retry-After").trimmed();
+        return wait.isEmpty() ? QStringLiteral("Zu viele falsche Anmeldungen.")
+                              : QStringLiteral("Zu viele falsche Anmeldungen; die nächste wird "
+                                               "in %1 Sekunden angenommen.")
+                                    .arg(QString::fromLatin1(wait));
+    }
     if (status >= 400)
         return QStringLiteral("HTTP-Status %1").arg(status);
     return reply->errorString();

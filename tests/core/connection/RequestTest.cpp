@@ -235,6 +235,10 @@ TEST_F(RequestTest, SingleRequestsReportTheirFailure)
                             else
                                 response.set_content("geheim", "text/plain");
                         });
+    server.server().Get("/gesperrt.php", [](const httplib::Request &, httplib::Response &response) {
+        response.status = 429;
+        response.set_header("Retry-After", "3");
+    });
     server.start();
     trustServer();
 
@@ -247,6 +251,15 @@ TEST_F(RequestTest, SingleRequestsReportTheirFailure)
         EXPECT_TRUE(error.message().contains(QStringLiteral("secret.php")));
     }
     EXPECT_THROW(modul.MainClient().getText(url("fehlt.php")), RequestError);
+
+    // Too many wrong logins: the dealer reads how long the portal wants him to wait.
+    try {
+        modul.MainClient().getText(url("gesperrt.php"));
+        FAIL() << "a 429 answer counted as success";
+    } catch (const RequestError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("in 3 Sekunden angenommen")))
+            << error.message().toStdString();
+    }
 
     // Credentials never travel unencrypted to another machine.
     modul.setCredentials(QStringLiteral("K1"), QStringLiteral("pw"));
