@@ -29,7 +29,8 @@ void refuseLogin(httplib::Response &response, std::chrono::seconds retryAfter)
         response.status = 429;
         response.set_header("Retry-After", seconds);
         response.set_content("Zu viele falsche Anmeldungen. Bitte versuchen Sie es in " + seconds
-                                 + " Sekunden erneut.",
+                                 + (retryAfter.count() == 1 ? " Sekunde" : " Sekunden")
+                                 + " erneut.",
                              kText);
         return;
     }

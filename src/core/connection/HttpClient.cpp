@@ -48,10 +48,13 @@ QString statusText(QNetworkReply *reply)
     // The portal refuses logins for a while after too many wrong ones, and says how long.
     if (status == 429) {
         const QByteArray wait = reply->rawHeader("Retry-After").trimmed();
-        return wait.isEmpty() ? QStringLiteral("Zu viele falsche Anmeldungen.")
-                              : QStringLiteral("Zu viele falsche Anmeldungen; die nächste wird "
-                                               "in %1 Sekunden angenommen.")
-                                    .arg(QString::fromLatin1(wait));
+        const QString tooMany = QStringLiteral("HTTP-Status 429, zu viele falsche Anmeldungen");
+        if (wait.isEmpty())
+            return tooMany;
+        return tooMany
+            + (wait == "1" ? QStringLiteral("; die nächste wird in 1 Sekunde angenommen.")
+                           : QStringLiteral("; die nächste wird in %1 Sekunden angenommen.")
+                                 .arg(QString::fromLatin1(wait)));
     }
     if (status >= 400)
         return QStringLiteral("HTTP-Status %1").arg(status);
