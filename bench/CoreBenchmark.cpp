@@ -117,6 +117,22 @@ void ReadHugeVersionFile(benchmark::State &state)
 }
 BENCHMARK(ReadHugeVersionFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A version file of a million short keys, about 50 MB: read as the data update reads it.
+void ReadVersionFileOfAMillionKeys(benchmark::State &state)
+{
+    QString text = QStringLiteral("[Einstellungen]\r\nVersion=7\r\n[BUECHER]\r\nBUCH1=_S1X\r\n");
+    for (int key = 0; key < 1000000; ++key)
+        text += QStringLiteral("[KATALOG_S1X%1]\r\nURL=/katalog/datei-%1.pdf\r\n").arg(key);
+    for (auto _ : state) {
+        const IniFile ini = IniFile::fromText(text);
+        const VersionFile versionFile(ini);
+        benchmark::DoNotOptimize(versionFile.isVersionFile());
+        benchmark::DoNotOptimize(versionFile.document(kKatalog, versionFile.seriesCode(1), 1));
+    }
+    state.counters["MB"] = double(text.size()) / (1024 * 1024);
+}
+BENCHMARK(ReadVersionFileOfAMillionKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // 20 top directories of 20 with 49 each below: 20 + 400 + 19,600 = 20,020 directories.
 QString directoryTreeAnswer()
 {

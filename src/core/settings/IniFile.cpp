@@ -95,16 +95,23 @@ void IniFile::parse(const QString &text)
 
 // Sections and keys are found through an index, so that reading a key costs the same in a
 // file of any size. Like Windows, the first section of a name and its first key count.
+QString IniFile::indexKey(const QString &foldedSection, const QString &foldedKey)
+{
+    return foldedSection + QChar(0) + foldedKey;
+}
+
 void IniFile::rebuildIndex()
 {
     m_index.clear();
+    m_keys.clear();
     Section *current = nullptr;
+    QString currentName;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (const auto name = sectionName(m_lines[i])) {
             if (current)
                 current->end = i;
-            const QString folded = name->toCaseFolded();
-            current = m_index.contains(folded) ? nullptr : &m_index[folded];
+            currentName = name->toCaseFolded();
+            current = m_index.contains(currentName) ? nullptr : &m_index[currentName];
             if (current)
                 current->line = i;
             continue;
@@ -112,9 +119,9 @@ void IniFile::rebuildIndex()
         if (!current)
             continue;
         if (const auto pair = keyValue(m_lines[i])) {
-            const QString key = pair->first.toCaseFolded();
-            if (!current->keys.contains(key))
-                current->keys.insert(key, i);
+            const QString key = indexKey(currentName, pair->first.toCaseFolded());
+            if (!m_keys.contains(key))
+                m_keys.insert(key, i);
         }
     }
     if (current)
@@ -124,12 +131,13 @@ void IniFile::rebuildIndex()
 IniFile::Location IniFile::locate(const QString &section, const QString &key) const
 {
     Location location;
-    const auto found = m_index.constFind(section.toCaseFolded());
+    const QString folded = section.toCaseFolded();
+    const auto found = m_index.constFind(folded);
     if (found == m_index.constEnd())
         return location;
     location.sectionLine = found->line;
     location.sectionEnd = found->end;
-    location.keyLine = found->keys.value(key.toCaseFolded(), -1);
+    location.keyLine = m_keys.value(indexKey(folded, key.toCaseFolded()), -1);
     return location;
 }
 

@@ -61,8 +61,9 @@ private:
     {
         qsizetype line = -1;
         qsizetype end = -1;
-        QHash<QString, qsizetype> keys; // case-folded key -> line
     };
+    // A key's entry in the index: its case-folded section and name, apart.
+    static QString indexKey(const QString &foldedSection, const QString &foldedKey);
 
     void parse(const QString &text);
     void rebuildIndex();
@@ -73,5 +74,8 @@ private:
     QString m_path;
     QStringList m_lines;
     QString m_lineEnding = QStringLiteral("\n");
+    // One flat table of keys, not one per section: a hash of its own for each of a million
+    // sections would take a gigabyte.
     QHash<QString, Section> m_index; // case-folded section name -> its first occurrence
+    QHash<QString, qsizetype> m_keys; // indexKey -> line
 };
