@@ -48,7 +48,7 @@ QString statusText(QNetworkReply *reply)
     // The portal refuses logins for a while after too many wrong ones, and says how long.
     if (status == 429) {
         const QByteArray wait = reply->rawHeader("Retry-After").trimmed();
-        const QString tooMany = QStringLiteral("HTTP-Status 429, zu viele falsche Anmeldungen");
+        QString tooMany = QStringLiteral("HTTP-Status 429, zu viele falsche Anmeldungen");
         if (wait.isEmpty())
             return tooMany;
         return tooMany
