@@ -30,14 +30,6 @@ int usedRows(const StringGrid::Rows &rows)
     return used;
 }
 
-void replace(StringGrid::Rows &rows, int first, int count, const StringGrid::Rows &with, int total)
-{
-    rows.remove(first, count);
-    rows.insert(first, with.size(), StringGrid::Row());
-    std::copy(with.cbegin(), with.cend(), rows.begin() + first);
-    rows.resize(total);
-}
-
 } // namespace
 
 static_assert(PositionGrid::kColumns <= 64, "a kept row marks its columns in 64 bits");
@@ -112,10 +104,4 @@ void PositionsChange::undo(StringGrid &grid) const
 void PositionsChange::redo(StringGrid &grid) const
 {
     grid.replaceGridRows(m_first, int(m_before.size()), restored(m_after), m_totalAfter);
-}
-
-StringGrid::Rows PositionsChange::undone(StringGrid::Rows rows) const
-{
-    replace(rows, m_first, int(m_after.size()), restored(m_before), m_totalBefore);
-    return rows;
 }

@@ -16,8 +16,6 @@ public:
     // The grid as it was before the change, from the grid as the change left it; and back.
     void undo(StringGrid &grid) const;
     void redo(StringGrid &grid) const;
-    // The same on rows kept elsewhere.
-    StringGrid::Rows undone(StringGrid::Rows rows) const;
 
     // The first grid row of the run, and how many rows the change put there.
     int firstRow() const { return m_first; }
