@@ -4,6 +4,7 @@
 // article directory tree of 20,000 directories from its answer, against parsing that answer; and
 // what the editor's undo history costs in time and memory.
 
+#include "ResidentMemory.h"
 #include "core/answers/Answer.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/DirectoryTree.h"
@@ -16,7 +17,6 @@
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -248,36 +248,34 @@ void WriteJournalOf999(benchmark::State &state)
 }
 BENCHMARK(WriteJournalOf999)->Unit(benchmark::kMillisecond);
 
+// A project of described article rows opened in the editor, with its undo history.
+struct EditedProject
+{
+    explicit EditedProject(int rows)
+    {
+        fillDescribedRows(grid, rows);
+        positions.RecalculatePositions();
+        history.reset();
+    }
+    StringGrid grid { PositionGrid::kColumns };
+    PositionGrid positions { grid };
+    ProjectHeader header;
+    EditHistory history { positions, [this] { return header; }, [](const ProjectHeader &) {} };
+};
+
 // What the undo history adds to a typed quantity in a project of 999 rows: the step taken after
 // the cell was completed and the project recalculated.
 void RecordStepOf999(benchmark::State &state)
 {
-    StringGrid grid(PositionGrid::kColumns);
-    fillDescribedRows(grid, kPositions);
-    PositionGrid positions(grid);
-    positions.RecalculatePositions();
-    ProjectHeader header;
-    EditHistory history(
-        positions, [&] { return header; }, [](const ProjectHeader &) {});
-    history.reset();
+    EditedProject project(kPositions);
+    StringGrid &grid = project.grid;
     int typed = 0;
     for (auto _ : state) {
         grid.setCell(PositionGrid::Menge, 500, QString::number(++typed % 9 + 1));
-        benchmark::DoNotOptimize(history.record(QStringLiteral("Menge in Position 500")));
+        benchmark::DoNotOptimize(project.history.record(QStringLiteral("Menge in Position 500")));
     }
 }
 BENCHMARK(RecordStepOf999)->Unit(benchmark::kMillisecond);
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // The memory of the undo history after 100 pastes of 100 positions into a project of 899 (which
 // then holds the most a project may, 999), each taken out again by "Löschen": 200 steps, against
@@ -287,14 +285,10 @@ void HundredPastesOfHundredPositions(benchmark::State &state)
 {
     constexpr int kOpened = PositionGrid::kMaxPositions - 100;
     for (auto _ : state) {
-        StringGrid grid(PositionGrid::kColumns);
-        fillDescribedRows(grid, kOpened);
-        PositionGrid positions(grid);
-        positions.RecalculatePositions();
-        ProjectHeader header;
-        EditHistory history(
-            positions, [&] { return header; }, [](const ProjectHeader &) {});
-        history.reset();
+        EditedProject project(kOpened);
+        StringGrid &grid = project.grid;
+        PositionGrid &positions = project.positions;
+        EditHistory &history = project.history;
         QList<QStringList> copied; // as the clipboard keeps the positions copied
         for (int row = 1; row <= 100; ++row)
             copied.append(grid.rows()[row].cells);

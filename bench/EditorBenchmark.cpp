@@ -9,6 +9,7 @@
 #include "PortalProcess.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
+#include "ResidentMemory.h"
 #include "ScriptedPrompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/HttpClient.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,17 +41,6 @@ constexpr int kWarmUpPairs = 3;
 constexpr int kPairs = 21;
 constexpr int kEditedRow = 500;
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 double median(QList<double> times)
 {
