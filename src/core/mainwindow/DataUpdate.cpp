@@ -58,13 +58,14 @@ void DataUpdate::refreshVersionFile(Portal &portal)
 {
     TDatenModul &datenModul = portal.datenModul();
     const QString text = portal.get(Portal::Endpoint::VersionFile);
-    if (!VersionFile(IniFile::fromText(text)).isVersionFile())
+    IniFile versionFile = IniFile::fromText(text, datenModul.softwareIniPath());
+    if (!VersionFile(versionFile).isVersionFile())
         throw AnswerError(
             QStringLiteral("Die Versionsdatei %1 des Servers ist keine Versionsdatei (ihr fehlt "
                            "[Einstellungen] Version).")
                 .arg(Portal::path(Portal::Endpoint::VersionFile)));
     saveFileAtomically(datenModul.softwareIniPath(), text.toUtf8());
-    datenModul.openSoftwareIni();
+    datenModul.useSoftwareIni(std::move(versionFile));
 }
 
 void DataUpdate::fetchCovers(const DocumentKind &kind, Result &result)

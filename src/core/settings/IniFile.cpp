@@ -47,9 +47,10 @@ IniFile::IniFile(QString path)
     reload();
 }
 
-IniFile IniFile::fromText(const QString &text)
+IniFile IniFile::fromText(const QString &text, QString path)
 {
     IniFile ini;
+    ini.m_path = std::move(path);
     ini.parse(text);
     return ini;
 }

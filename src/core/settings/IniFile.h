@@ -15,8 +15,9 @@ class IniFile
 {
 public:
     explicit IniFile(QString path);
-    // Settings read from a text that is no file (yet), to check them before they are stored.
-    static IniFile fromText(const QString &text);
+    // Settings read from a text that is no file (yet), to check them before they are stored at
+    // path; writes fail while path is empty.
+    static IniFile fromText(const QString &text, QString path = {});
 
     const QString &path() const { return m_path; }
 

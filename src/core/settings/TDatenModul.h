@@ -24,6 +24,8 @@ public:
     // The local version file; null until the start sequence or the data update opens it.
     IniFile *SoftwareIni() { return m_softwareIni.get(); }
     IniFile &openSoftwareIni();
+    // Takes a version file just stored at softwareIniPath(), without reading it again.
+    void useSoftwareIni(IniFile ini) { m_softwareIni = std::make_unique<IniFile>(std::move(ini)); }
     QString softwareIniPath() const { return CacheDir + QStringLiteral("/software.ini"); }
 
     // The clerk's name, by default the stored customer number.
