@@ -38,11 +38,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -711,6 +714,75 @@ TEST(MainWindowAgainstFaults, AnUpdateGivenUpHalfwayShowsTheSeriesOfTheVersionFi
     EXPECT_EQ(form.CurrentSeries, QStringLiteral("_NEU"));
     EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 0);
     EXPECT_TRUE(form.EinstellungenPage->UpdateButton->isEnabled());
+}
+
+// A server that takes each connection and resets it at once, before any TLS.
+class ResettingServer
+{
+public:
+    ResettingServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                const linger resetOnClose { 1, 0 };
+                setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
+                           sizeof resetOnClose);
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        if (!m_server.listen(QHostAddress::LocalHost))
+            throw std::runtime_error("no port for the resetting server");
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+// The data update of a main window that was made but never shown, against a portal that refuses
+// or resets every connection: it ends with a message, gives its button back and leaves the local
+// data as they were. Run repeatedly beside a build, under the sanitizers, it is the driver for
+// crashes seen only under load.
+TEST(MainWindowAgainstFaults, AnUpdateAgainstAPortalThatRefusesOrResetsEndsInAMessage)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    ResettingServer resetting;
+    const quint16 closedPort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort(); // closed again when the probe goes
+    }();
+    for (const quint16 port : { closedPort, resetting.port() }) {
+        SCOPED_TRACE(port == closedPort ? "refused" : "reset");
+        CannedPortal portal;
+        const QByteArray versionFile = "[Einstellungen]\nVersion=3\n[BUECHER]\nBUCH1=_ROLLTEC\n";
+        {
+            QFile file(portal.datenModul.softwareIniPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(versionFile);
+        }
+        portal.datenModul.openSoftwareIni();
+        portal.datenModul.Webroot = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+        FakeCredentialStore credentials;
+        TLoginForm loginForm(*portal.portal, *portal.trusted, credentials);
+        TMainForm form(*portal.portal, loginForm);
+
+        portal.prompts.answers = { true };
+        form.EinstellungenPage->UpdateButton->click();
+        ASSERT_TRUE(waitUntil([&] { return form.EinstellungenPage->UpdateButton->isEnabled(); }));
+        // The notice named the address that failed; giving up is said once the update ended.
+        ASSERT_FALSE(portal.notice.reasons.isEmpty());
+        EXPECT_TRUE(portal.notice.reasons.first().contains(QStringLiteral("127.0.0.1")))
+            << portal.notice.reasons.first().toStdString();
+        ASSERT_EQ(portal.prompts.messages.size(), 1);
+        EXPECT_TRUE(portal.prompts.messages.last().text.startsWith(
+            QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
+        QFile file(portal.datenModul.softwareIniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), versionFile);
+        EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 0);
+    }
 }
 
 } // namespace
