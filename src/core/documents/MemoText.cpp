@@ -27,8 +27,7 @@ MemoText::MemoText(const ReportObject &memo, const RichText &text)
     , m_layout(text.text, memo.font)
 {
     QTextOption option(horizontalAlignment(memo.hAlign));
-    option.setWrapMode(memo.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                     : QTextOption::NoWrap);
+    option.setWrapMode(memo.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     m_layout.setTextOption(option);
     m_layout.setFormats(text.formats);
     m_layout.setCacheEnabled(true);
@@ -40,6 +39,7 @@ MemoText::MemoText(const ReportObject &memo, const RichText &text)
         line.setPosition(QPointF(0, y));
         m_lineTops.append(y);
         m_lineHeights.append(line.height());
+        m_widerThanMemo = m_widerThanMemo || line.naturalTextWidth() > width;
         y += line.height() + memo.lineSpacing;
     }
     m_layout.endLayout();
@@ -78,7 +78,12 @@ void MemoText::draw(QPainter &painter, const QRectF &rect, int first, int end) c
     }
     painter.save();
     painter.setPen(m_memo.textColor);
-    painter.setClipRect(rect, Qt::IntersectClip);
+    // Lines that do not fit the memo's height are cut off; a word wider than the memo runs past
+    // its sides up to the sheet's edge.
+    constexpr qreal kBeyondAnySheet = 100000;
+    painter.setClipRect(QRectF(rect.left() - kBeyondAnySheet, rect.top(),
+                               rect.width() + 2 * kBeyondAnySheet, rect.height()),
+                        Qt::IntersectClip);
     const QPointF origin(inner.left(), top - m_lineTops[first]);
     for (int i = first; i < end; ++i)
         m_layout.lineAt(i).draw(&painter, origin);

@@ -17,6 +17,14 @@ public:
     MemoText &operator=(const MemoText &) = delete;
 
     int lineCount() const { return int(m_lineTops.size()); }
+    // Whether a word wider than the memo runs past its sides: a word is never broken, so that
+    // an amount always prints whole.
+    bool widerThanMemo() const { return m_widerThanMemo; }
+    // Whether a line begins only below `space`, so that a memo of that height would not show it.
+    bool losesLinesBelow(qreal space) const
+    {
+        return !m_lineTops.isEmpty() && m_lineTops.last() >= space;
+    }
     // Height of the lines [first, end) with the memo's line spacing between them.
     qreal height(int first = 0, int end = -1) const;
     // How many lines from `first` on fit into `space`.
@@ -31,4 +39,5 @@ private:
     QTextLayout m_layout;
     QList<qreal> m_lineTops; // from the top of the first line
     QList<qreal> m_lineHeights;
+    bool m_widerThanMemo = false;
 };

@@ -33,5 +33,5 @@ struct PreparedReport
 {
     std::shared_ptr<const ReportTemplate> reportTemplate;
     QList<PreparedPage> pages;
-    QStringList warnings; // expressions printed as nothing
+    QStringList warnings; // what is printed as nothing, cut off or past its field
 };

@@ -95,8 +95,10 @@ public:
         for (const QString &expression : m_unknown)
             list.append(QStringLiteral("Ausdruck „%1“ wird nicht unterstützt und leer gedruckt")
                             .arg(expression));
+        QStringList texts(m_textWarnings.cbegin(), m_textWarnings.cend());
         list.sort();
-        return list + m_dataWarnings;
+        texts.sort();
+        return list + m_dataWarnings + texts;
     }
 
 private:
@@ -201,7 +203,17 @@ private:
                         = item.text->lineCount() > 0 ? item.text->height() + 2 * object.gapY : 0;
                     grown = textHeight - object.rect.height();
                     item.rect.setHeight(textHeight);
+                } else if (item.text->losesLinesBelow(object.rect.height() - 2 * object.gapY)) {
+                    m_textWarnings.insert(
+                        QStringLiteral("Text von „%1“ ist höher als sein Feld und wird "
+                                       "abgeschnitten")
+                            .arg(object.name));
                 }
+                if (item.text->widerThanMemo())
+                    m_textWarnings.insert(
+                        QStringLiteral("Text von „%1“ ist breiter als sein Feld und läuft "
+                                       "darüber hinaus")
+                            .arg(object.name));
             }
             growth.append(grown);
             block.items.append(item);
@@ -381,6 +393,7 @@ private:
     ExpressionContext m_context;
     QSet<QString> m_unknown;
     QStringList m_dataWarnings;
+    QSet<QString> m_textWarnings; // once per memo, however many rows print it
     const ReportPage *m_page = nullptr;
     QRectF m_area;
     const ReportBand *m_pageHeader = nullptr;

@@ -415,6 +415,44 @@ TEST(ReportLayoutTest, FirstSheetAndBoxesAroundSplitRows)
 
 // A memo with the page number split between sheets paints every sheet; asked for more lines
 // than it has, a text draws what it has.
+// A memo that does not stretch breaks its text only at blanks: an amount wider than its box runs
+// past the box's side instead of losing digits, and both that and lines cut off below are listed.
+TEST(ReportLayoutTest, AnAmountWiderThanItsBoxPrintsWholeAndIsListed)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxMasterData Name=\"M\" Height=\"60\" RowCount=\"3\">"
+        "<TfrxMemoView Name=\"Betrag\" Left=\"200\" Width=\"46\" Height=\"18\" "
+        "HAlign=\"haRight\" Text=\"12345,67\"/>"
+        "<TfrxMemoView Name=\"Hinweis\" Left=\"300\" Width=\"200\" Height=\"18\" "
+        "Text=\"Erste Zeile&#13;&#10;Zweite Zeile\"/>"
+        "<TfrxMemoView Name=\"Passt\" Left=\"300\" Top=\"30\" Width=\"200\" Height=\"18\" "
+        "Text=\"1,00\"/></TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_EQ(report.pages.size(), 1);
+    const PlacedItem *amount = itemNamed(report.pages[0], "Betrag");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text->lineCount(), 1);
+    const QStringList expected {
+        QStringLiteral("Text von „Betrag“ ist breiter als sein Feld und läuft darüber hinaus"),
+        QStringLiteral("Text von „Hinweis“ ist höher als sein Feld und wird abgeschnitten"),
+    };
+    EXPECT_EQ(report.warnings, expected);
+
+    // Right-aligned, the digits that do not fit run out on the left, not clipped at the box.
+    QImage image(report.pages[0].size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ReportPainter::paintPage(painter, report, 0);
+    }
+    const QRect box = amount->rect.toAlignedRect();
+    bool inkLeftOfTheBox = false;
+    for (int y = box.top(); y < box.bottom() && !inkLeftOfTheBox; ++y)
+        for (int x = box.left() - 40; x < box.left() - 2 && !inkLeftOfTheBox; ++x)
+            inkLeftOfTheBox = image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inkLeftOfTheBox);
+}
+
 TEST(ReportLayoutTest, NumberedMemosSplitAndPaint)
 {
     QByteArray lines;
