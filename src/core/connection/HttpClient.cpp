@@ -283,7 +283,16 @@ QByteArray HttpClient::getBytes(const QString &url, qint64 maxBytes)
 
 QString HttpClient::getText(const QString &url)
 {
-    const HttpAttempt attempt = get(url);
+    return textOf(get(url));
+}
+
+QString HttpClient::postText(const QString &url, const QByteArray &formBody)
+{
+    return textOf(post(url, formBody));
+}
+
+QString HttpClient::textOf(const HttpAttempt &attempt)
+{
     if (!attempt.succeeded())
         throwAttemptError(attempt);
     return decodeBody(attempt.body, attempt.contentType);

@@ -71,6 +71,7 @@ public:
     // for a certificate nobody trusts, ActionCancelled when the dealer gave up).
     QByteArray getBytes(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
     QString getText(const QString &url);
+    QString postText(const QString &url, const QByteArray &formBody);
     // Writes the answer to the file as it arrives. The file is replaced only when the whole
     // answer arrived and its first bytes pass the check; otherwise it stays as it was.
     void download(const QString &url, const QString &file, qint64 maxBytes,
@@ -80,6 +81,7 @@ private:
     QNetworkRequest buildRequest(const QString &url) const;
     // The dealer gave up the action this request belongs to: it is not sent at all.
     bool givenUp() const;
+    static QString textOf(const HttpAttempt &attempt);
     HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr);
 
     TrustedCertificates &m_trusted;

@@ -113,6 +113,11 @@ QString Portal::getOnce(Endpoint endpoint)
     return mainClient().getText(url(endpoint));
 }
 
+QString Portal::postOnce(Endpoint endpoint, const FormFields &fields)
+{
+    return mainClient().postText(url(endpoint), fields.encoded());
+}
+
 HttpClient &Portal::mainClient()
 {
     return m_connection.MainClient();

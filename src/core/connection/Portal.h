@@ -67,8 +67,10 @@ public:
     // As post, the answer read; nothing when it reports an error, which the error window has
     // shown.
     std::unique_ptr<Answer> postChecked(Endpoint endpoint, const FormFields &fields);
-    // One attempt, never repeated; a failure throws RequestError.
+    // One attempt, never repeated; a failure throws RequestError (ActionCancelled when the dealer
+    // gave up). Posted once is what must not be repeated blindly: a second order.
     QString getOnce(Endpoint endpoint);
+    QString postOnce(Endpoint endpoint, const FormFields &fields);
 
     HttpClient &mainClient();
     HttpClient &downloadClient();

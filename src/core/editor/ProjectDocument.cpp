@@ -1,6 +1,7 @@
 #include "core/editor/ProjectDocument.h"
 
 #include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
 #include "core/common/Prompts.h"
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
@@ -16,6 +17,49 @@ const QString kSaveHeaderPath = Portal::path(Portal::Endpoint::ProjectSave);
 const QString kSavePositionsPath = Portal::path(Portal::Endpoint::PositionsSave);
 const QString kOrderPath = Portal::path(Portal::Endpoint::ProjectOrder);
 
+// What the portal answered to an order: confirmed with a Fehler of 0, refused with another
+// number, or neither (a blank or unexpected answer, or a failed transfer).
+struct OrderAnswer
+{
+    bool confirmed = false;
+    QString refusal; // the portal's message
+    QString failedTransfer;
+    QString text;
+
+    QString describe() const
+    {
+        if (!failedTransfer.isEmpty())
+            return QStringLiteral("nicht zu lesen (%1)").arg(failedTransfer);
+        if (!refusal.isEmpty())
+            return QStringLiteral("eine Ablehnung: „%1“").arg(refusal);
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("leer");
+        return QStringLiteral("unverständlich");
+    }
+};
+
+OrderAnswer readOrderAnswer(const QString &text)
+{
+    OrderAnswer answer;
+    answer.text = text;
+    if (text.trimmed().isEmpty())
+        return answer;
+    try {
+        const Answer document(text, kOrderPath);
+        const AnswerRecord header = document.header();
+        const std::optional<qlonglong> error = header.number("Fehler");
+        answer.confirmed = error == 0;
+        if (error.value_or(0) != 0) {
+            answer.refusal = ServerMessage(header);
+            if (answer.refusal.isEmpty())
+                answer.refusal = text;
+        }
+    } catch (const AnswerError &) {
+        // no answer document: neither confirmed nor refused
+    }
+    return answer;
+}
+
 } // namespace
 
 ProjectDocument::ProjectDocument(Portal &portal)
@@ -30,12 +74,17 @@ QString ProjectDocument::lockIdentity() const
     return m_datenModul.bearbeiter();
 }
 
+QString ProjectDocument::requestHeader(qlonglong projectId)
+{
+    return m_portal.post(Portal::Endpoint::ProjectHeader,
+                         { { QStringLiteral("id"), QString::number(projectId) },
+                           { QStringLiteral("benutzer"), m_datenModul.Benutzer },
+                           { QStringLiteral("bearbeiter"), lockIdentity() } });
+}
+
 std::optional<ProjectHeader> ProjectDocument::openHeader(qlonglong projectId)
 {
-    const QString text = m_portal.post(Portal::Endpoint::ProjectHeader,
-                                       { { QStringLiteral("id"), QString::number(projectId) },
-                                         { QStringLiteral("benutzer"), m_datenModul.Benutzer },
-                                         { QStringLiteral("bearbeiter"), lockIdentity() } });
+    const QString text = requestHeader(projectId);
     const Answer answer(text, kHeaderPath);
     const AnswerRecord record = answer.header();
     std::optional<ProjectHeader> header = ProjectHeader::fromRecord(record);
@@ -59,11 +108,65 @@ bool ProjectDocument::save(qlonglong projectId, const ProjectHeader &header,
     return !CheckAnswer(positionsAnswer, m_prompts);
 }
 
-bool ProjectDocument::submitOrder(qlonglong projectId)
+ProjectDocument::OrderState ProjectDocument::submitOrder(qlonglong projectId)
 {
-    const QString answer = m_portal.post(Portal::Endpoint::ProjectOrder,
-                                         { { QStringLiteral("id"), QString::number(projectId) } });
-    return !CheckAnswer(answer, m_prompts);
+    OrderAnswer answer;
+    try {
+        answer = readOrderAnswer(
+            m_portal.postOnce(Portal::Endpoint::ProjectOrder,
+                              { { QStringLiteral("id"), QString::number(projectId) } }));
+    } catch (const QuendraError &error) {
+        answer.failedTransfer = error.message();
+    }
+    QString readBackFailure;
+    const std::optional<bool> closed = readClosed(projectId, readBackFailure);
+    const QString caption = QStringLiteral("Bestellen");
+
+    if (closed.value_or(answer.confirmed)) {
+        if (!answer.confirmed)
+            m_prompts.message(
+                caption,
+                QStringLiteral("Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt "
+                               "als abgeschlossen. Seine Antwort auf die Bestellung war %1.")
+                    .arg(answer.describe()));
+        return OrderState::Ordered;
+    }
+    if (!answer.refusal.isEmpty()) {
+        m_prompts.answerError(answer.refusal);
+        return OrderState::NotOrdered;
+    }
+    if (!closed) {
+        m_prompts.message(
+            caption,
+            QStringLiteral("Ob die Bestellung eingegangen ist, ließ sich nicht prüfen: %1\n\nBitte "
+                           "sehen Sie in der Projektliste nach, ob das Projekt abgeschlossen ist, "
+                           "bevor Sie erneut bestellen.")
+                .arg(readBackFailure));
+        return OrderState::Unknown;
+    }
+    m_prompts.message(
+        caption,
+        QStringLiteral("Die Bestellung ist nicht eingegangen: das Projekt ist nicht "
+                       "abgeschlossen, und die Antwort des Portals auf die Bestellung "
+                       "war %1. Sie können erneut bestellen.")
+            .arg(answer.describe()));
+    return OrderState::NotOrdered;
+}
+
+std::optional<bool> ProjectDocument::readClosed(qlonglong projectId, QString &failure)
+{
+    try {
+        const QString text = requestHeader(projectId);
+        const Answer answer(text, kHeaderPath);
+        if (const std::optional<ProjectHeader> header = ProjectHeader::fromRecord(answer.header()))
+            return header->IstAbgeschlossen;
+        failure = ServerMessage(answer.header());
+        if (failure.isEmpty())
+            failure = text;
+    } catch (const QuendraError &error) {
+        failure = error.message();
+    }
+    return std::nullopt;
 }
 
 void ProjectDocument::releaseLock(qlonglong projectId, const ProjectHeader &header)

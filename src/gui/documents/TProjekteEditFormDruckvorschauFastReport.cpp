@@ -130,10 +130,17 @@ void TProjekteEditFormDruckvorschauFastReport::order()
                                  QStringLiteral("Möchten Sie wirklich kostenpflichtig "
                                                 "bestellen ?")))
         return;
-    // A refused save or order has shown the portal's message; both windows stay open.
-    if (!Editor->save() || !Editor->submitOrder())
+    // Off until the portal said whether the order arrived: a second click must not send a
+    // second order. A refused save or order has shown its message; both windows stay open.
+    BestellenButton->setEnabled(false);
+    ProjectDocument::OrderState state = ProjectDocument::OrderState::NotOrdered;
+    const auto enableAgain = qScopeGuard(
+        [&] { BestellenButton->setEnabled(state == ProjectDocument::OrderState::NotOrdered); });
+    if (!Editor->save())
         return;
-    done(Ordered);
+    state = Editor->submitOrder();
+    if (state == ProjectDocument::OrderState::Ordered)
+        done(Ordered);
 }
 
 void TProjekteEditFormDruckvorschauFastReport::print()

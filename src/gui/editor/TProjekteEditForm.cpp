@@ -444,9 +444,9 @@ void TProjekteEditForm::showPrintPreview()
         accept();
 }
 
-bool TProjekteEditForm::submitOrder()
+ProjectDocument::OrderState TProjekteEditForm::submitOrder()
 {
-    return m_opened && m_document->submitOrder(ProjectId);
+    return m_opened ? m_document->submitOrder(ProjectId) : ProjectDocument::OrderState::NotOrdered;
 }
 
 void TProjekteEditForm::pageShown(int index)

@@ -2,6 +2,7 @@
 
 #include "core/documents/PrintData.h"
 #include "core/editor/PositionClipboard.h"
+#include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectHeader.h"
 #include "gui/editor/PositionButtons.h"
 
@@ -23,7 +24,6 @@ class PositionEditing;
 class PositionGrid;
 class PositionPricing;
 class PositionsGridView;
-class ProjectDocument;
 class Prompts;
 class QAction;
 class QLabel;
@@ -61,9 +61,9 @@ public:
 
     // "Speichern": false when the portal refused (its message has been shown).
     bool save();
-    // Sends the order of the project shown; false when the portal refused (its message has
-    // been shown).
-    bool submitOrder();
+    // Orders the project shown and reads back whether the order arrived; the dealer has been
+    // told whatever is not a plain success.
+    ProjectDocument::OrderState submitOrder();
     // What a document of the project prints, as the window shows it now, saved or not.
     DocumentSnapshot documentSnapshot() const;
 

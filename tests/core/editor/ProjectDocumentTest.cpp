@@ -1,5 +1,6 @@
 #include "core/editor/ProjectDocument.h"
 
+#include "CannedPortal.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -222,6 +223,83 @@ TEST_F(ProjectDocumentAgainstThePortal, AHeaderTheDealerMayNotSeeOpensNothing)
     EXPECT_FALSE(document.openHeader(999999));
     ASSERT_EQ(prompts.answerErrors.size(), 1);
     EXPECT_FALSE(prompts.answerErrors.first().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+std::string endpointPath(Portal::Endpoint endpoint)
+{
+    const QString path = Portal::path(endpoint);
+    return (path.startsWith(u'/') ? path.mid(1) : path).toStdString();
+}
+
+// The order is sent once and the project read back: it is ordered when the portal reports it
+// closed, whatever the order's answer was; the dealer hears of anything but a plain success.
+TEST(ProjectOrderTest, TheProjectsStateReadBackDecidesWhetherItIsOrdered)
+{
+    using State = ProjectDocument::OrderState;
+    struct Case
+    {
+        const char *name;
+        std::string orderAnswer;
+        int orderStatus;
+        const char *closed; // nullptr: the header cannot be read
+        State state;
+        const char *message; // the start of what the dealer is told; empty for nothing
+        const char *answerError;
+    };
+    const std::string refused
+        = "<p><k><Fehler>3</Fehler><Fehlermeldung>Bestellung gesperrt</Fehlermeldung></k></p>";
+    const Case cases[] = {
+        { "confirmed", "<p><k><Fehler>0</Fehler></k></p>", 200, "1", State::Ordered, "", "" },
+        { "blank, closed", "", 200, "1", State::Ordered,
+          "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
+          "Seine Antwort auf die Bestellung war leer.",
+          "" },
+        { "blank, open", " \r\n", 200, "0", State::NotOrdered,
+          "Die Bestellung ist nicht eingegangen: das Projekt ist nicht abgeschlossen, und die "
+          "Antwort des Portals auf die Bestellung war leer. Sie können erneut bestellen.",
+          "" },
+        { "error after closing", refused, 200, "1", State::Ordered,
+          "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
+          "Seine Antwort auf die Bestellung war eine Ablehnung: „Bestellung gesperrt“.",
+          "" },
+        { "refused", refused, 200, "0", State::NotOrdered, "", "Bestellung gesperrt" },
+        { "server error, open", "Interner Fehler", 500, "0", State::NotOrdered,
+          "Die Bestellung ist nicht eingegangen: das Projekt ist nicht abgeschlossen, und die "
+          "Antwort des Portals auf die Bestellung war nicht zu lesen",
+          "" },
+        { "blank, unknown", "", 200, nullptr, State::Unknown,
+          "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedPortal portal;
+        portal.answer(endpointPath(Portal::Endpoint::ProjectOrder), c.orderAnswer,
+                      "text/xml; charset=UTF-8", c.orderStatus);
+        if (c.closed)
+            portal.answer(endpointPath(Portal::Endpoint::ProjectHeader),
+                          "<p><k><Fehler>0</Fehler>"
+                              + headerFields(QStringLiteral("0"), QString::fromLatin1(c.closed),
+                                             QString())
+                                    .toStdString()
+                              + "</k></p>",
+                          "text/xml; charset=UTF-8");
+        ProjectDocument document(*portal.portal);
+
+        EXPECT_EQ(document.submitOrder(17), c.state);
+        EXPECT_EQ(portal.hits(endpointPath(Portal::Endpoint::ProjectOrder)), 1);
+        if (*c.message) {
+            ASSERT_EQ(portal.prompts.messages.size(), 1);
+            EXPECT_TRUE(portal.prompts.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+                << portal.prompts.messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(portal.prompts.messages.isEmpty());
+        }
+        EXPECT_EQ(portal.prompts.answerErrors.join(u'|'), QString::fromUtf8(c.answerError));
+    }
 }
 
 } // namespace
