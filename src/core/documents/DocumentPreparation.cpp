@@ -14,9 +14,14 @@ ReportData DocumentPreparation::reportData(const DocumentSnapshot &snapshot)
 PreparedDocument DocumentPreparation::prepare(const DocumentSnapshot &snapshot,
                                               const QString &templatesFolder)
 {
+    using Layout = PreparedDocument::Layout;
     const QString file = PrintData::templateFile(templatesFolder, snapshot.dokumentenbezeichnung);
-    const bool builtIn = file.isEmpty();
+    const bool order
+        = snapshot.dokumentenbezeichnung.compare(kOrderDesignation, Qt::CaseInsensitive) == 0;
+    if (file.isEmpty() && !order)
+        return { {}, Layout::Missing };
     auto reportTemplate = std::make_shared<const ReportTemplate>(
-        TemplateReader::readFile(builtIn ? kBuiltInLayout : file));
-    return { ReportLayout::prepare(reportTemplate, reportData(snapshot)), builtIn };
+        TemplateReader::readFile(file.isEmpty() ? kBuiltInLayout : file));
+    return { ReportLayout::prepare(reportTemplate, reportData(snapshot)),
+             file.isEmpty() ? Layout::BuiltIn : Layout::Template };
 }

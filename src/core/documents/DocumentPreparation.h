@@ -7,15 +7,21 @@
 // A document ready to show, print or save.
 struct PreparedDocument
 {
+    enum class Layout {
+        Template,
+        BuiltIn, // an order without its template: the built-in order layout
+        Missing, // anything else without its template: nothing is prepared
+    };
     PreparedReport report;
-    // No template for the designation: the built-in order layout was used.
-    bool builtInLayout = false;
+    Layout layout = Layout::Template;
 };
 
 namespace DocumentPreparation {
 
-// The layout used when the templates folder has none for a designation.
+// The layout used when the templates folder has none for an order. It is an order form, so a
+// quote is never printed with it.
 inline const QString kBuiltInLayout = QStringLiteral(":/documents/standard.fr3");
+inline const QString kOrderDesignation = QStringLiteral("Bestellung");
 
 // The two data sets of the snapshot. Throws QuendraError for a position that cannot be printed.
 ReportData reportData(const DocumentSnapshot &snapshot);

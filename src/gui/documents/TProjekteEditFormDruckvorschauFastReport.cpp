@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kOrderDesignation = QStringLiteral("Bestellung");
-
 // Shows the busy cursor while the dealer waits for pages to be laid out or written.
 auto busyCursor()
 {
@@ -81,7 +79,7 @@ int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
     Editor = &editor;
     const DocumentSnapshot snapshot = editor.documentSnapshot();
     m_designation = snapshot.dokumentenbezeichnung;
-    BestellenButton->setVisible(m_designation == kOrderDesignation);
+    BestellenButton->setVisible(m_designation == DocumentPreparation::kOrderDesignation);
     BestellenButton->setEnabled(editor.Editable);
     prepare(snapshot);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -99,11 +97,24 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
             const auto restoreCursor = busyCursor();
             return DocumentPreparation::prepare(snapshot, m_datenModul.VorlagenDir);
         }();
-        m_report = std::make_shared<const PreparedReport>(std::move(document.report));
-        if (document.builtInLayout)
+        switch (document.layout) {
+        case PreparedDocument::Layout::Missing:
+            LayoutNotice->setText(
+                QStringLiteral("Für „%1“ gibt es keine Vorlage (%1.fr3); die Aktualisierung "
+                               "(Einstellungen, „Update“) bringt die Vorlagen des Portals. Das "
+                               "eingebaute Layout ist ein Bestellformular und wird dafür nicht "
+                               "verwendet.")
+                    .arg(m_designation));
+            return;
+        case PreparedDocument::Layout::BuiltIn:
             LayoutNotice->setText(QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument "
                                                  "zeigt das eingebaute Layout.")
                                       .arg(m_designation));
+            break;
+        case PreparedDocument::Layout::Template:
+            break;
+        }
+        m_report = std::make_shared<const PreparedReport>(std::move(document.report));
     });
     frxPreview1->setReport(m_report);
     frxPreview1->setVisible(m_report != nullptr);

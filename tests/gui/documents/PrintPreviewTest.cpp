@@ -322,12 +322,31 @@ TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
     EXPECT_TRUE(editor.isVisible());
 }
 
-// Without a template for the designation the built-in layout prints, and the window says so;
-// a designation with characters a file name cannot hold is proposed with "_" in their place.
-TEST_F(PrintPreviewTest, WithoutATemplateTheBuiltInLayoutIsUsed)
+// Without its template an order prints in the built-in order layout, and the window says so. A
+// quote is no order form: without its template nothing is shown or saved, and the window says
+// where the template comes from. A designation with characters a file name should not hold is
+// proposed with "_" in their place.
+TEST_F(PrintPreviewTest, WithoutATemplateAnOrderUsesTheBuiltInLayoutAndAQuoteNone)
 {
-    QFile::remove(QDir(datenModul.VorlagenDir).filePath(QStringLiteral("angebot.fr3")));
+    const QDir templates(datenModul.VorlagenDir);
+    QFile::remove(templates.filePath(QStringLiteral("bestellung.fr3")));
+    ASSERT_TRUE(QFile::rename(templates.filePath(QStringLiteral("angebot.fr3")),
+                              templates.filePath(QStringLiteral("Angebot: 3 \"B\".fr3"))));
     openProject(demoProject(QStringLiteral("Angebot")));
+    inPreview({
+        [&] {
+            EXPECT_EQ(preview().report(), nullptr);
+            EXPECT_EQ(preview().LayoutNotice->text(),
+                      QStringLiteral("Für „Angebot“ gibt es keine Vorlage (Angebot.fr3); die "
+                                     "Aktualisierung (Einstellungen, „Update“) bringt die Vorlagen "
+                                     "des Portals. Das eingebaute Layout ist ein Bestellformular "
+                                     "und wird dafür nicht verwendet."));
+            EXPECT_FALSE(preview().PDFSpeichernButton->isEnabled());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+
+    editor.StammdatenPage->DokumentenbezeichnungEdit->setText(QStringLiteral("Bestellung"));
     inPreview({
         [&] {
             EXPECT_EQ(preview().report()->reportTemplate->file, QStringLiteral("standard.fr3"));
@@ -338,14 +357,14 @@ TEST_F(PrintPreviewTest, WithoutATemplateTheBuiltInLayoutIsUsed)
         },
     });
 
-    editor.StammdatenPage->DokumentenbezeichnungEdit->setText(QStringLiteral("Angebot: 3/\"B\""));
+    editor.StammdatenPage->DokumentenbezeichnungEdit->setText(QStringLiteral("Angebot: 3 \"B\""));
     prompts.nextFileName.clear(); // the dialog is cancelled
     inPreview({
         [&] { preview().PDFSpeichernButton->click(); },
         [&] { preview().ZurueckBitBtn->click(); },
     });
     ASSERT_EQ(prompts.saveStartPaths.size(), 1);
-    EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3__B_"));
+    EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3 _B_"));
 }
 
 // A template that cannot be read is named with the reason; nothing is shown, nothing saved.
