@@ -70,6 +70,10 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
             [this] { runGuarded(m_prompts, [this] { saveAsPdf(); }); });
     connect(BestellenButton, &QPushButton::clicked, this,
             [this] { runGuarded(m_prompts, [this] { order(); }); });
+    LayoutNotice->setTextFormat(Qt::RichText);
+    LayoutNotice->setWordWrap(true);
+    connect(LayoutNotice, &QLabel::linkActivated, this,
+            &TProjekteEditFormDruckvorschauFastReport::showNotPrinted);
     connect(PreviewBar, &PreviewToolBar::printRequested, this,
             &TProjekteEditFormDruckvorschauFastReport::print);
 }
@@ -89,6 +93,7 @@ int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
 void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &snapshot)
 {
     m_report.reset();
+    m_notPrinted.clear();
     frxPreview1->clear();
     LayoutNotice->clear();
     runGuarded(m_prompts, [&] {
@@ -97,29 +102,52 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
             const auto restoreCursor = busyCursor();
             return DocumentPreparation::prepare(snapshot, m_datenModul.VorlagenDir);
         }();
-        switch (document.layout) {
-        case PreparedDocument::Layout::Missing:
-            LayoutNotice->setText(
+        if (document.layout == PreparedDocument::Layout::Missing) {
+            showNotice(
                 QStringLiteral("Für „%1“ gibt es keine Vorlage (%1.fr3); die Aktualisierung "
                                "(Einstellungen, „Update“) bringt die Vorlagen des Portals. Das "
                                "eingebaute Layout ist ein Bestellformular und wird dafür nicht "
                                "verwendet.")
                     .arg(m_designation));
             return;
-        case PreparedDocument::Layout::BuiltIn:
-            LayoutNotice->setText(QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument "
-                                                 "zeigt das eingebaute Layout.")
-                                      .arg(m_designation));
-            break;
-        case PreparedDocument::Layout::Template:
-            break;
         }
+        m_notPrinted = document.report.reportTemplate->warnings + document.report.warnings;
         m_report = std::make_shared<const PreparedReport>(std::move(document.report));
+        showNotice(document.layout == PreparedDocument::Layout::BuiltIn
+                       ? QStringLiteral("Für „%1“ gibt es keine Vorlage; das Dokument zeigt das "
+                                        "eingebaute Layout.")
+                             .arg(m_designation)
+                       : QString());
     });
     frxPreview1->setReport(m_report);
     frxPreview1->setVisible(m_report != nullptr);
     PreviewBar->pagesChanged();
     PDFSpeichernButton->setEnabled(m_report != nullptr);
+}
+
+// The notice line: which layout is shown, and how much of the template is not printed, with the
+// list behind a link.
+void TProjekteEditFormDruckvorschauFastReport::showNotice(const QString &layoutNotice)
+{
+    QStringList parts;
+    if (!layoutNotice.isEmpty())
+        parts.append(layoutNotice.toHtmlEscaped());
+    if (!m_notPrinted.isEmpty())
+        parts.append((m_notPrinted.size() == 1
+                          ? QStringLiteral("1 Element der Vorlage wird nicht vollständig gedruckt")
+                          : QStringLiteral("%1 Elemente der Vorlage werden nicht vollständig "
+                                           "gedruckt")
+                                .arg(m_notPrinted.size()))
+                     + QStringLiteral(" (<a href=\"nicht-gedruckt\">Liste</a>)."));
+    LayoutNotice->setText(parts.join(u' '));
+}
+
+void TProjekteEditFormDruckvorschauFastReport::showNotPrinted()
+{
+    m_prompts.message(QStringLiteral("Nicht gedruckt"),
+                      QStringLiteral("Von der Vorlage „%1“ wird nicht vollständig gedruckt:\n\n")
+                              .arg(m_report->reportTemplate->file)
+                          + m_notPrinted.join(u'\n'));
 }
 
 void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()

@@ -45,6 +45,8 @@ public:
 
 private:
     void prepare(const DocumentSnapshot &snapshot);
+    void showNotice(const QString &layoutNotice);
+    void showNotPrinted();
     void saveAsPdf();
     void order();
     void print();
@@ -53,4 +55,6 @@ private:
     Prompts &m_prompts;
     QString m_designation; // as the editor showed it, untrimmed
     std::shared_ptr<const PreparedReport> m_report;
+    // What of the template is not printed, or not whole: the reader's and the layout's warnings.
+    QStringList m_notPrinted;
 };

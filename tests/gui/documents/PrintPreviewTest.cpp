@@ -367,6 +367,41 @@ TEST_F(PrintPreviewTest, WithoutATemplateAnOrderUsesTheBuiltInLayoutAndAQuoteNon
     EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3 _B_"));
 }
 
+// What of the template is not printed, or not whole, is counted in the notice line, and the link
+// there lists it.
+TEST_F(PrintPreviewTest, TheNoticeLineCountsWhatIsNotPrintedAndListsIt)
+{
+    QFile file(QDir(datenModul.VorlagenDir).filePath(QStringLiteral("angebot.fr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.9\">"
+        "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
+        "<TfrxReportTitle Name=\"Titel\" Height=\"40\">"
+        "<TfrxMemoView Name=\"Kunde\" Width=\"200\" Height=\"20\" "
+        "Text=\"[Dokument.&#34;Komission&#34;]\"/>"
+        "<TfrxMemoView Name=\"Summe\" Left=\"300\" Width=\"30\" Height=\"20\" "
+        "Text=\"[Unbekannt(1)] 1234567,89\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>");
+    file.close();
+    openProject(demoProject(QStringLiteral("Angebot")));
+    inPreview({
+        [&] {
+            ASSERT_NE(preview().report(), nullptr);
+            EXPECT_EQ(preview().LayoutNotice->text(),
+                      QStringLiteral("2 Elemente der Vorlage werden nicht vollständig gedruckt "
+                                     "(<a href=\"nicht-gedruckt\">Liste</a>)."));
+            Q_EMIT preview().LayoutNotice->linkActivated(QStringLiteral("nicht-gedruckt"));
+            ASSERT_FALSE(prompts.messages.isEmpty());
+            EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Nicht gedruckt"));
+            EXPECT_EQ(prompts.messages.last().text,
+                      QStringLiteral("Von der Vorlage „angebot.fr3“ wird nicht vollständig "
+                                     "gedruckt:\n\nAusdruck „Unbekannt(1)“ wird nicht unterstützt "
+                                     "und leer gedruckt\nText von „Summe“ ist breiter als sein "
+                                     "Feld und läuft darüber hinaus"));
+            preview().ZurueckBitBtn->click();
+        },
+    });
+}
+
 // A template that cannot be read is named with the reason; nothing is shown, nothing saved.
 TEST_F(PrintPreviewTest, AnUnreadableTemplateIsNamedAndNothingIsShown)
 {

@@ -13,6 +13,7 @@
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectJournal.h"
 #include "core/mainwindow/ProjectsList.h"
+#include "core/settings/AtomicFile.h"
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/PropertiesDialog.h"
 #include "gui/articles/TArtikelEditForm.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -261,10 +263,74 @@ bool copyAndPaste(TProjekteEditForm &editor, int rows)
     return waitUntil([&] { return positionCount(editor) == before + rows; }, 60000);
 }
 
+// The preview of a quote whose template asks for what is not printed, with the list its notice
+// line links to in front.
+void saveNotPrintedList(TProjekteEditForm &editor, ScriptedPrompts &prompts,
+                        const QString &templatesFolder, const QString &target, int &status)
+{
+    const QString file = QDir(templatesFolder).filePath(QStringLiteral("angebot.fr3"));
+    QFile templateFile(file);
+    if (!templateFile.open(QIODevice::ReadOnly)) {
+        std::cerr << "Die Angebotsvorlage fehlt.\n";
+        status = 1;
+        return;
+    }
+    const QByteArray original = templateFile.readAll();
+    templateFile.close();
+    QByteArray changed = original;
+    changed.replace("Text=\"[DokumentfrxDBDataset1.&#34;Datum&#34;]\"",
+                    "Text=\"[FormatDateTime('dd.mm.yyyy', "
+                    "&#60;DokumentfrxDBDataset1.&#34;Datum&#34;&#62;)]\"");
+    changed.replace("Name=\"Bearbeiter\" Left=\"510.2325\" Top=\"143.621\" Width=\"170.0775\"",
+                    "Name=\"Bearbeiter\" Left=\"650\" Top=\"143.621\" Width=\"30\"");
+    saveFileAtomically(file, changed);
+
+    TProjekteEditFormDruckvorschauFastReport &preview = *editor.Druckvorschau;
+    QTimer::singleShot(500, &preview, [&] {
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(1280, 800);
+        letEventsRun(300);
+        Q_EMIT preview.LayoutNotice->linkActivated(QStringLiteral("nicht-gedruckt"));
+        if (prompts.messages.isEmpty()
+            || prompts.messages.last().caption != QStringLiteral("Nicht gedruckt")) {
+            std::cerr << "Die Druckvorschau nennt nichts, was nicht gedruckt wird.\n";
+            status = 1;
+            preview.ZurueckBitBtn->click();
+            return;
+        }
+        QPixmap picture = preview.grab();
+        TFehlermeldungForm errorWindow;
+        QtPrompts shown(errorWindow, &preview);
+        QTimer grabber;
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            auto *list = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!list)
+                return;
+            grabber.stop();
+            letEventsRun(100);
+            QPainter painter(&picture);
+            const QPixmap box = list->grab();
+            painter.drawPixmap((picture.width() - box.width()) / 2,
+                               (picture.height() - box.height()) / 2, box);
+            list->accept();
+        });
+        grabber.start(50);
+        shown.message(prompts.messages.last().caption, prompts.messages.last().text);
+        const QString name = target + QStringLiteral("/22-druckvorschau-nicht-gedruckt.png");
+        if (!picture.save(name)) {
+            std::cerr << "Kann " << name.toStdString() << " nicht schreiben.\n";
+            status = 1;
+        }
+        preview.ZurueckBitBtn->click();
+    });
+    editor.showPage(QStringLiteral("Druckvorschau"));
+    saveFileAtomically(file, original);
+}
+
 // A quote of the demo data grown to 40 positions in the print preview, saved as PDF, and its
 // first two pages as pictures.
-void saveDocumentWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QString &target,
-                         int &status)
+void saveDocumentWindows(TMainForm &mainForm, ScriptedPrompts &prompts,
+                         const QString &templatesFolder, const QString &target, int &status)
 {
     TProjekteEditForm &editor = mainForm.editorForm();
     const StringGrid &projects = mainForm.ProjektePage->projectsGrid();
@@ -325,6 +391,7 @@ void saveDocumentWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QS
         preview.ZurueckBitBtn->click();
     });
     editor.showPage(QStringLiteral("Druckvorschau"));
+    saveNotPrintedList(editor, prompts, templatesFolder, target, status);
     prompts.replies.push_back(Prompts::Reply::No); // the grown quote is not saved
     editor.close();
 }
@@ -395,7 +462,7 @@ int main(int argc, char *argv[])
         }
         saveArticleWindows(*run.mainForm, target, status);
         saveEditorWindows(*run.mainForm, prompts, target, status);
-        saveDocumentWindows(*run.mainForm, prompts, target, status);
+        saveDocumentWindows(*run.mainForm, prompts, run.datenModul.VorlagenDir, target, status);
         run.mainForm->close();
     }
     {
