@@ -16,6 +16,7 @@ public:
     MemoText(const MemoText &) = delete;
     MemoText &operator=(const MemoText &) = delete;
 
+    QString text() const { return m_layout.text(); }
     int lineCount() const { return int(m_lineTops.size()); }
     // Whether a word wider than the memo runs past its sides: a word is never broken, so that
     // an amount always prints whole.

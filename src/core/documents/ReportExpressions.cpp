@@ -74,7 +74,10 @@ QString fieldValue(const QString &dataSet, const QString &field, const Expressio
     if (context.currentRecord && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0)
         return context.currentRecord->value(field);
     const QList<PrintRecord> *records = context.data ? context.data->dataSet(dataSet) : nullptr;
-    return records && !records->isEmpty() ? records->first().value(field) : QString();
+    if (!records || records->isEmpty())
+        return QString();
+    const bool walked = context.walkedDataSets.contains(dataSet.toCaseFolded());
+    return (walked ? records->last() : records->first()).value(field);
 }
 
 std::optional<QString> systemVariable(QString name, const ExpressionContext &context)

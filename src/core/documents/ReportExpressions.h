@@ -35,6 +35,9 @@ struct ExpressionContext
     int line = 0;
     QDateTime now;
     QSet<QString> *unknown = nullptr; // collects expressions printed as nothing
+    // Data sets whose band has printed all its rows, case-folded: outside the band a field
+    // then shows the last row, as a summary shows the state after it; before, the first.
+    QSet<QString> walkedDataSets;
 };
 
 // The memo text with every expression between the delimiters replaced by its value: data

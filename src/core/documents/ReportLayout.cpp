@@ -170,6 +170,8 @@ private:
         }
         m_context.currentRecord = nullptr;
         m_context.currentDataSet.clear();
+        if (records)
+            m_context.walkedDataSets.insert(band.dataSetName.toCaseFolded());
         m_repeatedHeader = nullptr;
         if (footer)
             place(*footer);

@@ -36,6 +36,14 @@ PrintRecord record(std::initializer_list<std::pair<const char *, QString>> field
     return r;
 }
 
+const PlacedItem *itemNamed(const PreparedPage &sheet, const char *name)
+{
+    for (const PlacedItem &item : sheet.items)
+        if (item.object && item.object->name == QLatin1String(name))
+            return &item;
+    return nullptr;
+}
+
 TEST(TemplateReaderTest, ValuesInBothDecimalNotationsAndTheDefaultsLeftOut)
 {
     for (const QByteArray &separator : { QByteArray(","), QByteArray(".") }) {
@@ -186,9 +194,14 @@ TEST(ReportExpressionsTest, FieldsVariablesAndSystemValues)
     const QList<std::pair<QString, QString>> variables
         = { { QStringLiteral("Firma"), QStringLiteral("Quendra") } };
     QSet<QString> unknown;
-    ExpressionContext context { &data,   &variables, QStringLiteral("Artikel"),
-                                &row,    3,          QDateTime(QDate(2026, 12, 13), QTime(9, 5, 1)),
-                                &unknown };
+    ExpressionContext context;
+    context.data = &data;
+    context.variables = &variables;
+    context.currentDataSet = QStringLiteral("Artikel");
+    context.currentRecord = &row;
+    context.line = 3;
+    context.now = QDateTime(QDate(2026, 12, 13), QTime(9, 5, 1));
+    context.unknown = &unknown;
     const auto eval = [&](const char *text, const char *open = "[", const char *close = "]") {
         return evaluateExpressions(QString::fromUtf8(text), QString::fromLatin1(open),
                                    QString::fromLatin1(close), context);
@@ -213,7 +226,7 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
 {
     const auto reportTemplate = shared(page(
         "<TfrxReportTitle Name=\"Title\" Height=\"100\"><TfrxMemoView Name=\"TitleText\" "
-        "Width=\"300\" Height=\"20\" Text=\"Angebot\"/></TfrxReportTitle>"
+        "Width=\"300\" Height=\"20\" Text=\"Angebot ab [Rows.&#34;N&#34;]\"/></TfrxReportTitle>"
         "<TfrxPageHeader Name=\"PH\" Height=\"30\" PrintOnFirstPage=\"False\" "
         "Top=\"150\"><TfrxMemoView Name=\"PageText\" Width=\"300\" Height=\"20\" Text=\"Seite "
         "[Page#] von [TotalPages#]\"/></TfrxPageHeader>"
@@ -222,7 +235,7 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
         "<TfrxHeader Name=\"H\" Height=\"25\" ReprintOnNewPage=\"True\" Top=\"250\"><TfrxMemoView "
         "Name=\"ColumnHeads\" Width=\"300\" Height=\"20\" Text=\"Pos.\"/></TfrxHeader>"
         "<TfrxReportSummary Name=\"S\" Height=\"60\" Top=\"400\"><TfrxMemoView Name=\"Sum\" "
-        "Width=\"300\" Height=\"20\" Text=\"Summe\"/></TfrxReportSummary>"
+        "Width=\"300\" Height=\"20\" Text=\"Summe bis [Rows.&#34;N&#34;]\"/></TfrxReportSummary>"
         "<TfrxPageFooter Name=\"PF\" Height=\"50\" Top=\"500\"><TfrxMemoView Name=\"Bank\" "
         "Width=\"300\" Height=\"20\" Text=\"IBAN\"/></TfrxPageFooter>"));
     QList<PrintRecord> rows;
@@ -266,6 +279,10 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
         lastBottom = 0;
     }
     EXPECT_EQ(expected, 61);
+    // Outside the band a row's field shows the first row before it and the last one after it.
+    EXPECT_EQ(itemNamed(report.pages[0], "TitleText")->text->text(),
+              QStringLiteral("Angebot ab 1"));
+    EXPECT_EQ(itemNamed(report.pages[2], "Sum")->text->text(), QStringLiteral("Summe bis 60"));
     const PlacedItem &numbers = report.pages[1].items.first();
     EXPECT_EQ(withPageNumbers(numbers.textWithPageMarks, 2, 3), QStringLiteral("Seite 2 von 3"));
 }
@@ -320,14 +337,6 @@ TEST(ReportLayoutTest, StretchedBandsGrowPushAndSplitBetweenLines)
 } // namespace
 
 namespace {
-
-const PlacedItem *itemNamed(const PreparedPage &sheet, const char *name)
-{
-    for (const PlacedItem &item : sheet.items)
-        if (item.object && item.object->name == QLatin1String(name))
-            return &item;
-    return nullptr;
-}
 
 // Sizes no page has and numbers that are none: read within bounds, laid out on a bounded number
 // of sheets, or refused when even that would be absurd.
@@ -419,14 +428,14 @@ TEST(ReportLayoutTest, FirstSheetAndBoxesAroundSplitRows)
 // past the box's side instead of losing digits, and both that and lines cut off below are listed.
 TEST(ReportLayoutTest, AnAmountWiderThanItsBoxPrintsWholeAndIsListed)
 {
-    const auto reportTemplate = shared(page(
-        "<TfrxMasterData Name=\"M\" Height=\"60\" RowCount=\"3\">"
-        "<TfrxMemoView Name=\"Betrag\" Left=\"200\" Width=\"46\" Height=\"18\" "
-        "HAlign=\"haRight\" Text=\"12345,67\"/>"
-        "<TfrxMemoView Name=\"Hinweis\" Left=\"300\" Width=\"200\" Height=\"18\" "
-        "Text=\"Erste Zeile&#13;&#10;Zweite Zeile\"/>"
-        "<TfrxMemoView Name=\"Passt\" Left=\"300\" Top=\"30\" Width=\"200\" Height=\"18\" "
-        "Text=\"1,00\"/></TfrxMasterData>"));
+    const auto reportTemplate = shared(
+        page("<TfrxMasterData Name=\"M\" Height=\"60\" RowCount=\"3\">"
+             "<TfrxMemoView Name=\"Betrag\" Left=\"200\" Width=\"46\" Height=\"18\" "
+             "HAlign=\"haRight\" Text=\"12345,67\"/>"
+             "<TfrxMemoView Name=\"Hinweis\" Left=\"300\" Width=\"200\" Height=\"18\" "
+             "Text=\"Erste Zeile&#13;&#10;Zweite Zeile\"/>"
+             "<TfrxMemoView Name=\"Passt\" Left=\"300\" Top=\"30\" Width=\"200\" Height=\"18\" "
+             "Text=\"1,00\"/></TfrxMasterData>"));
     const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
     ASSERT_EQ(report.pages.size(), 1);
     const PlacedItem *amount = itemNamed(report.pages[0], "Betrag");
