@@ -73,6 +73,7 @@ public:
         m_columnHeader = firstBand(Kind::ColumnHeader);
         m_pageFooter = firstBand(Kind::PageFooter);
         m_bottom = m_area.bottom() - (m_pageFooter ? m_pageFooter->height : 0);
+        m_firstSheet = m_report.pages.size();
         startSheet();
         m_contentTop = m_y;
         placeObjectsOnPage(page);
@@ -372,7 +373,9 @@ private:
 
     void finishSheet(bool last)
     {
-        if (!m_pageFooter || (last && !m_pageFooter->printOnLastPage))
+        const bool first = m_report.pages.size() - 1 == m_firstSheet;
+        if (!m_pageFooter || (last && !m_pageFooter->printOnLastPage)
+            || (first && !m_pageFooter->printOnFirstPage))
             return;
         m_y = m_area.bottom() - m_pageFooter->height;
         output(measure(*m_pageFooter));
@@ -402,6 +405,7 @@ private:
     const ReportBand *m_columnHeader = nullptr;
     const ReportBand *m_pageFooter = nullptr;
     const ReportBand *m_repeatedHeader = nullptr;
+    qsizetype m_firstSheet = 0; // of the template page being laid out
     qreal m_bottom = 0;
     qreal m_y = 0;
     qreal m_contentTop = 0;

@@ -236,7 +236,8 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
         "Name=\"ColumnHeads\" Width=\"300\" Height=\"20\" Text=\"Pos.\"/></TfrxHeader>"
         "<TfrxReportSummary Name=\"S\" Height=\"60\" Top=\"400\"><TfrxMemoView Name=\"Sum\" "
         "Width=\"300\" Height=\"20\" Text=\"Summe bis [Rows.&#34;N&#34;]\"/></TfrxReportSummary>"
-        "<TfrxPageFooter Name=\"PF\" Height=\"50\" Top=\"500\"><TfrxMemoView Name=\"Bank\" "
+        "<TfrxPageFooter Name=\"PF\" Height=\"50\" Top=\"500\" PrintOnFirstPage=\"False\">"
+        "<TfrxMemoView Name=\"Bank\" "
         "Width=\"300\" Height=\"20\" Text=\"IBAN\"/></TfrxPageFooter>"));
     QList<PrintRecord> rows;
     for (int i = 1; i <= 60; ++i)
@@ -245,8 +246,8 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
     data.addDataSet(QStringLiteral("rows"), rows);
     const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
 
-    // A4 at 10 mm margins, less the footer: 997 px. Sheet 1: title and heads, then 21 rows of 40;
-    // later sheets: page header and heads, then 23.
+    // A4 at 10 mm margins, less the footer: 997 px. Sheet 1: title and heads, then 21 rows of 40,
+    // and not the footer; later sheets: page header and heads, then 23.
     ASSERT_EQ(report.pages.size(), 3);
     const auto namesOn = [&](int sheet) {
         QStringList names;
@@ -256,7 +257,8 @@ TEST(ReportLayoutTest, RowsFlowOverSheetsWithHeadersFootersAndSummary)
     };
     EXPECT_EQ(namesOn(0).mid(0, 3), QString::fromLatin1("TitleText ColumnHeads Row").split(u' '));
     EXPECT_EQ(namesOn(0).count(QStringLiteral("Row")), 21);
-    EXPECT_EQ(namesOn(0).last(), QStringLiteral("Bank"));
+    EXPECT_FALSE(namesOn(0).contains(QStringLiteral("Bank")));
+    EXPECT_EQ(namesOn(1).last(), QStringLiteral("Bank"));
     EXPECT_EQ(namesOn(1).mid(0, 3), QString::fromLatin1("PageText ColumnHeads Row").split(u' '));
     EXPECT_EQ(namesOn(1).count(QStringLiteral("Row")), 23);
     EXPECT_EQ(namesOn(2).count(QStringLiteral("Row")), 16);
