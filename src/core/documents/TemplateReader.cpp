@@ -481,5 +481,8 @@ ReportTemplate TemplateReader::readFile(const QString &file)
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         refuse(fileName, input.errorString());
+    if (input.size() > kMaxFileBytes)
+        refuse(fileName,
+               QStringLiteral("sie ist größer als %1 MB").arg(kMaxFileBytes / (1024 * 1024)));
     return read(input.readAll(), fileName);
 }

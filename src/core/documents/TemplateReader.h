@@ -10,6 +10,9 @@
 // template's warnings.
 namespace TemplateReader {
 
+// The largest template taken, from the portal or placed by hand.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 // Throws QuendraError naming the file and why it cannot be read.
 ReportTemplate readFile(const QString &file);
 // fileName names the template in messages.

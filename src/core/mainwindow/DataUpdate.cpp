@@ -3,6 +3,7 @@
 #include "core/answers/Errors.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
+#include "core/documents/TemplateReader.h"
 #include "core/mainwindow/DocumentLibrary.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/AtomicFile.h"
@@ -108,7 +109,7 @@ void DataUpdate::fetchTemplate(const QString &name, Result &result)
 {
     const QString url = m_portal.url(Portal::Endpoint::Templates, name);
     try {
-        const QByteArray bytes = m_portal.mainClient().getBytes(url, kMaxTemplateBytes);
+        const QByteArray bytes = m_portal.mainClient().getBytes(url, TemplateReader::kMaxFileBytes);
         if (!isReportTemplate(bytes))
             throw RequestError(
                 QStringLiteral("Die Vorlage %1 ist keine gültige Berichtsvorlage.").arg(url));

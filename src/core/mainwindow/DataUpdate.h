@@ -23,9 +23,6 @@ public:
         QString news;
     };
 
-    // The largest report template taken.
-    static constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
-
     explicit DataUpdate(Portal &portal);
 
     // Throws AnswerError, before anything changed, when the server's version file is none.

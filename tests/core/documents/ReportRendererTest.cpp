@@ -7,6 +7,7 @@
 #include "core/documents/TemplateReader.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,21 @@ TEST(TemplateReaderTest, FilesThatCannotBeReadAreRefusedWithTheirNameAndWhy)
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason)))
                 << error.message().toStdString();
         }
+    }
+
+    // A template placed by hand is refused by its size before it is read.
+    QTemporaryDir folder;
+    QFile huge(folder.filePath(QStringLiteral("riesig.fr3")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(TemplateReader::kMaxFileBytes + 1));
+    huge.close();
+    try {
+        TemplateReader::readFile(huge.fileName());
+        ADD_FAILURE() << "read";
+    } catch (const QuendraError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Die Vorlage „riesig.fr3“ kann nicht gelesen "
+                                 "werden: sie ist größer als 16 MB."));
     }
 }
 
