@@ -49,46 +49,44 @@ QString ArticleFiles::localFileName(const QString &originalName)
 
 bool ArticleFiles::opensSafely(const QString &fileName)
 {
-    // What a desktop would run, or hand to an interpreter, when asked to open it.
-    static const QSet<QString> runnable {
-        QStringLiteral("exe"),     QStringLiteral("com"),      QStringLiteral("bat"),
-        QStringLiteral("cmd"),     QStringLiteral("msi"),      QStringLiteral("scr"),
-        QStringLiteral("pif"),     QStringLiteral("cpl"),      QStringLiteral("hta"),
-        QStringLiteral("jar"),     QStringLiteral("js"),       QStringLiteral("jse"),
-        QStringLiteral("vbs"),     QStringLiteral("vbe"),      QStringLiteral("wsf"),
-        QStringLiteral("ps1"),     QStringLiteral("lnk"),      QStringLiteral("reg"),
-        QStringLiteral("sh"),      QStringLiteral("bash"),     QStringLiteral("zsh"),
-        QStringLiteral("csh"),     QStringLiteral("ksh"),      QStringLiteral("py"),
-        QStringLiteral("pl"),      QStringLiteral("rb"),       QStringLiteral("php"),
-        QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("run"),
-        QStringLiteral("bin"),     QStringLiteral("elf"),      QStringLiteral("deb"),
-        QStringLiteral("rpm"),     QStringLiteral("apk"),      QStringLiteral("flatpakref"),
-        QStringLiteral("url"),     QStringLiteral("so"),       QStringLiteral("dll"),
+    // Documents, pictures and tables the desktop shows without running anything. Anything else
+    // (programs, scripts, web pages and vector graphics that may run script or fetch from the
+    // network, launcher files) is kept, not opened.
+    static const QSet<QString> harmless {
+        QStringLiteral("pdf"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+        QStringLiteral("png"),  QStringLiteral("gif"),  QStringLiteral("bmp"),
+        QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp"),
+        QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("ppt"),  QStringLiteral("pptx"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),
     };
-    return !runnable.contains(QFileInfo(fileName).suffix().toLower());
+    return harmless.contains(QFileInfo(fileName).suffix().toLower());
 }
 
-QByteArray ArticleFiles::fetch(Kind kind, qlonglong id, const QString &originalName)
+void ArticleFiles::fetch(Kind kind, qlonglong id, const QString &originalName, const QString &file)
 {
-    // The client percent-encodes the blanks and umlauts of the server's name.
-    return m_portal.mainClient().getBytes(m_portal.fileUrl(serverPath(kind, id, originalName)),
-                                          kMaxFileBytes);
+    // Written to the file as it arrives; the client percent-encodes the blanks and umlauts of
+    // the server's name.
+    m_portal.mainClient().download(m_portal.fileUrl(serverPath(kind, id, originalName)), file,
+                                   kMaxFileBytes, [](const QByteArray &) { return true; });
 }
 
 QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)
 {
-    const QByteArray bytes = fetch(kind, id, originalName);
     const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind);
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     QString file = folder + u'/' + localFileName(originalName); // a plain name already
-    saveFileAtomically(file, bytes);
+    fetch(kind, id, originalName, file);
     if (opensSafely(file)) {
         m_prompts.openWithSystem(file);
     } else {
         m_prompts.message(QString(),
                           QStringLiteral("Die Datei wurde unter \"%1\" gespeichert. Sie wird nicht "
-                                         "geöffnet, weil sie ein Programm enthalten kann.")
+                                         "geöffnet, weil Dateien dieser Art Programme oder Skripte "
+                                         "enthalten können; geöffnet werden nur PDF-Dateien, "
+                                         "Bilder, Texte, Tabellen und Office-Dokumente.")
                               .arg(QDir::toNativeSeparators(file)));
     }
     return file;
@@ -99,6 +97,6 @@ QString ArticleFiles::saveAs(Kind kind, qlonglong id, const QString &originalNam
     QString target = m_prompts.saveFileName(QString(), plainFileName(originalName), QString());
     if (target.isEmpty())
         return QString();
-    saveFileAtomically(target, fetch(kind, id, originalName));
+    fetch(kind, id, originalName, target);
     return target;
 }

@@ -26,8 +26,8 @@ public:
     // The name the local copy gets: the server's name reduced to a plain file name, with
     // ".jpeg" written ".jpg".
     static QString localFileName(const QString &originalName);
-    // False for a file type that would run code when opened (programs, scripts, desktop
-    // entries and the like): such a file is kept, not opened.
+    // True only for documents, pictures, texts, tables and office documents; anything else
+    // could run code or fetch from the network when opened, and is kept, not opened.
     static bool opensSafely(const QString &fileName);
 
     // Fetches the file, keeps it in "Anlagen/Artikel" or "Anlagen/Produktbilder" and opens it
@@ -38,7 +38,7 @@ public:
     QString saveAs(Kind kind, qlonglong id, const QString &originalName);
 
 private:
-    QByteArray fetch(Kind kind, qlonglong id, const QString &originalName);
+    void fetch(Kind kind, qlonglong id, const QString &originalName, const QString &file);
 
     Portal &m_portal;
     TDatenModul &m_datenModul;

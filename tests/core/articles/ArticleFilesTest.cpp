@@ -33,9 +33,11 @@ TEST(ArticleFilesTest, LocalNamesAndWhatIsOpened)
         EXPECT_EQ(ArticleFiles::localFileName(QString::fromUtf8(server)), QString::fromUtf8(local));
     EXPECT_FALSE(ArticleFiles::localFileName(QStringLiteral("../../boese.pdf")).contains(u'/'));
 
-    for (const char *safe : { "plan.pdf", "bild.JPG", "liesmich", "tabelle.xlsx" })
+    for (const char *safe : { "plan.pdf", "bild.JPG", "tabelle.xlsx", "notiz.txt", "masse.csv",
+                              "brief.odt", "foto.png" })
         EXPECT_TRUE(ArticleFiles::opensSafely(QString::fromLatin1(safe))) << safe;
-    for (const char *runs : { "setup.exe", "start.SH", "x.desktop", "tool.AppImage", "m.bat" })
+    for (const char *runs : { "setup.exe", "start.SH", "x.desktop", "tool.AppImage", "m.bat",
+                              "start.jnlp", "seite.html", "zeichnung.svg", "liesmich" })
         EXPECT_FALSE(ArticleFiles::opensSafely(QString::fromLatin1(runs))) << runs;
 
     EXPECT_EQ(
