@@ -3,6 +3,7 @@
 #include "core/answers/Answer.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
+#include "core/common/Prompts.h"
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
@@ -34,10 +35,14 @@ std::optional<ArticleData> ArticleDetail::load(qlonglong articleId)
         throw AnswerError(QStringLiteral("Die Antwort von %1 ist leer; der Artikel kann nicht "
                                          "angezeigt werden.")
                               .arg(kPath));
-    if (CheckAnswer(text, m_prompts))
-        return std::nullopt;
     const Answer answer(text, kPath);
     const AnswerRecord record = answer.header();
+    // A Fehler that is no number, empty or missing, counts as 0: only another number refuses.
+    if (record.number("Fehler").value_or(0) != 0) {
+        const QString message = ServerMessage(record);
+        m_prompts.answerError(message.isEmpty() ? text : message);
+        return std::nullopt;
+    }
     ArticleData article;
     article.artikelnummer = record.field("Artikelnummer");
     article.favourite = record.number("Favorit").value_or(0) != 0;

@@ -331,14 +331,15 @@ TEST_F(ArticleDetailTest, ABrowsedArticleOpensItsDetailAndThePageIsLoadedAfterwa
 TEST(ArticleDetailFaultsTest, ABrokenPictureLeavesItBlankAndAnErrorAnswerShowsNoArticle)
 {
     CannedPortal portal;
-    const auto detail = [](const char *number, const char *picture) {
-        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><artikel><artikel>"
-                           "<Fehler>0</Fehler><Artikelnummer>")
-            + number + "</Artikelnummer><Favorit>0</Favorit><Beschreibung>Text</Beschreibung>"
-            + "<Preisart>1</Preisart><ListenCode></ListenCode><WebshopBeschreibung>a&amp;#10;"
-              "&amp;#13;b</WebshopBeschreibung><WebshopBild>"
-            + picture + "</WebshopBild></artikel></artikel>";
-    };
+    const auto detail
+        = [](const char *number, const char *picture, const char *fehler = "<Fehler>0</Fehler>") {
+              return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><artikel><artikel>")
+                  + fehler + "<Artikelnummer>" + number
+                  + "</Artikelnummer><Favorit>0</Favorit><Beschreibung>Text</Beschreibung>"
+                  + "<Preisart>1</Preisart><ListenCode></ListenCode><WebshopBeschreibung>a&amp;#10;"
+                    "&amp;#13;b</WebshopBeschreibung><WebshopBild>"
+                  + picture + "</WebshopBild></artikel></artikel>";
+          };
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray jpeg;
@@ -359,6 +360,14 @@ TEST(ArticleDetailFaultsTest, ABrokenPictureLeavesItBlankAndAnErrorAnswerShowsNo
     ASSERT_TRUE(form.loadArticle(2));
     EXPECT_EQ(form.ArtikelnummerEdit->text(), QStringLiteral("B-2"));
     EXPECT_TRUE(form.WebshopImage->pixmap().isNull());
+
+    // A Fehler that is empty or missing is no number and counts as 0.
+    for (const char *fehler : { "<Fehler/>", "", "<Fehler>keiner</Fehler>" }) {
+        portal.answer(path, detail("C-3", "gut.jpg", fehler), "text/xml");
+        ASSERT_TRUE(form.loadArticle(3)) << fehler;
+        EXPECT_EQ(form.ArtikelnummerEdit->text(), QStringLiteral("C-3"));
+    }
+    EXPECT_TRUE(portal.prompts.answerErrors.isEmpty());
 
     portal.answer(path,
                   "<?xml version=\"1.0\"?><a><a><Fehler>1</Fehler><Fehlermeldung>Der Artikel ist "
