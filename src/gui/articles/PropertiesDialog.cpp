@@ -1,9 +1,9 @@
 #include "gui/articles/PropertiesDialog.h"
 
 #include "core/articles/PropertyValues.h"
+#include "gui/articles/SimpleComboBox.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +21,8 @@ QWidget *controlFor(const PropertySheet::Choice &choice, QWidget *parent)
 {
     using Kind = PropertyDefinition::Kind;
     const Kind kind = choice.definition.kind();
-    if (kind == Kind::Text) {
-        auto *line = new QLineEdit(choice.text, parent);
-        auto *completer = new QCompleter(choice.definition.values(), line);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        completer->setMaxVisibleItems(kVisibleItems);
-        line->setCompleter(completer);
-        return line;
-    }
+    if (kind == Kind::Text)
+        return new SimpleComboBox(choice.definition.values(), choice.text, parent);
     auto *control = new QComboBox(parent);
     control->setMaxVisibleItems(kVisibleItems);
     control->addItems(choice.definition.values());
@@ -92,7 +86,7 @@ void PropertiesDialog::showChoices(const PropertySheet &sheet)
 {
     clearProperties();
     auto *rows = static_cast<QFormLayout *>(m_rows->layout());
-    for (const PropertySheet::Choice &choice : sheet.choices()) {
+    for (const PropertySheet::Choice &choice : sheet.choices().mid(0, kMostShown)) {
         const QString name = choice.definition.name();
         auto *label = new QLabel(m_labels == Labels::Trimmed ? name.trimmed() : name, m_rows);
         QWidget *control = controlFor(choice, m_rows);
@@ -100,6 +94,18 @@ void PropertiesDialog::showChoices(const PropertySheet &sheet)
         rows->addRow(label, control);
         m_labelWidgets.append(label);
         m_controls.append(control);
+    }
+    if (sheet.choices().size() > kMostShown) {
+        // The rest keep the values they have, stored or preselected.
+        auto *notice = new QLabel(QStringLiteral("Der Artikel hat %1 Eigenschaften; gezeigt "
+                                                 "werden die ersten %2, die übrigen behalten "
+                                                 "ihren Wert.")
+                                      .arg(sheet.choices().size())
+                                      .arg(kMostShown),
+                                  m_rows);
+        notice->setWordWrap(true);
+        rows->addRow(notice);
+        m_labelWidgets.append(notice);
     }
 }
 
@@ -113,8 +119,8 @@ QString PropertiesDialog::controlText(qsizetype i) const
 {
     if (const auto *list = qobject_cast<const QComboBox *>(control(i)))
         return list->currentText();
-    if (const auto *line = qobject_cast<const QLineEdit *>(control(i)))
-        return line->text();
+    if (const auto *text = qobject_cast<const SimpleComboBox *>(control(i)))
+        return text->text();
     return QString();
 }
 

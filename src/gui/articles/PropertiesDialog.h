@@ -10,7 +10,7 @@ class QScrollArea;
 
 // The window "Artikeleigenschaften": one labelled control per property, in a scroll area above
 // the two buttons. A fixed list lets the dealer only choose, a list also type; a text is a line
-// typed with the values offered as completions; any other type is an empty editable list.
+// typed with the values offered in a list below it; any other type is an empty editable list.
 class PropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -25,7 +25,10 @@ public:
     // Writes what the controls show back into the sheet's choices.
     void readChoices(PropertySheet &sheet) const;
 
-    // The control of choice i: a QComboBox, or a QLineEdit for a text.
+    // The most properties shown; the rest are left out, and the dialog says so.
+    static constexpr qsizetype kMostShown = 100;
+
+    // The control of choice i: a QComboBox, or a SimpleComboBox for a text.
     QWidget *control(qsizetype i) const { return m_controls.value(i); }
     qsizetype controlCount() const { return m_controls.size(); }
     QString controlText(qsizetype i) const;

@@ -1,11 +1,13 @@
 #include "core/articles/PropertyValues.h"
+#include "gui/articles/SimpleComboBox.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,16 +52,38 @@ TEST(PropertiesDialogTest, ShowsEachKindAndKeepsAStoredValueTheListNoLongerOffer
     EXPECT_TRUE(list(1)->isEditable());
     EXPECT_EQ(list(1)->currentText(), QStringLiteral("innen"));
     EXPECT_EQ(dialog.findChildren<QLabel *>().value(1)->text(), QStringLiteral("Montage"));
-    const auto *text = qobject_cast<QLineEdit *>(dialog.control(2));
+    // A text offers its values in a list that is always visible; a click takes one.
+    auto *text = qobject_cast<SimpleComboBox *>(dialog.control(2));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("kurz"));
-    EXPECT_EQ(text->completer()->model()->rowCount(), 2);
+    ASSERT_EQ(text->list()->count(), 2);
+    EXPECT_FALSE(text->list()->isHidden());
+    EXPECT_EQ(text->list()->currentRow(), 0);
+    QTest::mouseClick(text->list()->viewport(), Qt::LeftButton, {},
+                      text->list()->visualItemRect(text->list()->item(1)).center());
+    EXPECT_EQ(dialog.controlText(2), QStringLiteral("lang"));
+    text->lineEdit()->clear();
+    QTest::keyClicks(text->lineEdit(), QStringLiteral("ku"));
+    EXPECT_EQ(text->list()->currentRow(), 0);
     EXPECT_TRUE(list(3)->isEditable());
     EXPECT_EQ(list(3)->currentText(), QString());
 
     // The next article's properties replace these.
     dialog.showChoices(PropertySheet(PropertyDefinitions::fromDecoded(QStringLiteral("1,A,TEXT"))));
     EXPECT_EQ(dialog.controlCount(), 1);
+
+    // No more than a hundred are shown; the dialog says how many there are.
+    QString many;
+    for (int n = 1; n <= 105; ++n)
+        many += QStringLiteral("%1,E%1,LISTE,a;b\n").arg(n);
+    dialog.showChoices(PropertySheet(PropertyDefinitions::fromDecoded(many)));
+    EXPECT_EQ(dialog.controlCount(), 100);
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text()
+            == QStringLiteral("Der Artikel hat 105 Eigenschaften; gezeigt werden die ersten 100, "
+                              "die übrigen behalten ihren Wert.");
+    }));
 }
 
 TEST(PropertiesDialogTest, OkConfirmsWhatTheDealerChoseAndAbbrechnenDoesNot)
