@@ -27,6 +27,7 @@ SimpleComboBox::SimpleComboBox(const QStringList &values, const QString &text, Q
     layout->addWidget(m_line);
     layout->addWidget(m_list);
     setFocusProxy(m_line);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(m_list, &QListWidget::itemClicked, m_line,
             [this](const QListWidgetItem *item) { m_line->setText(item->text()); });
