@@ -1,6 +1,7 @@
 #include "core/documents/ReportExpressions.h"
 
-#include <QLocale>
+#include "core/documents/ExpressionEvaluator.h"
+
 #include <QRegularExpression>
 
 void ReportData::addDataSet(const QString &name, const QList<PrintRecord> &records)
@@ -41,89 +42,6 @@ qsizetype expressionEnd(const QString &text, qsizetype from, const QString &open
     return -1;
 }
 
-// The expression split at "+" outside quotes and angle brackets.
-QStringList terms(const QString &expression)
-{
-    QStringList parts;
-    QString part;
-    QChar quote;
-    int angle = 0;
-    for (const QChar c : expression) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'<') {
-            ++angle;
-        } else if (c == u'>') {
-            angle = std::max(0, angle - 1);
-        } else if (c == u'+' && angle == 0) {
-            parts.append(part);
-            part.clear();
-            continue;
-        }
-        part.append(c);
-    }
-    parts.append(part);
-    return parts;
-}
-
-QString fieldValue(const QString &dataSet, const QString &field, const ExpressionContext &context)
-{
-    if (context.currentRecord && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0)
-        return context.currentRecord->value(field);
-    const QList<PrintRecord> *records = context.data ? context.data->dataSet(dataSet) : nullptr;
-    if (!records || records->isEmpty())
-        return QString();
-    const bool walked = context.walkedDataSets.contains(dataSet.toCaseFolded());
-    return (walked ? records->last() : records->first()).value(field);
-}
-
-std::optional<QString> systemVariable(QString name, const ExpressionContext &context)
-{
-    name = name.toLower();
-    if (name.endsWith(u'#'))
-        name.chop(1);
-    if (name == u"page")
-        return QString(kPageNumberMark);
-    if (name == u"totalpages")
-        return QString(kTotalPagesMark);
-    if (name == u"line")
-        return QString::number(context.line);
-    if (name == u"date")
-        return QLocale(QLocale::German).toString(context.now.date(), QStringLiteral("dd.MM.yyyy"));
-    if (name == u"time")
-        return QLocale(QLocale::German).toString(context.now.time(), QStringLiteral("HH:mm:ss"));
-    return std::nullopt;
-}
-
-QString termValue(QString term, const ExpressionContext &context)
-{
-    static const QRegularExpression field(QStringLiteral(R"re(^(.+?)\."([^"]*)"$)re"));
-    static const QRegularExpression inlineFormat(QStringLiteral(R"(\s+#[nd].*$)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    term = term.trimmed();
-    if (term.size() >= 2 && term.startsWith(u'\'') && term.endsWith(u'\''))
-        return term.mid(1, term.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    if (term.size() >= 2 && term.startsWith(u'<') && term.endsWith(u'>'))
-        term = term.mid(1, term.size() - 2).trimmed();
-    term.remove(inlineFormat);
-    if (const QRegularExpressionMatch match = field.match(term); match.hasMatch())
-        return fieldValue(match.captured(1).trimmed(), match.captured(2), context);
-    if (const auto value = systemVariable(term, context))
-        return *value;
-    if (context.variables) {
-        for (const auto &[name, value] : *context.variables) {
-            if (name.compare(term, Qt::CaseInsensitive) == 0)
-                return value;
-        }
-    }
-    if (context.unknown)
-        context.unknown->insert(term);
-    return {};
-}
-
 } // namespace
 
 QString evaluateExpressions(const QString &text, const QString &open, const QString &close,
@@ -141,9 +59,16 @@ QString evaluateExpressions(const QString &text, const QString &open, const QStr
             break;
         }
         result.append(QStringView(text).sliced(at, start - at));
-        const QString expression = text.mid(start + open.size(), end - start - open.size());
-        for (const QString &term : terms(expression))
-            result.append(termValue(term, context));
+        // An inline display format after the expression ("#n000") is left out.
+        static const QRegularExpression inlineFormat(QStringLiteral(R"(\s+#[nd][^'"]*$)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        const QString expression = text.mid(start + open.size(), end - start - open.size())
+                                       .remove(inlineFormat)
+                                       .trimmed();
+        if (const std::optional<QString> value = evaluateExpression(expression, context))
+            result.append(*value);
+        else if (context.unknown)
+            context.unknown->insert(expression);
         at = end + close.size();
     }
     return result;

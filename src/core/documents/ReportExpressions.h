@@ -38,12 +38,13 @@ struct ExpressionContext
     // Data sets whose band has printed all its rows, case-folded: outside the band a field
     // then shows the last row, as a summary shows the state after it; before, the first.
     QSet<QString> walkedDataSets;
+    QString lastWalkedDataSet; // what an aggregate without a band name runs over
+    QHash<QString, QString> bandDataSets; // case-folded data band name -> its data set
 };
 
-// The memo text with every expression between the delimiters replaced by its value: data
-// fields ([Set."Field"] or <Set."Field">), variables of the template, the system variables
-// (Date, Time, Line, Page, TotalPages, with or without "#") and literals joined by "+".
-// Anything else prints as nothing and is noted in `unknown`.
+// The memo text with every expression between the delimiters replaced by its value (see
+// evaluateExpression). An expression that uses anything else prints as nothing and is noted in
+// `unknown`.
 QString evaluateExpressions(const QString &text, const QString &open, const QString &close,
                             const ExpressionContext &context);
 

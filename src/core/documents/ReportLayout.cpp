@@ -68,6 +68,10 @@ public:
     void run(const ReportPage &page)
     {
         m_page = &page;
+        for (const ReportBand &band : page.bands) {
+            if (band.kind == Kind::MasterData && !band.dataSetName.isEmpty())
+                m_context.bandDataSets.insert(band.name.toCaseFolded(), band.dataSetName);
+        }
         m_area = page.printableArea();
         m_pageHeader = firstBand(Kind::PageHeader);
         m_columnHeader = firstBand(Kind::ColumnHeader);
@@ -171,8 +175,10 @@ private:
         }
         m_context.currentRecord = nullptr;
         m_context.currentDataSet.clear();
-        if (records)
+        if (records) {
             m_context.walkedDataSets.insert(band.dataSetName.toCaseFolded());
+            m_context.lastWalkedDataSet = band.dataSetName;
+        }
         m_repeatedHeader = nullptr;
         if (footer)
             place(*footer);

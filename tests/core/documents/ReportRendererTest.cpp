@@ -1,5 +1,6 @@
 #include "StoredPicture.h"
 #include "core/answers/Errors.h"
+#include "core/documents/ExpressionEvaluator.h"
 #include "core/documents/ReportLayout.h"
 #include "core/documents/ReportPainter.h"
 #include "core/documents/RichText.h"
@@ -234,6 +235,102 @@ TEST(ReportExpressionsTest, FieldsVariablesAndSystemValues)
     EXPECT_EQ(eval("[% Artikel.\"Pos\" %] [Firma]", "[%", "%]"), QStringLiteral("7 [Firma]"));
     EXPECT_EQ(eval("[IIF(<Flag>,'a','b')] [offen"), QStringLiteral(" [offen"));
     EXPECT_EQ(unknown, QSet<QString> { QStringLiteral("IIF(<Flag>,'a','b')") });
+}
+
+// The expressions designers write: parentheses, arithmetic, comparisons, the string, number and
+// date functions, aggregates over a band's rows; anything else prints as nothing.
+TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
+{
+    ReportData data;
+    data.addDataSet(
+        QStringLiteral("Positionen"),
+        { record(
+              { { "Menge", QStringLiteral("2") }, { "BetragNetto", QStringLiteral("1.234,50") } }),
+          record({ { "Menge", QStringLiteral("3") }, { "BetragNetto", QStringLiteral("10,00") } }),
+          record({ { "Menge", QStringLiteral("5") },
+                   { "BetragNetto", QStringLiteral("0,25") },
+                   { "Text", QStringLiteral("[x]") } }) });
+    data.addDataSet(QStringLiteral("Dokument"),
+                    { record({ { "Datum", QStringLiteral("13.12.2026") },
+                               { "Komission", QStringLiteral("  Bau A  ") } }) });
+    ExpressionContext context;
+    context.data = &data;
+    context.now = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 1));
+    context.walkedDataSets = { QStringLiteral("positionen") };
+    context.lastWalkedDataSet = QStringLiteral("Positionen");
+    context.bandDataSets = { { QStringLiteral("masterdata1"), QStringLiteral("Positionen") } };
+
+    const std::pair<const char *, const char *> cases[] = {
+        { "(<Positionen.\"Menge\">)", "5" },
+        { "SUM(<Positionen.\"BetragNetto\">, MasterData1)", "1244,75" },
+        { "FormatFloat('#,##0.00', SUM(<Positionen.\"BetragNetto\">,MasterData1))", "1.244,75" },
+        { "FormatFloat('0.00 €', 3.5)", "3,50 €" },
+        { "FormatFloat('#,##0.00;(#,##0.00)', -1234.5)", "(1.234,50)" },
+        { "FormatFloat('0.00', -3.456)", "-3,46" },
+        { "FormatFloat('#.##', 0.5)", ",5" },
+        { "COUNT(MasterData1)", "3" },
+        { "MAX(<Positionen.\"Menge\">, MasterData1, 1)", "5" },
+        { "MIN(<Positionen.\"Menge\">, MasterData1)", "2" },
+        { "Round(AVG(<Positionen.\"Menge\">) * 100) / 100", "3,33" },
+        { "IIF(COUNT(MasterData1) > 2, 'viele', 'wenige')", "viele" },
+        { "IIF((<Positionen.\"Menge\"> = 5) and not (1 > 2), 'ja', 'nein')", "ja" },
+        { "IIF(<Positionen.\"Menge\"> <> 5, 'ja', 'nein')", "nein" },
+        { "Trim(<Dokument.\"Komission\">)", "Bau A" },
+        { "UpperCase(Trim(Dokument.\"Komission\"))", "BAU A" },
+        { "LowerCase('ABC') + Copy('Rollladen', 1, 5) + IntToStr(Length('abc'))", "abcRolll3" },
+        { "Round(2.5) + Round(3.5)", "6" },
+        { "IntToStr(7 div 2) + '/' + IntToStr(7 mod 3)", "3/1" },
+        { "FloatToStr(10 / 4)", "2,5" },
+        { "2 + 3 * 4", "14" },
+        { "(2 + 3) * 4", "20" },
+        { "-3 + 1", "-2" },
+        { "<Positionen.\"Menge\"> + 1", "6" },
+        { "StrToFloat('1,5') * 2", "3" },
+        { "FormatDateTime('dd.mm.yyyy', StrToDate(<Dokument.\"Datum\">))", "13.12.2026" },
+        { "FormatDateTime('d. mmmm yyyy', <Dokument.\"Datum\">)", "13. Dezember 2026" },
+        { "DateToStr(Date) + ' ' + TimeToStr(Time)", "14.12.2026 09:05:01" },
+        { "FormatDateTime('hh:mm', Time)", "09:05" },
+        { "<Positionen.\"Text\">", "[x]" },
+        { "'It''s'", "It's" },
+    };
+    for (const auto &[expression, expected] : cases) {
+        EXPECT_EQ(evaluateExpression(QString::fromUtf8(expression), context),
+                  std::optional(QString::fromUtf8(expected)))
+            << expression;
+    }
+    for (const char *unsupported :
+         { "Unbekannt(1)", "SUM(<Positionen.\"Menge\">, KeinBand)", "1 / 0", "StrToFloat('abc')",
+           "<Fehlt.\"X\">", "IIF(1, 2)", "(1 + 2" }) {
+        EXPECT_EQ(evaluateExpression(QString::fromUtf8(unsupported), context), std::nullopt)
+            << unsupported;
+    }
+}
+
+// In a data band an aggregate runs over the rows printed so far; in the summary over all.
+TEST(ReportLayoutTest, ASumInTheBandAndInTheSummary)
+{
+    const auto reportTemplate = shared(
+        page("<TfrxMasterData Name=\"Zeilen\" Height=\"20\" DataSetName=\"Rows\">"
+             "<TfrxMemoView Name=\"Laufend\" Width=\"300\" Height=\"20\" "
+             "Text=\"[SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/></TfrxMasterData>"
+             "<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"400\"><TfrxMemoView Name=\"Summe\" "
+             "Width=\"300\" Height=\"20\" Text=\"Summe: [FormatFloat('#,##0.00', "
+             "SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen))]\"/></TfrxReportSummary>"));
+    QList<PrintRecord> rows;
+    for (int i = 1; i <= 4; ++i)
+        rows.append(record({ { "N", QStringLiteral("%1,50").arg(i * 1000) } }));
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"), rows);
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+    ASSERT_EQ(report.pages.size(), 1);
+    QStringList running;
+    for (const PlacedItem &item : report.pages[0].items)
+        if (item.object->name == u"Laufend")
+            running.append(item.text->text());
+    EXPECT_EQ(running, QString::fromLatin1("1000,5 3001 6001,5 10002").split(u' '));
+    EXPECT_EQ(itemNamed(report.pages[0], "Summe")->text->text(),
+              QStringLiteral("Summe: 10.002,00"));
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'|').toStdString();
 }
 
 // A data band over more rows than a sheet holds: page header from the second sheet on, the

@@ -378,7 +378,7 @@ TEST_F(PrintPreviewTest, TheNoticeLineCountsWhatIsNotPrintedAndListsIt)
         "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
         "<TfrxReportTitle Name=\"Titel\" Height=\"40\">"
         "<TfrxMemoView Name=\"Kunde\" Width=\"200\" Height=\"20\" "
-        "Text=\"[Dokument.&#34;Komission&#34;]\"/>"
+        "Text=\"[DokumentfrxDBDataset1.&#34;Komission&#34;]\"/>"
         "<TfrxMemoView Name=\"Summe\" Left=\"300\" Width=\"30\" Height=\"20\" "
         "Text=\"[Unbekannt(1)] 1234567,89\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>");
     file.close();

@@ -1,0 +1,731 @@
+#include "core/documents/ExpressionEvaluator.h"
+
+#include "core/documents/ReportExpressions.h"
+
+#include <QLocale>
+#include <cmath>
+#include <functional>
+#include <variant>
+
+namespace {
+
+// Thrown for anything the expression language here does not have; the expression then prints
+// as nothing and is listed.
+struct Unsupported
+{
+};
+
+// A date without a time prints as a date, a time on Delphi's day zero as a time.
+const QDate kDayZero(1899, 12, 30);
+
+using Value = std::variant<QString, double, bool, QDateTime>;
+using Node = std::function<Value(const ExpressionContext &)>;
+
+const QLocale &german()
+{
+    static const QLocale locale = [] {
+        QLocale l(QLocale::German, QLocale::Germany);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return locale;
+}
+
+std::optional<double> numberIn(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    // Amounts print with a decimal comma and may carry thousands dots; anything else is read
+    // with a dot, as the designer writes numbers.
+    const double value = trimmed.contains(u',') ? QLocale(QLocale::German).toDouble(trimmed, &ok)
+                                                : QLocale::c().toDouble(trimmed, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<QDateTime> dateIn(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format :
+         { QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy"), QStringLiteral("yyyy-MM-dd") }) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    const QTime time = QTime::fromString(trimmed, QStringLiteral("H:mm:ss"));
+    if (time.isValid())
+        return QDateTime(kDayZero, time);
+    return std::nullopt;
+}
+
+double toNumber(const Value &value)
+{
+    if (const auto *number = std::get_if<double>(&value))
+        return *number;
+    if (const auto *flag = std::get_if<bool>(&value))
+        return *flag ? 1 : 0;
+    if (const auto *text = std::get_if<QString>(&value)) {
+        if (const auto number = numberIn(*text))
+            return *number;
+    }
+    throw Unsupported();
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        throw Unsupported();
+    return german().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString toText(const Value &value)
+{
+    if (const auto *text = std::get_if<QString>(&value))
+        return *text;
+    if (const auto *number = std::get_if<double>(&value))
+        return numberText(*number);
+    if (const auto *flag = std::get_if<bool>(&value))
+        return *flag ? QStringLiteral("True") : QStringLiteral("False");
+    const QDateTime &date = std::get<QDateTime>(value);
+    if (date.date() == kDayZero)
+        return date.time().toString(QStringLiteral("HH:mm:ss"));
+    if (date.time() == QTime(0, 0))
+        return date.date().toString(QStringLiteral("dd.MM.yyyy"));
+    return date.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+bool toBool(const Value &value)
+{
+    if (const auto *flag = std::get_if<bool>(&value))
+        return *flag;
+    if (const auto *text = std::get_if<QString>(&value)) {
+        if (text->compare(u"true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (text->compare(u"false", Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return toNumber(value) != 0;
+}
+
+QDateTime toDate(const Value &value)
+{
+    if (const auto *date = std::get_if<QDateTime>(&value))
+        return *date;
+    if (const auto *text = std::get_if<QString>(&value)) {
+        if (const auto date = dateIn(*text))
+            return *date;
+    }
+    throw Unsupported();
+}
+
+// Delphi's Round: halves go to the even neighbour.
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
+
+// -1, 0 or 1. Numbers compare as numbers (a text that reads as one included), dates as dates,
+// anything else as text.
+int compare(const Value &a, const Value &b)
+{
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    if (std::holds_alternative<QDateTime>(a) || std::holds_alternative<QDateTime>(b))
+        return sign(toDate(a), toDate(b));
+    const bool bothText = std::holds_alternative<QString>(a) && std::holds_alternative<QString>(b);
+    if (!bothText)
+        return sign(toNumber(a), toNumber(b));
+    return sign(QString::compare(std::get<QString>(a), std::get<QString>(b)), 0);
+}
+
+QString fieldValue(const QString &dataSet, const QString &field, const ExpressionContext &context)
+{
+    if (context.currentRecord && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0)
+        return context.currentRecord->value(field);
+    const QList<PrintRecord> *records = context.data ? context.data->dataSet(dataSet) : nullptr;
+    if (!records)
+        throw Unsupported();
+    if (records->isEmpty())
+        return QString();
+    const bool walked = context.walkedDataSets.contains(dataSet.toCaseFolded());
+    return (walked ? records->last() : records->first()).value(field);
+}
+
+std::optional<Value> systemVariable(QString name, const ExpressionContext &context)
+{
+    name = name.toLower();
+    if (name.endsWith(u'#'))
+        name.chop(1);
+    if (name == u"page")
+        return QString(kPageNumberMark);
+    if (name == u"totalpages")
+        return QString(kTotalPagesMark);
+    if (name == u"line")
+        return double(context.line);
+    if (name == u"date")
+        return QDateTime(context.now.date(), QTime(0, 0));
+    if (name == u"time")
+        return QDateTime(kDayZero, context.now.time());
+    return std::nullopt;
+}
+
+// A name in angle brackets or standing alone: a field, a variable of the template or a system
+// variable.
+Value reference(const QString &name, const ExpressionContext &context)
+{
+    const qsizetype dot = name.indexOf(QStringLiteral(".\""));
+    if (dot > 0 && name.endsWith(u'"'))
+        return fieldValue(name.left(dot).trimmed(), name.mid(dot + 2, name.size() - dot - 3),
+                          context);
+    if (const auto value = systemVariable(name, context))
+        return *value;
+    if (context.variables) {
+        for (const auto &[variable, value] : *context.variables) {
+            if (variable.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+    }
+    throw Unsupported();
+}
+
+// The rows an aggregate runs over: those of the band's data set printed so far.
+QList<PrintRecord> aggregateRows(const QString &band, const ExpressionContext &context,
+                                 QString &dataSet)
+{
+    dataSet = band.isEmpty()
+        ? (context.currentRecord ? context.currentDataSet : context.lastWalkedDataSet)
+        : context.bandDataSets.value(band.toCaseFolded());
+    const QList<PrintRecord> *records
+        = dataSet.isEmpty() || !context.data ? nullptr : context.data->dataSet(dataSet);
+    if (!records)
+        throw Unsupported();
+    if (context.currentRecord && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0)
+        return records->mid(0, std::min<qsizetype>(context.line, records->size()));
+    return context.walkedDataSets.contains(dataSet.toCaseFolded()) ? *records
+                                                                   : QList<PrintRecord>();
+}
+
+class Parser
+{
+public:
+    explicit Parser(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    Node parseWhole()
+    {
+        Node node = expression();
+        skipBlanks();
+        if (m_at != m_text.size())
+            throw Unsupported();
+        return node;
+    }
+
+private:
+    Node expression()
+    {
+        Node left = simple();
+        static const QStringList relations { QStringLiteral("<="), QStringLiteral(">="),
+                                             QStringLiteral("<>"), QStringLiteral("="),
+                                             QStringLiteral("<"),  QStringLiteral(">") };
+        for (const QString &relation : relations) {
+            if (!takeSymbol(relation))
+                continue;
+            Node right = simple();
+            return [left, right, relation](const ExpressionContext &c) -> Value {
+                const int order = compare(left(c), right(c));
+                if (relation == u"=")
+                    return order == 0;
+                if (relation == u"<>")
+                    return order != 0;
+                if (relation == u"<")
+                    return order < 0;
+                if (relation == u">")
+                    return order > 0;
+                if (relation == u"<=")
+                    return order <= 0;
+                return order >= 0;
+            };
+        }
+        return left;
+    }
+
+    Node simple()
+    {
+        Node left = term();
+        for (;;) {
+            if (takeSymbol(QStringLiteral("+"))) {
+                Node right = term();
+                left = [left, right](const ExpressionContext &c) -> Value {
+                    const Value a = left(c);
+                    const Value b = right(c);
+                    const bool aText = std::holds_alternative<QString>(a);
+                    const bool bText = std::holds_alternative<QString>(b);
+                    if (aText && bText)
+                        return std::get<QString>(a) + std::get<QString>(b);
+                    if (aText || bText) {
+                        // A text beside a number is added when it reads as one.
+                        const auto number = numberIn(toText(aText ? a : b));
+                        if (!number)
+                            return toText(a) + toText(b);
+                    }
+                    return toNumber(a) + toNumber(b);
+                };
+            } else if (takeSymbol(QStringLiteral("-"))) {
+                left = arithmetic(left, term(), std::minus<double>());
+            } else if (takeWord(QStringLiteral("or"))) {
+                Node right = term();
+                left = [left, right](const ExpressionContext &c) -> Value {
+                    return toBool(left(c)) || toBool(right(c));
+                };
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Node term()
+    {
+        Node left = factor();
+        for (;;) {
+            if (takeSymbol(QStringLiteral("*"))) {
+                left = arithmetic(left, factor(), std::multiplies<double>());
+            } else if (takeSymbol(QStringLiteral("/"))) {
+                left = arithmetic(left, factor(), [](double a, double b) {
+                    if (b == 0)
+                        throw Unsupported();
+                    return a / b;
+                });
+            } else if (takeWord(QStringLiteral("div")) || takeWord(QStringLiteral("mod"))) {
+                const bool div = m_text.mid(m_at - 3, 3).compare(u"div", Qt::CaseInsensitive) == 0;
+                left = arithmetic(left, factor(), [div](double a, double b) {
+                    const auto x = qint64(a);
+                    const auto y = qint64(b);
+                    if (y == 0)
+                        throw Unsupported();
+                    return double(div ? x / y : x % y);
+                });
+            } else if (takeWord(QStringLiteral("and"))) {
+                Node right = factor();
+                left = [left, right](const ExpressionContext &c) -> Value {
+                    return toBool(left(c)) && toBool(right(c));
+                };
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Node factor()
+    {
+        skipBlanks();
+        if (m_at >= m_text.size())
+            throw Unsupported();
+        const QChar c = m_text[m_at];
+        if (takeWord(QStringLiteral("not"))) {
+            Node inner = factor();
+            return [inner](const ExpressionContext &context) -> Value {
+                return !toBool(inner(context));
+            };
+        }
+        if (takeSymbol(QStringLiteral("-"))) {
+            Node inner = factor();
+            return [inner](const ExpressionContext &context) -> Value {
+                return -toNumber(inner(context));
+            };
+        }
+        if (takeSymbol(QStringLiteral("("))) {
+            Node inner = expression();
+            expect(u')');
+            return inner;
+        }
+        if (c == u'\'') {
+            const Value text = quoted();
+            return [text](const ExpressionContext &) { return text; };
+        }
+        if (c.isDigit()) {
+            const Value number = numberLiteral();
+            return [number](const ExpressionContext &) { return number; };
+        }
+        if (c == u'<') {
+            const QString name = bracketed();
+            return [name](const ExpressionContext &context) { return reference(name, context); };
+        }
+        if (c.isLetter() || c == u'_') {
+            const QString name = word();
+            skipBlanks();
+            if (m_at < m_text.size() && m_text[m_at] == u'(')
+                return call(name);
+            if (m_text.mid(m_at, 2) == u".\"") {
+                const qsizetype end = m_text.indexOf(u'"', m_at + 2);
+                if (end < 0)
+                    throw Unsupported();
+                const QString field = name + m_text.mid(m_at, end + 1 - m_at);
+                m_at = end + 1;
+                return
+                    [field](const ExpressionContext &context) { return reference(field, context); };
+            }
+            return [name](const ExpressionContext &context) { return reference(name, context); };
+        }
+        throw Unsupported();
+    }
+
+    Node call(const QString &name)
+    {
+        const QString function = name.toLower();
+        expect(u'(');
+        if (function == u"sum" || function == u"min" || function == u"max" || function == u"avg"
+            || function == u"count")
+            return aggregate(function);
+        QList<Node> arguments;
+        skipBlanks();
+        if (!takeSymbol(QStringLiteral(")"))) {
+            do {
+                arguments.append(expression());
+            } while (takeSymbol(QStringLiteral(",")));
+            expect(u')');
+        }
+        return function_(function, arguments);
+    }
+
+    // SUM(expr [, Band [, Flags]]) and its kin; COUNT(Band [, Flags]).
+    Node aggregate(const QString &function)
+    {
+        Node valueOfRow;
+        if (function != u"count") {
+            valueOfRow = expression();
+            if (!takeSymbol(QStringLiteral(","))) {
+                expect(u')');
+                return aggregateOver(function, valueOfRow, QString());
+            }
+        }
+        skipBlanks();
+        const QString band = word();
+        if (takeSymbol(QStringLiteral(",")))
+            numberLiteral(); // the flags: invisible rows and running totals are the same here
+        expect(u')');
+        return aggregateOver(function, valueOfRow, band);
+    }
+
+    static Node aggregateOver(const QString &function, const Node &valueOfRow, const QString &band)
+    {
+        return [function, valueOfRow, band](const ExpressionContext &context) -> Value {
+            QString dataSet;
+            const QList<PrintRecord> rows = aggregateRows(band, context, dataSet);
+            if (function == u"count")
+                return double(rows.size());
+            ExpressionContext rowContext = context;
+            rowContext.currentDataSet = dataSet;
+            std::optional<double> min;
+            std::optional<double> max;
+            double sum = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                rowContext.currentRecord = &rows[i];
+                rowContext.line = int(i + 1);
+                const double value = toNumber(valueOfRow(rowContext));
+                sum += value;
+                min = std::min(min.value_or(value), value);
+                max = std::max(max.value_or(value), value);
+            }
+            if (function == u"sum")
+                return sum;
+            if (function == u"avg")
+                return rows.isEmpty() ? 0.0 : sum / double(rows.size());
+            return function == u"min" ? min.value_or(0) : max.value_or(0);
+        };
+    }
+
+    static Node function_(const QString &name, const QList<Node> &arguments)
+    {
+        const auto needs = [&](qsizetype count) {
+            if (arguments.size() != count)
+                throw Unsupported();
+        };
+        const auto unary = [&](std::function<Value(const Value &)> apply) -> Node {
+            needs(1);
+            const Node argument = arguments[0];
+            return [argument, apply](const ExpressionContext &c) { return apply(argument(c)); };
+        };
+        if (name == u"iif") {
+            needs(3);
+            return [arguments](const ExpressionContext &c) {
+                return toBool(arguments[0](c)) ? arguments[1](c) : arguments[2](c);
+            };
+        }
+        if (name == u"copy") {
+            needs(3);
+            return [arguments](const ExpressionContext &c) -> Value {
+                const qsizetype from = qsizetype(toNumber(arguments[1](c)));
+                const qsizetype count = qsizetype(toNumber(arguments[2](c)));
+                return toText(arguments[0](c))
+                    .mid(std::max<qsizetype>(from, 1) - 1, std::max<qsizetype>(count, 0));
+            };
+        }
+        if (name == u"formatfloat") {
+            needs(2);
+            return [arguments](const ExpressionContext &c) -> Value {
+                return formatFloat(toText(arguments[0](c)), toNumber(arguments[1](c)));
+            };
+        }
+        if (name == u"formatdatetime") {
+            needs(2);
+            return [arguments](const ExpressionContext &c) -> Value {
+                return formatDateTime(toText(arguments[0](c)), toDate(arguments[1](c)));
+            };
+        }
+        if (name == u"trim")
+            return unary([](const Value &v) -> Value { return toText(v).trimmed(); });
+        if (name == u"uppercase")
+            return unary([](const Value &v) -> Value { return toText(v).toUpper(); });
+        if (name == u"lowercase")
+            return unary([](const Value &v) -> Value { return toText(v).toLower(); });
+        if (name == u"length")
+            return unary([](const Value &v) -> Value { return double(toText(v).size()); });
+        if (name == u"round")
+            return unary([](const Value &v) -> Value { return roundHalfEven(toNumber(v)); });
+        if (name == u"inttostr")
+            return unary([](const Value &v) -> Value {
+                return QString::number(qint64(roundHalfEven(toNumber(v))));
+            });
+        if (name == u"floattostr")
+            return unary([](const Value &v) -> Value { return numberText(toNumber(v)); });
+        if (name == u"strtofloat")
+            return unary([](const Value &v) -> Value { return toNumber(v); });
+        if (name == u"strtodate")
+            return unary([](const Value &v) -> Value { return toDate(v); });
+        if (name == u"datetostr")
+            return unary([](const Value &v) -> Value {
+                return toDate(v).date().toString(QStringLiteral("dd.MM.yyyy"));
+            });
+        if (name == u"timetostr")
+            return unary([](const Value &v) -> Value {
+                return toDate(v).time().toString(QStringLiteral("HH:mm:ss"));
+            });
+        throw Unsupported();
+    }
+
+    template<typename Operation>
+    static Node arithmetic(const Node &left, const Node &right, Operation operation)
+    {
+        return [left, right, operation](const ExpressionContext &c) -> Value {
+            return double(operation(toNumber(left(c)), toNumber(right(c))));
+        };
+    }
+
+    void skipBlanks()
+    {
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+    }
+
+    bool takeSymbol(const QString &symbol)
+    {
+        skipBlanks();
+        if (m_text.mid(m_at, symbol.size()) != symbol)
+            return false;
+        m_at += symbol.size();
+        return true;
+    }
+
+    // A keyword, whole: "and" is not the start of "Anderes".
+    bool takeWord(const QString &keyword)
+    {
+        skipBlanks();
+        if (m_text.mid(m_at, keyword.size()).compare(keyword, Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype end = m_at + keyword.size();
+        if (end < m_text.size() && (m_text[end].isLetterOrNumber() || m_text[end] == u'_'))
+            return false;
+        m_at = end;
+        return true;
+    }
+
+    void expect(QChar c)
+    {
+        skipBlanks();
+        if (m_at >= m_text.size() || m_text[m_at] != c)
+            throw Unsupported();
+        ++m_at;
+    }
+
+    QString word()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size()
+               && (m_text[m_at].isLetterOrNumber() || m_text[m_at] == u'_' || m_text[m_at] == u'#'))
+            ++m_at;
+        if (m_at == start)
+            throw Unsupported();
+        return m_text.mid(start, m_at - start);
+    }
+
+    // 'text' with '' for a quote.
+    QString quoted()
+    {
+        QString text;
+        for (++m_at; m_at < m_text.size(); ++m_at) {
+            if (m_text[m_at] != u'\'') {
+                text.append(m_text[m_at]);
+            } else if (m_at + 1 < m_text.size() && m_text[m_at + 1] == u'\'') {
+                text.append(u'\'');
+                ++m_at;
+            } else {
+                ++m_at;
+                return text;
+            }
+        }
+        throw Unsupported();
+    }
+
+    double numberLiteral()
+    {
+        skipBlanks();
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == u'.'))
+            ++m_at;
+        bool ok = false;
+        const double value = QLocale::c().toDouble(m_text.mid(start, m_at - start), &ok);
+        if (!ok)
+            throw Unsupported();
+        return value;
+    }
+
+    // <name> or <Set."Field">: the name inside, quotes respected.
+    QString bracketed()
+    {
+        const qsizetype start = ++m_at;
+        bool inQuotes = false;
+        for (; m_at < m_text.size(); ++m_at) {
+            if (m_text[m_at] == u'"')
+                inQuotes = !inQuotes;
+            else if (m_text[m_at] == u'>' && !inQuotes)
+                return m_text.mid(start, m_at++ - start).trimmed();
+        }
+        throw Unsupported();
+    }
+
+    const QString &m_text;
+    qsizetype m_at = 0;
+};
+
+// The count of the same letter from `at` on.
+qsizetype runOf(const QString &text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && text[end].toLower() == text[at].toLower())
+        ++end;
+    return end - at;
+}
+
+} // namespace
+
+std::optional<QString> evaluateExpression(const QString &expression,
+                                          const ExpressionContext &context)
+{
+    try {
+        return toText(Parser(expression).parseWhole()(context));
+    } catch (const Unsupported &) {
+        return std::nullopt;
+    }
+}
+
+QString formatFloat(const QString &pattern, double value)
+{
+    // Sections: positive;negative;zero. A negative value without its own section gets a minus.
+    const QStringList sections = pattern.split(u';');
+    QString section = sections.value(0);
+    bool minus = value < 0;
+    if (value < 0 && sections.size() > 1) {
+        section = sections[1];
+        minus = false;
+    } else if (value == 0 && sections.size() > 2) {
+        section = sections[2];
+    }
+    const auto isDigitMark = [](QChar c) { return c == u'0' || c == u'#'; };
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        if (isDigitMark(section[i]) || section[i] == u'.' || section[i] == u',') {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return section;
+    const QString number = section.mid(first, last - first + 1);
+    const qsizetype point = number.indexOf(u'.');
+    const QString integral = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    const int decimals = int(fraction.count(u'0') + fraction.count(u'#'));
+    const int minDecimals = int(fraction.count(u'0'));
+    const int minIntegral = int(integral.count(u'0'));
+
+    QString digits = QLocale::c().toString(std::abs(value), 'f', decimals);
+    QString whole = digits.section(u'.', 0, 0);
+    QString decimalsText = digits.section(u'.', 1, 1);
+    while (decimalsText.size() > minDecimals && decimalsText.endsWith(u'0'))
+        decimalsText.chop(1);
+    if (whole == u"0" && minIntegral == 0)
+        whole.clear();
+    whole = whole.rightJustified(minIntegral, u'0');
+    if (integral.contains(u',')) {
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, u'.');
+    }
+    QString text = whole;
+    if (!decimalsText.isEmpty())
+        text += u',' + decimalsText;
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+    return section.left(first).remove(u'"') + (minus ? QStringLiteral("-") : QString()) + text
+        + section.mid(last + 1).remove(u'"');
+}
+
+QString formatDateTime(const QString &pattern, const QDateTime &value)
+{
+    const QLocale locale(QLocale::German, QLocale::Germany);
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString text;
+    bool afterHour = false; // "mm" after an hour is minutes, as Delphi reads it
+    for (qsizetype at = 0; at < pattern.size();) {
+        const QChar c = pattern[at].toLower();
+        const qsizetype run = runOf(pattern, at);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = pattern.indexOf(pattern[at], at + 1);
+            text += pattern.mid(at + 1, (end < 0 ? pattern.size() : end) - at - 1);
+            at = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        if (c == u'y') {
+            text += run >= 3 ? QString::number(date.year())
+                             : QString::number(date.year() % 100).rightJustified(2, u'0');
+        } else if (c == u'm' && afterHour && run <= 2) {
+            text += QString::number(time.minute()).rightJustified(int(run), u'0');
+        } else if (c == u'm') {
+            text += run >= 4 ? locale.monthName(date.month())
+                : run == 3   ? locale.monthName(date.month(), QLocale::ShortFormat)
+                             : QString::number(date.month()).rightJustified(int(run), u'0');
+        } else if (c == u'd') {
+            text += run >= 4 ? locale.dayName(date.dayOfWeek())
+                : run == 3   ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                             : QString::number(date.day()).rightJustified(int(run), u'0');
+        } else if (c == u'h') {
+            text += QString::number(time.hour())
+                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
+        } else if (c == u'n') {
+            text += QString::number(time.minute())
+                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
+        } else if (c == u's') {
+            text += QString::number(time.second())
+                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
+        } else {
+            text += pattern.mid(at, run);
+        }
+        if (c.isLetter())
+            afterHour = c == u'h';
+        at += run;
+    }
+    return text;
+}
