@@ -1,8 +1,10 @@
 #include "core/documents/ExpressionEvaluator.h"
 
 #include "core/documents/ReportExpressions.h"
+#include "core/documents/ReportTemplate.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <functional>
 #include <variant>
@@ -630,7 +632,8 @@ std::optional<QString> evaluateExpression(const QString &expression,
     }
 }
 
-QString formatFloat(const QString &pattern, double value)
+QString formatFloat(const QString &pattern, double value, const QString &decimalSeparator,
+                    const QString &thousandSeparator)
 {
     // Sections: positive;negative;zero. A negative value without its own section gets a minus.
     const QStringList sections = pattern.split(u';');
@@ -671,15 +674,73 @@ QString formatFloat(const QString &pattern, double value)
     whole = whole.rightJustified(minIntegral, u'0');
     if (integral.contains(u',')) {
         for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-            whole.insert(at, u'.');
+            whole.insert(at, thousandSeparator);
     }
     QString text = whole;
     if (!decimalsText.isEmpty())
-        text += u',' + decimalsText;
+        text += decimalSeparator + decimalsText;
     if (text.isEmpty())
         text = QStringLiteral("0");
     return section.left(first).remove(u'"') + (minus ? QStringLiteral("-") : QString()) + text
         + section.mid(last + 1).remove(u'"');
+}
+
+namespace {
+
+// printf-like: "%2.2n" with thousands, "%2.2f" without, "%g" as short as it gets, "%d" whole;
+// text around the conversion stays.
+QString formatPrintf(const DisplayFormat &format, double value)
+{
+    static const QRegularExpression conversion(QStringLiteral(R"(%-?\d*(?:\.(\d+))?([fngdme]))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = conversion.match(format.pattern);
+    if (!match.hasMatch())
+        return format.pattern;
+    const QChar kind = match.captured(2).at(0).toLower();
+    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+    QString text;
+    if (kind == u'd') {
+        text = QString::number(qint64(std::nearbyint(value)));
+    } else if (kind == u'g') {
+        text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    } else if (kind == u'e') {
+        text = QLocale::c().toString(value, 'e', decimals);
+    } else {
+        text = QLocale::c().toString(value, 'f', std::clamp(decimals, 0, 15));
+    }
+    QString whole = text.section(u'.', 0, 0);
+    const QString fraction = text.section(u'.', 1);
+    if (kind == u'n' || kind == u'm') {
+        const int sign = whole.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = whole.size() - 3; at > sign; at -= 3)
+            whole.insert(at, format.thousandSeparator);
+    }
+    const QString number = fraction.isEmpty() ? whole : whole + format.decimalSeparator + fraction;
+    return format.pattern.left(match.capturedStart()) + number
+        + format.pattern.mid(match.capturedEnd());
+}
+
+} // namespace
+
+QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
+{
+    switch (format.kind) {
+    case DisplayFormat::Kind::None:
+        break;
+    case DisplayFormat::Kind::Numeric:
+        if (const auto number = numberIn(value); number && !value.trimmed().isEmpty()) {
+            return format.pattern.contains(u'%')
+                ? formatPrintf(format, *number)
+                : formatFloat(format.pattern, *number, format.decimalSeparator,
+                              format.thousandSeparator);
+        }
+        break;
+    case DisplayFormat::Kind::DateTime:
+        if (const auto date = dateIn(value))
+            return formatDateTime(format.pattern, *date);
+        break;
+    }
+    return value;
 }
 
 QString formatDateTime(const QString &pattern, const QDateTime &value)

@@ -66,7 +66,8 @@ QString evaluateExpressions(const QString &text, const QString &open, const QStr
                                        .remove(inlineFormat)
                                        .trimmed();
         if (const std::optional<QString> value = evaluateExpression(expression, context))
-            result.append(*value);
+            result.append(context.displayFormat ? applyDisplayFormat(*context.displayFormat, *value)
+                                                : *value);
         else if (context.unknown)
             context.unknown->insert(expression);
         at = end + close.size();

@@ -25,6 +25,8 @@ private:
 inline constexpr QChar kPageNumberMark(0xE000);
 inline constexpr QChar kTotalPagesMark(0xE001);
 
+struct DisplayFormat;
+
 // What the expressions of a memo can refer to while a band is printed.
 struct ExpressionContext
 {
@@ -40,6 +42,7 @@ struct ExpressionContext
     QSet<QString> walkedDataSets;
     QString lastWalkedDataSet; // what an aggregate without a band name runs over
     QHash<QString, QString> bandDataSets; // case-folded data band name -> its data set
+    const DisplayFormat *displayFormat = nullptr; // of the memo being printed
 };
 
 // The memo text with every expression between the delimiters replaced by its value (see

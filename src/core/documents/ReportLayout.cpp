@@ -196,8 +196,10 @@ private:
             PlacedItem item { band, &object, object.rect, {}, 0, -1, {} };
             qreal grown = 0;
             if (object.kind == ReportObject::Kind::Memo) {
+                m_context.displayFormat = &object.displayFormat;
                 const QString value = evaluateExpressions(object.text, object.expressionOpen,
                                                           object.expressionClose, m_context);
+                m_context.displayFormat = nullptr;
                 const bool numbered
                     = value.contains(kPageNumberMark) || value.contains(kTotalPagesMark);
                 if (numbered)

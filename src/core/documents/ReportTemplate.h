@@ -24,6 +24,17 @@ struct FrameLines
     bool doubleLine = false;
 };
 
+// How a memo prints the values of its expressions: as they stand, or as a number or date in
+// the designer's format.
+struct DisplayFormat
+{
+    enum class Kind { None, Numeric, DateTime };
+    Kind kind = Kind::None;
+    QString pattern; // printf-like ("%2.2n") or FormatFloat-like ("#,##0.00 €"), or a date's
+    QString decimalSeparator = QStringLiteral(",");
+    QString thousandSeparator = QStringLiteral(".");
+};
+
 struct ReportObject
 {
     enum class Kind { Memo, Line, Shape, Picture };
@@ -60,6 +71,7 @@ struct ReportObject
     qreal lineSpacing = 2;
     QString expressionOpen = QStringLiteral("[");
     QString expressionClose = QStringLiteral("]");
+    DisplayFormat displayFormat;
 
     // Shape
     Shape shape = Shape::Rectangle;

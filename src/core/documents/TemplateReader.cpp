@@ -410,6 +410,15 @@ private:
         memo.gapX = properties.number("GapX", 2);
         memo.gapY = properties.number("GapY", 1);
         memo.lineSpacing = properties.number("LineSpacing", 2);
+        memo.displayFormat.kind = enumValue(properties.text("DisplayFormat.Kind"),
+                                            { { "fkNumeric", DisplayFormat::Kind::Numeric },
+                                              { "fkDateTime", DisplayFormat::Kind::DateTime } },
+                                            DisplayFormat::Kind::None);
+        memo.displayFormat.pattern = properties.text("DisplayFormat.FormatStr");
+        memo.displayFormat.decimalSeparator = properties.text("DisplayFormat.DecimalSeparator",
+                                                              memo.displayFormat.decimalSeparator);
+        memo.displayFormat.thousandSeparator = properties.text(
+            "DisplayFormat.ThousandSeparator", memo.displayFormat.thousandSeparator);
         const QStringList delimiters = properties.text("ExpressionDelimiters").split(u',');
         if (delimiters.size() == 2 && !delimiters[0].isEmpty() && !delimiters[1].isEmpty()) {
             memo.expressionOpen = delimiters[0];

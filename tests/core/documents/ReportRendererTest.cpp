@@ -306,16 +306,58 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
     }
 }
 
+// A memo's display format, printf-like or FormatFloat-like, with the template's separators; a
+// value that is no number or date for it stays as it is.
+TEST(ReportExpressionsTest, DisplayFormats)
+{
+    using Kind = DisplayFormat::Kind;
+    struct Case
+    {
+        Kind kind;
+        const char *pattern;
+        const char *decimal;
+        const char *thousands;
+        const char *value;
+        const char *printed;
+    };
+    const Case cases[] = {
+        { Kind::Numeric, "%2.2n", ",", ".", "1244,75", "1.244,75" },
+        { Kind::Numeric, "%2.2n", ",", ".", "-1234567,5", "-1.234.567,50" },
+        { Kind::Numeric, "%2.2n", ".", ",", "1244,75", "1,244.75" },
+        { Kind::Numeric, "%2.2f", ",", ".", "1244,75", "1244,75" },
+        { Kind::Numeric, "%2.2f", ",", ".", "3", "3,00" },
+        { Kind::Numeric, "%g", ",", ".", "2,5", "2,5" },
+        { Kind::Numeric, "%d", ",", ".", "2,6", "3" },
+        { Kind::Numeric, "#,##0.00 €", ",", ".", "1244,75", "1.244,75 €" },
+        { Kind::Numeric, "%2.2n", ",", ".", "Pauschal", "Pauschal" },
+        { Kind::Numeric, "%2.2n", ",", ".", "", "" },
+        { Kind::DateTime, "dd.mm.yyyy", ",", ".", "13.12.2026", "13.12.2026" },
+        { Kind::DateTime, "d. mmmm yyyy", ",", ".", "3.12.2026", "3. Dezember 2026" },
+        { Kind::None, "%2.2n", ",", ".", "1244,75", "1244,75" },
+    };
+    for (const Case &c : cases) {
+        const DisplayFormat format { c.kind, QString::fromUtf8(c.pattern),
+                                     QString::fromLatin1(c.decimal),
+                                     QString::fromLatin1(c.thousands) };
+        EXPECT_EQ(applyDisplayFormat(format, QString::fromUtf8(c.value)),
+                  QString::fromUtf8(c.printed))
+            << c.pattern << " " << c.value;
+    }
+}
+
 // In a data band an aggregate runs over the rows printed so far; in the summary over all.
 TEST(ReportLayoutTest, ASumInTheBandAndInTheSummary)
 {
-    const auto reportTemplate = shared(
-        page("<TfrxMasterData Name=\"Zeilen\" Height=\"20\" DataSetName=\"Rows\">"
-             "<TfrxMemoView Name=\"Laufend\" Width=\"300\" Height=\"20\" "
-             "Text=\"[SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/></TfrxMasterData>"
-             "<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"400\"><TfrxMemoView Name=\"Summe\" "
-             "Width=\"300\" Height=\"20\" Text=\"Summe: [FormatFloat('#,##0.00', "
-             "SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen))]\"/></TfrxReportSummary>"));
+    const auto reportTemplate = shared(page(
+        "<TfrxMasterData Name=\"Zeilen\" Height=\"20\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"Laufend\" Width=\"300\" Height=\"20\" "
+        "Text=\"[SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/></TfrxMasterData>"
+        "<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"400\"><TfrxMemoView Name=\"Summe\" "
+        "Width=\"300\" Height=\"20\" Text=\"Summe: [FormatFloat('#,##0.00', "
+        "SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen))]\"/><TfrxMemoView Name=\"Format\" Top=\"20\" "
+        "Width=\"300\" Height=\"20\" DisplayFormat.Kind=\"fkNumeric\" "
+        "DisplayFormat.FormatStr=\"%2.2n EUR\" Text=\"Netto [SUM(&#60;Rows.&#34;N&#34;&#62;)]\"/>"
+        "</TfrxReportSummary>"));
     QList<PrintRecord> rows;
     for (int i = 1; i <= 4; ++i)
         rows.append(record({ { "N", QStringLiteral("%1,50").arg(i * 1000) } }));
@@ -330,6 +372,8 @@ TEST(ReportLayoutTest, ASumInTheBandAndInTheSummary)
     EXPECT_EQ(running, QString::fromLatin1("1000,5 3001 6001,5 10002").split(u' '));
     EXPECT_EQ(itemNamed(report.pages[0], "Summe")->text->text(),
               QStringLiteral("Summe: 10.002,00"));
+    EXPECT_EQ(itemNamed(report.pages[0], "Format")->text->text(),
+              QStringLiteral("Netto 10.002,00 EUR"));
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'|').toStdString();
 }
 
