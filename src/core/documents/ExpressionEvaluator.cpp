@@ -201,8 +201,12 @@ QList<PrintRecord> aggregateRows(const QString &band, const ExpressionContext &c
         = dataSet.isEmpty() || !context.data ? nullptr : context.data->dataSet(dataSet);
     if (!records)
         throw Unsupported();
-    if (context.currentRecord && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0)
-        return records->mid(0, std::min<qsizetype>(context.line, records->size()));
+    if (context.currentRecord
+        && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0) {
+        const qsizetype end = std::min<qsizetype>(context.line, records->size());
+        const qsizetype start = std::min(context.groupStart, end);
+        return records->mid(start, end - start);
+    }
     return context.walkedDataSets.contains(dataSet.toCaseFolded()) ? *records
                                                                    : QList<PrintRecord>();
 }

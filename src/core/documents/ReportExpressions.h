@@ -43,6 +43,7 @@ struct ExpressionContext
     QString lastWalkedDataSet; // what an aggregate without a band name runs over
     QHash<QString, QString> bandDataSets; // case-folded data band name -> its data set
     const DisplayFormat *displayFormat = nullptr; // of the memo being printed
+    qsizetype groupStart = 0; // the row the current group began with: aggregates start there
 };
 
 // The memo text with every expression between the delimiters replaced by its value (see

@@ -1,6 +1,7 @@
 #include "core/documents/ReportLayout.h"
 
 #include "core/answers/Errors.h"
+#include "core/documents/ExpressionEvaluator.h"
 
 #include <algorithm>
 #include <numeric>
@@ -139,8 +140,11 @@ private:
         for (qsizetype i = 0; i < dataBands.size(); ++i) {
             const qreal above = i > 0 ? dataBands[i - 1]->designTop : -1e9;
             const qreal below = i + 1 < dataBands.size() ? dataBands[i + 1]->designTop : 1e9;
-            placeDataBand(*dataBands[i], nearestBand(Kind::Header, above, dataBands[i]->designTop),
-                          nearestBand(Kind::Footer, dataBands[i]->designTop, below));
+            const qreal top = dataBands[i]->designTop;
+            placeDataBand(*dataBands[i], nearestBand(Kind::Header, above, top),
+                          nearestBand(Kind::Footer, top, below),
+                          { nearestBand(Kind::GroupHeader, above, top),
+                            nearestBand(Kind::GroupFooter, top, below) });
         }
     }
 
@@ -154,7 +158,36 @@ private:
         return nullptr;
     }
 
-    void placeDataBand(const ReportBand &band, const ReportBand *header, const ReportBand *footer)
+    // A group over a data band's rows: its header before the first row of each run of rows
+    // whose condition has the same value, its footer after the last.
+    struct Group
+    {
+        const ReportBand *header = nullptr;
+        const ReportBand *footer = nullptr;
+    };
+
+    QString groupValue(const ReportBand &groupHeader)
+    {
+        QString condition = groupHeader.condition.trimmed();
+        if (condition.startsWith(u'[') && condition.endsWith(u']'))
+            condition = condition.mid(1, condition.size() - 2);
+        const std::optional<QString> value = evaluateExpression(condition, m_context);
+        if (!value)
+            m_unknown.insert(condition);
+        return value.value_or(QString());
+    }
+
+    void placeGroupFooter(const Group &group, const QList<PrintRecord> *records, qsizetype lastRow)
+    {
+        if (!group.footer)
+            return;
+        m_context.currentRecord = records ? &(*records)[lastRow] : nullptr;
+        m_context.line = int(lastRow + 1);
+        place(*group.footer);
+    }
+
+    void placeDataBand(const ReportBand &band, const ReportBand *header, const ReportBand *footer,
+                       const Group &group)
     {
         const QList<PrintRecord> *records
             = band.dataSetName.isEmpty() ? nullptr : m_context.data->dataSet(band.dataSetName);
@@ -168,11 +201,28 @@ private:
             place(*header);
         m_repeatedHeader = header && header->reprintOnNewPage ? header : nullptr;
         m_context.currentDataSet = band.dataSetName;
+        std::optional<QString> currentGroup;
+        m_context.groupStart = 0;
         for (qsizetype row = 0; row < count; ++row) {
             m_context.currentRecord = records ? &(*records)[row] : nullptr;
             m_context.line = int(row + 1);
+            if (group.header) {
+                const QString value = groupValue(*group.header);
+                if (currentGroup != value) {
+                    if (currentGroup)
+                        placeGroupFooter(group, records, row - 1);
+                    m_context.currentRecord = records ? &(*records)[row] : nullptr;
+                    m_context.line = int(row + 1);
+                    m_context.groupStart = row;
+                    place(*group.header);
+                    currentGroup = value;
+                }
+            }
             place(band);
         }
+        if (currentGroup)
+            placeGroupFooter(group, records, count - 1);
+        m_context.groupStart = 0;
         m_context.currentRecord = nullptr;
         m_context.currentDataSet.clear();
         if (records) {

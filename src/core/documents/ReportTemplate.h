@@ -91,7 +91,9 @@ struct ReportBand
         PageHeader,
         ColumnHeader,
         Header,
+        GroupHeader,
         MasterData,
+        GroupFooter,
         Footer,
         ReportSummary,
         PageFooter,
@@ -111,6 +113,7 @@ struct ReportBand
     QString dataSetName; // master data: the data set bound by name
     int rowCount = 0; // master data without a data set: printed this often
     QString childName; // the child band printed right after this one
+    QString condition; // group header: a new group starts where its value changes
     QColor fill;
     FrameLines frame;
     QList<ReportObject> objects;

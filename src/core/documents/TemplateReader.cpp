@@ -132,7 +132,9 @@ const QHash<QString, ReportBand::Kind> &bandKinds()
         { QStringLiteral("TfrxPageHeader"), Kind::PageHeader },
         { QStringLiteral("TfrxColumnHeader"), Kind::ColumnHeader },
         { QStringLiteral("TfrxHeader"), Kind::Header },
+        { QStringLiteral("TfrxGroupHeader"), Kind::GroupHeader },
         { QStringLiteral("TfrxMasterData"), Kind::MasterData },
+        { QStringLiteral("TfrxGroupFooter"), Kind::GroupFooter },
         { QStringLiteral("TfrxFooter"), Kind::Footer },
         { QStringLiteral("TfrxReportSummary"), Kind::ReportSummary },
         { QStringLiteral("TfrxPageFooter"), Kind::PageFooter },
@@ -315,6 +317,7 @@ private:
         band.dataSetName = properties.text("DataSetName", properties.text("DataSet"));
         band.rowCount = int(qBound<qreal>(0, properties.number("RowCount", 0), kMostRows));
         band.childName = properties.text("Child");
+        band.condition = properties.text("Condition");
         band.fill = properties.colour("Fill.BackColor", properties.colour("Color", QColor()));
         band.frame = frame(properties);
         const TextStyle bandStyle = textStyle(properties, pageStyle);

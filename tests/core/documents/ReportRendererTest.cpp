@@ -104,7 +104,7 @@ TEST(TemplateReaderTest, StrayCodePageBytesUnknownElementsAndScriptsAreHandled)
     const ReportTemplate latin
         = read("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport ReportOptions.Author=\"M\xFC"
                "ller\" ScriptText.Text=\"begin DeleteFile('x') end.\"><TfrxDataPage Name=\"D\"/>"
-               "<TfrxReportPage Name=\"P\"><TfrxGroupHeader Name=\"G\" Height=\"5\"/>"
+               "<TfrxReportPage Name=\"P\"><TfrxSubreport Name=\"G\" Height=\"5\"/>"
                "<TfrxMasterData Name=\"M\" Height=\"5\"><TfrxMemoView Name=\"T\" Text=\"Gr\xF6\xDF"
                "e \x80\"/><TfrxBarCodeView Name=\"B\"/></TfrxMasterData></TfrxReportPage>"
                "<TfrxDialogPage Name=\"Dlg\"/></TfrxReport>");
@@ -112,7 +112,7 @@ TEST(TemplateReaderTest, StrayCodePageBytesUnknownElementsAndScriptsAreHandled)
     EXPECT_EQ(latin.pages[0].bands[0].objects.at(0).text, QStringLiteral("Größe €"));
     EXPECT_EQ(latin.warnings.size(), 2);
     EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxBarCodeView")));
-    EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxGroupHeader")));
+    EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxSubreport")));
 
     const ReportTemplate cyrillic = read(
         "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"T\" Font.Charset=\"204\" "
@@ -304,6 +304,46 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
         EXPECT_EQ(evaluateExpression(QString::fromUtf8(unsupported), context), std::nullopt)
             << unsupported;
     }
+}
+
+// A group header prints where its condition's value changes, its footer after the group's last
+// row with the sums of the group; the summary sums them all.
+TEST(ReportLayoutTest, GroupsWithTheirHeadersFootersAndSums)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxGroupHeader Name=\"GH\" Height=\"20\" Top=\"100\" Condition=\"Rows.&#34;G&#34;\">"
+        "<TfrxMemoView Name=\"Kopf\" Width=\"300\" Height=\"20\" Text=\"Gruppe "
+        "[Rows.&#34;G&#34;]\"/></TfrxGroupHeader>"
+        "<TfrxMasterData Name=\"Zeilen\" Height=\"20\" Top=\"150\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"Zeile\" Width=\"300\" Height=\"20\" Text=\"[Rows.&#34;N&#34;]\"/>"
+        "</TfrxMasterData>"
+        "<TfrxGroupFooter Name=\"GF\" Height=\"20\" Top=\"200\"><TfrxMemoView Name=\"Fuss\" "
+        "Width=\"300\" Height=\"20\" Text=\"Summe [SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/>"
+        "</TfrxGroupFooter>"
+        "<TfrxReportSummary Name=\"S\" Height=\"20\" Top=\"300\"><TfrxMemoView Name=\"Alle\" "
+        "Width=\"300\" Height=\"20\" Text=\"Gesamt [SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/>"
+        "</TfrxReportSummary>"));
+    QList<PrintRecord> rows;
+    const char *groups = "AABBBC";
+    for (int i = 0; i < 6; ++i)
+        rows.append(record(
+            { { "G", QString(QChar::fromLatin1(groups[i])) }, { "N", QString::number(i + 1) } }));
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"), rows);
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+    ASSERT_EQ(report.pages.size(), 1);
+    QStringList printed;
+    qreal lastTop = -1;
+    for (const PlacedItem &item : report.pages[0].items) {
+        printed.append(item.text->text());
+        EXPECT_GT(item.rect.top(), lastTop);
+        lastTop = item.rect.top();
+    }
+    EXPECT_EQ(printed,
+              QString::fromUtf8("Gruppe A|1|2|Summe 3|Gruppe B|3|4|5|Summe 12|Gruppe C|6|"
+                                "Summe 6|Gesamt 21")
+                  .split(u'|'));
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'|').toStdString();
 }
 
 // A memo's display format, printf-like or FormatFloat-like, with the template's separators; a
