@@ -20,6 +20,17 @@ Qt::Alignment horizontalAlignment(ReportObject::HAlign alignment)
     return Qt::AlignLeft;
 }
 
+// The box as the text sees it: turned by a quarter, its width is the box's height.
+QSizeF turnedSize(const ReportObject &memo, QSizeF size)
+{
+    return memo.rotation == 90 || memo.rotation == 270 ? size.transposed() : size;
+}
+
+QSizeF turnedSize(const ReportObject &memo)
+{
+    return turnedSize(memo, memo.rect.size());
+}
+
 } // namespace
 
 MemoText::MemoText(const ReportObject &memo, const RichText &text)
@@ -31,7 +42,7 @@ MemoText::MemoText(const ReportObject &memo, const RichText &text)
     m_layout.setTextOption(option);
     m_layout.setFormats(text.formats);
     m_layout.setCacheEnabled(true);
-    const qreal width = std::max<qreal>(1, memo.rect.width() - 2 * memo.gapX);
+    const qreal width = std::max<qreal>(1, turnedSize(memo).width() - 2 * memo.gapX);
     qreal y = 0;
     m_layout.beginLayout();
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
@@ -62,11 +73,20 @@ int MemoText::linesFitting(int first, qreal space) const
     return end - first;
 }
 
-void MemoText::draw(QPainter &painter, const QRectF &rect, int first, int end) const
+void MemoText::draw(QPainter &painter, const QRectF &placed, int first, int end) const
 {
     end = end < 0 ? lineCount() : std::min(end, lineCount());
     if (first >= end)
         return;
+    painter.save();
+    QRectF rect = placed;
+    if (m_memo.rotation != 0) {
+        // Drawn upright in a box of the turned size around the origin, then turned into place.
+        painter.translate(placed.center());
+        painter.rotate(-m_memo.rotation);
+        const QSizeF size = turnedSize(m_memo, placed.size());
+        rect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+    }
     const QRectF inner = rect.adjusted(m_memo.gapX, m_memo.gapY, -m_memo.gapX, -m_memo.gapY);
     qreal top = inner.top();
     if (first == 0 && end == lineCount()) {
@@ -76,7 +96,6 @@ void MemoText::draw(QPainter &painter, const QRectF &rect, int first, int end) c
         else if (m_memo.vAlign == ReportObject::VAlign::Bottom)
             top += spare;
     }
-    painter.save();
     painter.setPen(m_memo.textColor);
     // Lines that do not fit the memo's height are cut off; a word wider than the memo runs past
     // its sides up to the sheet's edge.

@@ -259,12 +259,17 @@ private:
                 item.text = std::make_shared<const MemoText>(
                     object,
                     object.allowHtml ? RichText::fromHtml(measured) : RichText::plain(measured));
-                if (stretched && object.stretch == ReportObject::Stretch::ActualHeight) {
+                // A turned memo keeps its box: its text runs across the band's height.
+                const bool upright = object.rotation == 0;
+                const qreal textSpace
+                    = (object.rotation % 180 == 0 ? object.rect.height() : object.rect.width())
+                    - 2 * object.gapY;
+                if (upright && stretched && object.stretch == ReportObject::Stretch::ActualHeight) {
                     const qreal textHeight
                         = item.text->lineCount() > 0 ? item.text->height() + 2 * object.gapY : 0;
                     grown = textHeight - object.rect.height();
                     item.rect.setHeight(textHeight);
-                } else if (item.text->losesLinesBelow(object.rect.height() - 2 * object.gapY)) {
+                } else if (item.text->losesLinesBelow(textSpace)) {
                     m_textWarnings.insert(
                         QStringLiteral("Text von „%1“ ist höher als sein Feld und wird "
                                        "abgeschnitten")

@@ -10,24 +10,25 @@ namespace {
 
 void drawFrame(QPainter &painter, const QRectF &rect, const FrameLines &frame)
 {
-    if (frame.sides == 0 || !frame.color.isValid() || frame.width <= 0)
-        return;
-    QPen pen(frame.color, frame.doubleLine ? frame.width / 3 : frame.width, frame.style);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    const auto drawSide = [&](QPointF from, QPointF to, QPointF inward) {
+    const auto drawSide = [&](int side, QPointF from, QPointF to, QPointF inward) {
+        const FrameLine &line = frame.lines[std::size_t(side)];
+        if (!line.color.isValid() || line.width <= 0)
+            return;
+        QPen pen(line.color, line.doubleLine ? line.width / 3 : line.width, line.style);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
         painter.drawLine(from, to);
-        if (frame.doubleLine)
-            painter.drawLine(from + inward * frame.width, to + inward * frame.width);
+        if (line.doubleLine)
+            painter.drawLine(from + inward * line.width, to + inward * line.width);
     };
     if (frame.sides & FrameLines::Left)
-        drawSide(rect.topLeft(), rect.bottomLeft(), { 1, 0 });
+        drawSide(0, rect.topLeft(), rect.bottomLeft(), { 1, 0 });
     if (frame.sides & FrameLines::Right)
-        drawSide(rect.topRight(), rect.bottomRight(), { -1, 0 });
+        drawSide(1, rect.topRight(), rect.bottomRight(), { -1, 0 });
     if (frame.sides & FrameLines::Top)
-        drawSide(rect.topLeft(), rect.topRight(), { 0, 1 });
+        drawSide(2, rect.topLeft(), rect.topRight(), { 0, 1 });
     if (frame.sides & FrameLines::Bottom)
-        drawSide(rect.bottomLeft(), rect.bottomRight(), { 0, -1 });
+        drawSide(3, rect.bottomLeft(), rect.bottomRight(), { 0, -1 });
 }
 
 void fill(QPainter &painter, const QRectF &rect, const QColor &colour)

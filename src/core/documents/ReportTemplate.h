@@ -8,20 +8,28 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 
 // A document template as the renderer uses it: pages of bands holding objects. Lengths are in
 // the templates' own unit, pixels at 96 dpi, except the paper and its margins (millimetres).
 
 constexpr qreal kPixelsPerMillimetre = 96.0 / 25.4;
 
-struct FrameLines
+struct FrameLine
 {
-    enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
-    int sides = 0;
     qreal width = 1;
     QColor color = Qt::black;
     Qt::PenStyle style = Qt::SolidLine;
     bool doubleLine = false;
+};
+
+struct FrameLines : FrameLine
+{
+    enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    int sides = 0;
+    // Each side as drawn, in the order left, right, top, bottom: the frame's own line unless
+    // the designer set the side on its own.
+    std::array<FrameLine, 4> lines;
 };
 
 // How a memo prints the values of its expressions: as they stand, or as a number or date in
@@ -72,6 +80,7 @@ struct ReportObject
     QString expressionOpen = QStringLiteral("[");
     QString expressionClose = QStringLiteral("]");
     DisplayFormat displayFormat;
+    int rotation = 0; // 0, 90, 180 or 270 degrees, counter-clockwise inside the box
 
     // Shape
     Shape shape = Shape::Rectangle;

@@ -254,20 +254,41 @@ private:
         return style;
     }
 
+    // One line of a frame: "Frame.Width", or a side of its own ("Frame.LeftLine.Width"),
+    // which falls back to the frame's.
+    FrameLine frameLine(const Properties &properties, const QString &prefix,
+                        const FrameLine &fallback) const
+    {
+        const auto key = [&](const char *name) { return (prefix + QLatin1String(name)).toUtf8(); };
+        FrameLine line;
+        line.width = properties.number(key("Width").constData(), fallback.width);
+        line.color = properties.colour(key("Color").constData(), fallback.color);
+        const QString style = properties.text(key("Style").constData());
+        if (style.isEmpty()) {
+            line.style = fallback.style;
+            line.doubleLine = fallback.doubleLine;
+            return line;
+        }
+        line.style = enumValue(style,
+                               { { "fsDash", Qt::DashLine },
+                                 { "fsDot", Qt::DotLine },
+                                 { "fsDashDot", Qt::DashDotLine },
+                                 { "fsDashDotDot", Qt::DashDotDotLine } },
+                               Qt::SolidLine);
+        line.doubleLine = style.compare(u"fsDouble", Qt::CaseInsensitive) == 0;
+        return line;
+    }
+
     FrameLines frame(const Properties &properties) const
     {
         FrameLines frame;
         frame.sides = int(properties.number("Frame.Typ", 0)) & 15;
-        frame.width = properties.number("Frame.Width", 1);
-        frame.color = properties.colour("Frame.Color", Qt::black);
-        const QString style = properties.text("Frame.Style");
-        frame.style = enumValue(style,
-                                { { "fsDash", Qt::DashLine },
-                                  { "fsDot", Qt::DotLine },
-                                  { "fsDashDot", Qt::DashDotLine },
-                                  { "fsDashDotDot", Qt::DashDotDotLine } },
-                                Qt::SolidLine);
-        frame.doubleLine = style.compare(u"fsDouble", Qt::CaseInsensitive) == 0;
+        static_cast<FrameLine &>(frame)
+            = frameLine(properties, QStringLiteral("Frame."), FrameLine());
+        const char *sides[] = { "Left", "Right", "Top", "Bottom" };
+        for (std::size_t side = 0; side < frame.lines.size(); ++side)
+            frame.lines[side] = frameLine(
+                properties, QStringLiteral("Frame.%1Line.").arg(QLatin1String(sides[side])), frame);
         return frame;
     }
 
@@ -413,6 +434,9 @@ private:
         memo.gapX = properties.number("GapX", 2);
         memo.gapY = properties.number("GapY", 1);
         memo.lineSpacing = properties.number("LineSpacing", 2);
+        // Turned by a quarter, half or three quarters; other angles print upright.
+        const int rotation = int(properties.number("Rotation", 0)) % 360;
+        memo.rotation = rotation % 90 == 0 ? (rotation + 360) % 360 : 0;
         memo.displayFormat.kind = enumValue(properties.text("DisplayFormat.Kind"),
                                             { { "fkNumeric", DisplayFormat::Kind::Numeric },
                                               { "fkDateTime", DisplayFormat::Kind::DateTime } },

@@ -346,6 +346,46 @@ TEST(ReportLayoutTest, GroupsWithTheirHeadersFootersAndSums)
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'|').toStdString();
 }
 
+// Frame sides set on their own and a memo turned by a quarter: read, and drawn so.
+TEST(ReportLayoutTest, FrameSidesOfTheirOwnAndTurnedText)
+{
+    const auto reportTemplate = shared(
+        page("<TfrxReportTitle Name=\"T\" Height=\"200\">"
+             "<TfrxMemoView Name=\"Kasten\" Left=\"20\" Top=\"20\" Width=\"100\" Height=\"40\" "
+             "Frame.Typ=\"15\" Frame.LeftLine.Width=\"6\" Frame.TopLine.Color=\"255\" "
+             "Frame.BottomLine.Style=\"fsDash\" Text=\"\"/>"
+             "<TfrxMemoView Name=\"Senkrecht\" Left=\"200\" Top=\"20\" Width=\"30\" Height=\"160\" "
+             "Rotation=\"90\" Font.Height=\"-20\" Text=\"SENKRECHT\"/></TfrxReportTitle>"));
+    const ReportObject &box = reportTemplate->pages[0].bands[0].objects[0];
+    EXPECT_EQ(box.frame.lines[0].width, 6);
+    EXPECT_EQ(box.frame.lines[1].width, 1);
+    EXPECT_EQ(box.frame.lines[2].color, QColor(Qt::red));
+    EXPECT_EQ(box.frame.lines[3].style, Qt::DashLine);
+    EXPECT_EQ(reportTemplate->pages[0].bands[0].objects[1].rotation, 90);
+
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    QImage image(report.pages[0].size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ReportPainter::paintPage(painter, report, 0);
+    }
+    const QRect frame = itemNamed(report.pages[0], "Kasten")->rect.toAlignedRect();
+    const int middle = frame.center().y();
+    EXPECT_NE(image.pixel(frame.left() + 2, middle), qRgb(255, 255, 255)); // the wide left side
+    EXPECT_EQ(image.pixel(frame.right() - 3, middle), qRgb(255, 255, 255));
+
+    // The turned text lies across the box's height: its ink is taller than wide.
+    const QRect turned = itemNamed(report.pages[0], "Senkrecht")->rect.toAlignedRect();
+    QRect ink;
+    for (int y = turned.top(); y <= turned.bottom(); ++y)
+        for (int x = turned.left(); x <= turned.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 3 * ink.width());
+}
+
 // A memo's display format, printf-like or FormatFloat-like, with the template's separators; a
 // value that is no number or date for it stays as it is.
 TEST(ReportExpressionsTest, DisplayFormats)
