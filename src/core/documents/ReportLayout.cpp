@@ -26,7 +26,8 @@ bool overlapsHorizontally(const QRectF &a, const QRectF &b)
     return a.left() < b.right() && b.left() < a.right();
 }
 
-// Objects below a memo that grew or shrank move with it, as far as the memos above them moved.
+// Objects below a memo that grew or shrank move with it, and so do the objects below one that
+// moved: each moves as far as the bottom of the lowest object above it moved.
 void shiftBelowStretchedMemos(QList<PlacedItem> &items, const QList<qreal> &growth)
 {
     QList<qsizetype> order(items.size());
@@ -41,11 +42,11 @@ void shiftBelowStretchedMemos(QList<PlacedItem> &items, const QList<qreal> &grow
         for (qsizetype j = 0; j < i; ++j) {
             const qsizetype above = order[j];
             const QRectF aboveDesign = items[above].object->rect.normalized();
-            if (growth[above] == 0 || aboveDesign.bottom() > design.top()
+            const qreal bottomMoved = shift[above] + growth[above];
+            if (bottomMoved == 0 || aboveDesign.bottom() > design.top()
                 || !overlapsHorizontally(aboveDesign, design))
                 continue;
-            moved = std::max(moved.value_or(shift[above] + growth[above]),
-                             shift[above] + growth[above]);
+            moved = std::max(moved.value_or(bottomMoved), bottomMoved);
         }
         shift[order[i]] = moved.value_or(0);
     }
@@ -311,7 +312,8 @@ private:
             previous = cut;
             for (const PlacedItem &item : block.items) {
                 const QRectF bounds = item.rect.normalized();
-                if (!item.object || bounds.top() >= cut || bounds.bottom() <= cut)
+                if (!item.object || bounds.top() >= cut || bounds.bottom() <= cut
+                    || reachesBandBottom(item))
                     continue;
                 if (!item.text) {
                     cut = bounds.top();
@@ -329,16 +331,25 @@ private:
         return std::max<qreal>(0, cut);
     }
 
+    // An object stretched to the band's bottom is divided with the band, as its frame is, and
+    // never keeps the cut above it.
+    static bool reachesBandBottom(const PlacedItem &item)
+    {
+        return item.object && item.object->stretch == ReportObject::Stretch::MaxHeight;
+    }
+
     // What crosses the cut is divided: a memo between two of its lines, a shape or picture into
-    // the part above and the part below; a line stays whole above. forced: the block fills a
-    // fresh sheet and has no place to cut, so even a line of text taller than the sheet is cut.
+    // the part above and the part below; a line stays whole above unless it reaches the band's
+    // bottom. forced: the block fills a fresh sheet and has no place to cut, so even a line of
+    // text taller than the sheet is cut.
     static std::pair<Block, Block> split(const Block &block, qreal cut, bool forced)
     {
         Block head { cut, {} };
         Block rest { block.height - cut, {} };
         for (const PlacedItem &item : block.items) {
             const QRectF bounds = item.rect.normalized();
-            const bool line = item.object && item.object->kind == ReportObject::Kind::Line;
+            const bool line = item.object && item.object->kind == ReportObject::Kind::Line
+                && !reachesBandBottom(item);
             if (bounds.bottom() <= cut || (line && bounds.top() < cut)) {
                 head.items.append(item);
                 continue;

@@ -126,8 +126,8 @@ void drawItem(QPainter &painter, const PlacedItem &item, int page, int totalPage
         break;
     case ReportObject::Kind::Line:
         painter.setPen(outline(object.frame));
-        painter.drawLine(item.rect.topLeft(),
-                         item.rect.topLeft() + QPointF(object.rect.width(), object.rect.height()));
+        // As placed: a line stretched with its band, or a part of it, is longer or shorter.
+        painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
         break;
     case ReportObject::Kind::Shape:
         drawShape(painter, object, item.rect);

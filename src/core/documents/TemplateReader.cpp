@@ -370,6 +370,12 @@ private:
         align(object.rect, properties.text("Align"), area);
         object.fill = properties.colour("Fill.BackColor", properties.colour("Color", QColor()));
         object.frame = frame(properties);
+        // Lines, shapes and pictures stretch too: the column rules of a boxed layout reach the
+        // bottom of a band that grew.
+        object.stretch = enumValue(properties.text("StretchMode"),
+                                   { { "smActualHeight", ReportObject::Stretch::ActualHeight },
+                                     { "smMaxHeight", ReportObject::Stretch::MaxHeight } },
+                                   ReportObject::Stretch::None);
         const TextStyle style = textStyle(properties, parentStyle);
         object.font = style.font;
         object.textColor = style.colour;
@@ -427,10 +433,6 @@ private:
                                 ReportObject::VAlign::Top);
         memo.wordWrap = properties.flag("WordWrap", true);
         memo.allowHtml = properties.flag("AllowHTMLTags", false);
-        memo.stretch = enumValue(properties.text("StretchMode"),
-                                 { { "smActualHeight", ReportObject::Stretch::ActualHeight },
-                                   { "smMaxHeight", ReportObject::Stretch::MaxHeight } },
-                                 ReportObject::Stretch::None);
         memo.gapX = properties.number("GapX", 2);
         memo.gapY = properties.number("GapY", 1);
         memo.lineSpacing = properties.number("LineSpacing", 2);

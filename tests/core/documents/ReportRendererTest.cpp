@@ -386,6 +386,31 @@ TEST(ReportLayoutTest, FrameSidesOfTheirOwnAndTurnedText)
     EXPECT_GT(ink.height(), 3 * ink.width());
 }
 
+// In a band that grows, a column rule stretched to the band's bottom reaches it, and an object
+// below one that was moved moves with it instead of being overlapped.
+TEST(ReportLayoutTest, RulesReachTheBottomAndStackedObjectsMoveTogether)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxMasterData Name=\"M\" Height=\"80\" RowCount=\"1\" Stretched=\"True\">"
+        "<TfrxMemoView Name=\"Text\" Width=\"200\" Height=\"20\" StretchMode=\"smActualHeight\" "
+        "Text=\"1&#13;&#10;2&#13;&#10;3&#13;&#10;4&#13;&#10;5&#13;&#10;6\"/>"
+        "<TfrxMemoView Name=\"Darunter\" Left=\"100\" Top=\"25\" Width=\"200\" Height=\"20\" "
+        "Text=\"a\"/><TfrxMemoView Name=\"Zuunterst\" Left=\"250\" Top=\"50\" Width=\"100\" "
+        "Height=\"20\" Text=\"b\"/>"
+        "<TfrxLineView Name=\"Linie\" Left=\"400\" Width=\"0\" Height=\"80\" "
+        "StretchMode=\"smMaxHeight\"/></TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_EQ(report.pages.size(), 1);
+    const PreparedPage &sheet = report.pages[0];
+    const qreal grown = itemNamed(sheet, "Text")->rect.height() - 20;
+    ASSERT_GT(grown, 40);
+    const qreal top = itemNamed(sheet, "Text")->rect.top();
+    EXPECT_NEAR(itemNamed(sheet, "Darunter")->rect.top() - top, 25 + grown, 1e-6);
+    EXPECT_NEAR(itemNamed(sheet, "Zuunterst")->rect.top() - top, 50 + grown, 1e-6);
+    EXPECT_NEAR(itemNamed(sheet, "Linie")->rect.bottom(),
+                itemNamed(sheet, "Zuunterst")->rect.bottom(), 1e-6);
+}
+
 // A memo's display format, printf-like or FormatFloat-like, with the template's separators; a
 // value that is no number or date for it stays as it is.
 TEST(ReportExpressionsTest, DisplayFormats)
