@@ -378,6 +378,17 @@ private:
         return { head, rest };
     }
 
+    // The room for bands on a sheet after the first, below its page and column headers.
+    qreal roomOnLaterSheets() const
+    {
+        qreal room = m_bottom - m_area.top();
+        for (const ReportBand *header : { m_pageHeader, m_columnHeader, m_repeatedHeader }) {
+            if (header)
+                room -= header->height;
+        }
+        return room;
+    }
+
     void place(const ReportBand &band, int depth = 0)
     {
         if (band.startNewPage && m_y > m_contentTop)
@@ -390,6 +401,14 @@ private:
                 break;
             }
             const bool freshSheet = m_y <= m_contentTop;
+            // Below a tall title the first sheet is fresh but short: a band that may not split
+            // goes to the next sheet when it fits there.
+            const bool firstSheet = m_report.pages.size() - 1 == m_firstSheet;
+            if (!band.allowSplit && freshSheet && firstSheet && block.height <= roomOnLaterSheets()
+                && space < roomOnLaterSheets()) {
+                newSheet();
+                continue;
+            }
             if (band.allowSplit || freshSheet) {
                 qreal cut = cutPosition(block, space);
                 const bool forced = cut <= 0 && freshSheet;

@@ -411,6 +411,21 @@ TEST(ReportLayoutTest, RulesReachTheBottomAndStackedObjectsMoveTogether)
                 itemNamed(sheet, "Zuunterst")->rect.bottom(), 1e-6);
 }
 
+// A band that may not split does not fit below a tall title: it goes whole to the next sheet.
+TEST(ReportLayoutTest, ABandThatMayNotSplitGoesWholeToTheNextSheet)
+{
+    const auto reportTemplate = shared(
+        page("<TfrxReportTitle Name=\"T\" Height=\"900\"/>"
+             "<TfrxMasterData Name=\"M\" Height=\"300\" RowCount=\"1\" Top=\"950\">"
+             "<TfrxShapeView Name=\"Kasten\" Width=\"300\" Height=\"300\"/></TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_EQ(report.pages.size(), 2);
+    EXPECT_EQ(itemNamed(report.pages[0], "Kasten"), nullptr);
+    const PlacedItem *box = itemNamed(report.pages[1], "Kasten");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->rect.height(), 300);
+}
+
 // A memo's display format, printf-like or FormatFloat-like, with the template's separators; a
 // value that is no number or date for it stays as it is.
 TEST(ReportExpressionsTest, DisplayFormats)
