@@ -472,11 +472,22 @@ private:
     QStringList m_warnings;
 };
 
-// Templates claim UTF-8 but some attributes were written in the designer's Windows code page.
+// Templates claim UTF-8 but some attributes were written in the designer's Windows code page:
+// Cyrillic (1251) in an element whose font names charset 204, Western (1252) elsewhere. Each
+// element is repaired by its own.
 QByteArray repairedTemplateBytes(const QByteArray &bytes)
 {
-    const bool cyrillic = bytes.contains("Charset=\"204\"");
-    return repairedUtf8(bytes, cyrillic ? CodePage::Windows1251 : CodePage::Windows1252);
+    QByteArray repaired;
+    repaired.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype open = bytes.indexOf('<', at + 1);
+        const qsizetype end = open < 0 ? bytes.size() : open;
+        const QByteArray element = bytes.mid(at, end - at);
+        const bool cyrillic = element.contains("Charset=\"204\"");
+        repaired += repairedUtf8(element, cyrillic ? CodePage::Windows1251 : CodePage::Windows1252);
+        at = end;
+    }
+    return repaired;
 }
 
 bool startsAsXml(const QByteArray &bytes)

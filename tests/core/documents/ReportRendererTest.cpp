@@ -114,10 +114,13 @@ TEST(TemplateReaderTest, StrayCodePageBytesUnknownElementsAndScriptsAreHandled)
     EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxBarCodeView")));
     EXPECT_TRUE(latin.warnings.join(u' ').contains(QStringLiteral("TfrxSubreport")));
 
+    // Only the element whose font names charset 204 is read as Cyrillic.
     const ReportTemplate cyrillic = read(
         "<TfrxReport><TfrxReportPage Name=\"P\"><TfrxMemoView Name=\"T\" Font.Charset=\"204\" "
-        "Text=\"\xCF\xF0\xE8\xE2\xE5\xF2\"/></TfrxReportPage></TfrxReport>");
+        "Text=\"\xCF\xF0\xE8\xE2\xE5\xF2\"/><TfrxMemoView Name=\"W\" Text=\"Gr\xF6\xDF"
+        "e\"/></TfrxReportPage></TfrxReport>");
     EXPECT_EQ(cyrillic.pages[0].objects.at(0).text, QStringLiteral("Привет"));
+    EXPECT_EQ(cyrillic.pages[0].objects.at(1).text, QStringLiteral("Größe"));
 }
 
 TEST(TemplateReaderTest, FilesThatCannotBeReadAreRefusedWithTheirNameAndWhy)
