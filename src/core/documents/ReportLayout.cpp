@@ -13,6 +13,8 @@ using Kind = ReportBand::Kind;
 
 // More sheets than any quote or order needs: a template that asks for them is broken.
 constexpr int kMostSheets = 5000;
+// As many objects as 5000 sheets of 200 objects hold: more would exhaust time and memory.
+constexpr qsizetype kMostPlacedObjects = 1'000'000;
 
 // A band as measured for one printing: its height and its items relative to its top left.
 struct Block
@@ -285,7 +287,8 @@ private:
             growth.append(grown);
             block.items.append(item);
         }
-        if (stretched)
+        if (stretched
+            && std::any_of(growth.cbegin(), growth.cend(), [](qreal g) { return g != 0; }))
             shiftBelowStretchedMemos(block.items, growth);
         block.height = band ? band->height : 0;
         if (stretched) {
@@ -437,6 +440,12 @@ private:
 
     void output(const Block &block)
     {
+        m_placedObjects += block.items.size();
+        if (m_placedObjects > kMostPlacedObjects)
+            throw QuendraError(QStringLiteral("Das Dokument würde mehr als %1 Objekte drucken; die "
+                                              "Vorlage „%2“ ist so nicht zu drucken.")
+                                   .arg(kMostPlacedObjects)
+                                   .arg(m_report.reportTemplate->file));
         PreparedPage &sheet = m_report.pages.last();
         for (PlacedItem item : block.items) {
             item.rect.translate(m_area.left(), m_y);
@@ -499,6 +508,7 @@ private:
     const ReportBand *m_pageFooter = nullptr;
     const ReportBand *m_repeatedHeader = nullptr;
     qsizetype m_firstSheet = 0; // of the template page being laid out
+    qsizetype m_placedObjects = 0;
     qreal m_bottom = 0;
     qreal m_y = 0;
     qreal m_contentTop = 0;

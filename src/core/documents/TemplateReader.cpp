@@ -21,6 +21,12 @@ constexpr int kLargestFont = 400; // pixels
 constexpr qreal kSmallestPaper = 10; // millimetres
 constexpr qreal kLargestPaper = 5000;
 constexpr int kMostRows = 1000; // prints of a data band without data
+// A band's objects are measured for every row it prints, and moving them below a grown memo
+// compares each with each: more than this is no layout of a quote.
+constexpr qsizetype kMostObjectsInABand = 1000;
+// Pictures are held decoded: their number and their pixels together are bounded.
+constexpr int kMostPictures = 100;
+constexpr qint64 kMostPicturePixels = 50'000'000;
 
 [[noreturn]] void refuse(const QString &fileName, const QString &reason)
 {
@@ -346,6 +352,11 @@ private:
         for (const pugi::xml_node child : node.children()) {
             if (auto object = readObject(child, bandStyle, area))
                 band.objects.append(*object);
+            if (band.objects.size() > kMostObjectsInABand)
+                refuse(m_fileName,
+                       QStringLiteral("das Band „%1“ hat mehr als %2 Objekte")
+                           .arg(band.name)
+                           .arg(kMostObjectsInABand));
         }
         return band;
     }
@@ -462,13 +473,23 @@ private:
         picture.centerPicture = properties.flag("Center", false);
         if (!properties.has("Picture.PropData"))
             return;
+        if (++m_pictures > kMostPictures)
+            refuse(m_fileName, QStringLiteral("sie hat mehr als %1 Bilder").arg(kMostPictures));
         picture.picture = decodeTemplatePicture(node.attribute("Picture.PropData").value());
         if (picture.picture.isNull())
             warn(QStringLiteral("Bild %1: das gespeicherte Bild ist unlesbar").arg(picture.name));
+        m_picturePixels += qint64(picture.picture.width()) * picture.picture.height();
+        if (m_picturePixels > kMostPicturePixels)
+            refuse(m_fileName,
+                   QStringLiteral("ihre Bilder haben zusammen mehr als %1 Millionen "
+                                  "Bildpunkte")
+                       .arg(kMostPicturePixels / 1'000'000));
     }
 
     QString m_fileName;
     bool m_argbColours = false;
+    int m_pictures = 0;
+    qint64 m_picturePixels = 0;
     QStringList m_warnings;
 };
 

@@ -648,6 +648,43 @@ TEST(ReportLayoutTest, AbsurdSizesAreBoundedOrRefused)
         EXPECT_TRUE(error.message().contains(QStringLiteral("mehr als 5000 Seiten")))
             << error.message().toStdString();
     }
+
+    // Too many objects in a band, pictures, or objects printed in all: refused with the reason.
+    const auto repeated = [](const QByteArray &element, int count) {
+        QByteArray all;
+        for (int i = 0; i < count; ++i)
+            all += element;
+        return all;
+    };
+    const QByteArray line = "<TfrxLineView Width=\"10\" Height=\"0\"/>";
+    const QByteArray picture = "<TfrxPictureView Width=\"10\" Height=\"10\" "
+                               "Picture.PropData=\"00\"/>";
+    const std::pair<QByteArray, const char *> refused[] = {
+        { page("<TfrxMasterData Name=\"Viele\" Height=\"20\">" + repeated(line, 1001)
+               + "</TfrxMasterData>"),
+          "das Band „Viele“ hat mehr als 1000 Objekte" },
+        { page("<TfrxReportTitle Name=\"T\" Height=\"20\">" + repeated(picture, 101)
+               + "</TfrxReportTitle>"),
+          "sie hat mehr als 100 Bilder" },
+    };
+    for (const auto &[xml, reason] : refused) {
+        try {
+            read(xml);
+            ADD_FAILURE() << reason;
+        } catch (const QuendraError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(reason)))
+                << error.message().toStdString();
+        }
+    }
+    const QByteArray band = "<TfrxMasterData Height=\"2\" RowCount=\"1000\">" + repeated(line, 1000)
+        + "</TfrxMasterData>";
+    try {
+        ReportLayout::prepare(shared(page(band + band)), ReportData());
+        ADD_FAILURE() << "laid out";
+    } catch (const QuendraError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("mehr als 1000000 Objekte")))
+            << error.message().toStdString();
+    }
 }
 
 // A title that starts a new page starts the first; a box around rows split between sheets is
