@@ -120,6 +120,62 @@ QList<Shape> shapes()
     };
 }
 
+// Runs the template tool on a template; its output is checked by qpdf. Returns the PDF's text.
+QString renderedText(const QString &input, const QString &output, QString &errors)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(QUENDRA_FR3_RENDER), { input, output });
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+        errors = QString::fromUtf8(tool.readAllStandardError());
+        return QString();
+    }
+    errors = QString::fromUtf8(tool.readAllStandardError());
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), output });
+    if (!check.waitForFinished(60000) || check.exitCode() != 0) {
+        errors += QStringLiteral("qpdf --check lehnt die Datei ab");
+        return QString();
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               { QStringLiteral("-layout"), output, QStringLiteral("-") });
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// Templates of our own, one per feature designers use, rendered with the sample document: each
+// prints what its expressions, formats and groups compute, and nothing of it is left out.
+TEST(TemplateFixturesTest, EachFeaturePrintsWhatItComputes)
+{
+    const std::pair<const char *, QStringList> fixtures[] = {
+        { "ausdruecke.fr3",
+          { QStringLiteral("ANGEBOT: Neubau Familie Sommer"),
+            QStringLiteral("Stand 13. Dezember 2026"), QStringLiteral("Pos. 4"),
+            QStringLiteral("1.620,60"), QStringLiteral("Summe netto: 2.118,40 €"),
+            QStringLiteral("Zeilen: 9, Stück: 8"), QStringLiteral("Brutto gerundet: 2521 EUR") } },
+        { "formate.fr3",
+          { QStringLiteral("Netto 2.118,40"), QStringLiteral("Muster 2.118,40 EUR"),
+            QStringLiteral("Net 2,118.40"), QStringLiteral("Vom 13.12.26") } },
+        { "gruppen.fr3",
+          { QStringLiteral("Gruppe Artikel"), QStringLiteral("Summe der Gruppe: 497,80 (3 Zeilen)"),
+            QStringLiteral("Summe der Gruppe: 1620,60 (1 Zeilen)"),
+            QStringLiteral("Summe der Gruppe: 0,00 (3 Zeilen)") } },
+        { "drehung-rahmen.fr3", { QStringLiteral("Seitenrand"), QStringLiteral("Im Kasten") } },
+    };
+    QTemporaryDir folder;
+    for (const auto &[name, expected] : fixtures) {
+        QString errors;
+        const QString text = renderedText(
+            QDir(QStringLiteral(QUENDRA_TEMPLATE_FIXTURES)).filePath(QString::fromLatin1(name)),
+            folder.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf")), errors);
+        ASSERT_FALSE(text.isEmpty()) << name << " " << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Hinweis"))) << name << errors.toStdString();
+        for (const QString &line : expected)
+            EXPECT_TRUE(text.contains(line)) << name << ": " << line.toStdString() << "\n"
+                                             << text.toStdString();
+    }
+}
+
 TEST(TemplateShapesTest, EachRendersToAPdfOrIsRefusedWithAMessage)
 {
     QTemporaryDir folder;
