@@ -1,6 +1,7 @@
-// A PDF of an order of 100 and of 999 positions: our renderer with the demo portal's order template
-// against the same content as an HTML table laid out by QTextDocument and printed to QPdfWriter,
-// the route a Qt programmer would take instead. Both are measured in the same run, taking turns.
+// A PDF of an order of 100 and of 999 positions: our renderer with the demo portal's order
+// template, and with a designer's template of groups, sums and display formats, against the same
+// content as an HTML table laid out by QTextDocument and printed to QPdfWriter, the route a Qt
+// programmer would take instead. Both are measured in the same run, taking turns.
 
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/DocumentPreparation.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -102,44 +104,47 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QTemporaryDir folder;
-    const QString templateFile = QStringLiteral(QUENDRA_ORDER_TEMPLATE);
     // Orders usually have about a hundred positions; a project may have 999.
-    for (const int positions : { 100, 999 }) {
-        const ReportData data = DocumentPreparation::reportData(orderOf(positions));
-        QList<double> ours;
-        QList<double> textDocument;
-        qsizetype ourPages = 0;
-        int textDocumentPages = 0;
-        for (int run = 0; run < kRuns; ++run) { // in turns
-            QElapsedTimer timer;
-            timer.start();
-            const auto reportTemplate
-                = std::make_shared<const ReportTemplate>(TemplateReader::readFile(templateFile));
-            const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
-            DocumentPdf::write(report, folder.filePath(QStringLiteral("ours.pdf")));
-            ours.append(double(timer.nsecsElapsed()) / 1e6);
-            ourPages = report.pages.size();
+    for (const QString &templateFile :
+         { QStringLiteral(QUENDRA_ORDER_TEMPLATE), QStringLiteral(QUENDRA_DESIGNER_TEMPLATE) })
+        for (const int positions : { 100, 999 }) {
+            const ReportData data = DocumentPreparation::reportData(orderOf(positions));
+            QList<double> ours;
+            QList<double> textDocument;
+            qsizetype ourPages = 0;
+            int textDocumentPages = 0;
+            for (int run = 0; run < kRuns; ++run) { // in turns
+                QElapsedTimer timer;
+                timer.start();
+                const auto reportTemplate = std::make_shared<const ReportTemplate>(
+                    TemplateReader::readFile(templateFile));
+                const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+                DocumentPdf::write(report, folder.filePath(QStringLiteral("ours.pdf")));
+                ours.append(double(timer.nsecsElapsed()) / 1e6);
+                ourPages = report.pages.size();
 
-            timer.start();
-            QTextDocument document;
-            document.setHtml(htmlOf(data));
-            QPdfWriter writer(folder.filePath(QStringLiteral("textdocument.pdf")));
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setResolution(600);
-            writer.setPageMargins(QMarginsF(20, 15, 10, 15), QPageLayout::Millimeter);
-            document.documentLayout()->setPaintDevice(&writer);
-            document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
-            document.print(&writer);
-            textDocument.append(double(timer.nsecsElapsed()) / 1e6);
-            textDocumentPages = document.pageCount();
+                timer.start();
+                QTextDocument document;
+                document.setHtml(htmlOf(data));
+                QPdfWriter writer(folder.filePath(QStringLiteral("textdocument.pdf")));
+                writer.setPageSize(QPageSize(QPageSize::A4));
+                writer.setResolution(600);
+                writer.setPageMargins(QMarginsF(20, 15, 10, 15), QPageLayout::Millimeter);
+                document.documentLayout()->setPaintDevice(&writer);
+                document.setPageSize(
+                    writer.pageLayout().paintRectPixels(writer.resolution()).size());
+                document.print(&writer);
+                textDocument.append(double(timer.nsecsElapsed()) / 1e6);
+                textDocumentPages = document.pageCount();
+            }
+            const double oursMs = median(ours);
+            const double textDocumentMs = median(textDocument);
+            std::printf("%s, %d Positionen: eigener Renderer %.0f ms (%lld Seiten), "
+                        "QTextDocument-HTML-Tabelle %.0f ms (%d Seiten): Verhältnis %.2f (Ziel "
+                        "höchstens 0,5)\n",
+                        qPrintable(QFileInfo(templateFile).fileName()), positions, oursMs,
+                        static_cast<long long>(ourPages), textDocumentMs, textDocumentPages,
+                        oursMs / textDocumentMs);
         }
-        const double oursMs = median(ours);
-        const double textDocumentMs = median(textDocument);
-        std::printf("PDF einer Bestellung mit %d Positionen: eigener Renderer %.0f ms (%lld "
-                    "Seiten), QTextDocument-HTML-Tabelle %.0f ms (%d Seiten): Verhältnis %.2f "
-                    "(Ziel höchstens 0,5)\n",
-                    positions, oursMs, static_cast<long long>(ourPages), textDocumentMs,
-                    textDocumentPages, oursMs / textDocumentMs);
-    }
     return 0;
 }
