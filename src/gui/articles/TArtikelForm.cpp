@@ -40,7 +40,6 @@ namespace {
 
 // The node's text as the tree keeps it: the directory with eight digits, "|", the name.
 constexpr int kNodeTextRole = Qt::UserRole;
-constexpr int kNamePrefix = 9;
 
 void disableDefaultButton(QPushButton *button)
 {
@@ -398,11 +397,12 @@ void TArtikelForm::search()
 
 void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
 {
+    // "id|name", the id zero-padded to eight digits or longer.
     const QString text = item->data(0, kNodeTextRole).toString();
-    if (text.mid(kNamePrefix) == kFavoriten) {
+    if (text.section(u'|', 1) == kFavoriten) {
         m_articles->showFavourites();
     } else {
-        m_articles->showDirectory(DirectoryList::checkedId(text.left(8)));
+        m_articles->showDirectory(DirectoryList::checkedId(text.section(u'|', 0, 0)));
     }
     LoadArticlePage(true);
 }

@@ -390,14 +390,22 @@ TEST(ArticleBrowserFaultsTest, WithoutTheTreeTheFixedNodesStandAndItIsAskedForAg
     form.hide();
     portal.answer(tree,
                   "<b><k><Datensaetze>1</Datensaetze></k><v><ListenID>5</ListenID>"
-                  "<OberlistenID>0</OberlistenID><ID>5</ID><Verzeichnis>Markisen</Verzeichnis>"
-                  "</v></b>",
+                  "<OberlistenID>0</OberlistenID><ID>123456789</ID><Verzeichnis>Markisen"
+                  "</Verzeichnis></v></b>",
                   "text/xml");
     form.show();
     ASSERT_TRUE(
         waitUntil([&] { return form.ArtikelVerzeichnisTreeView->topLevelItemCount() == 3; }));
     EXPECT_EQ(form.ArtikelVerzeichnisTreeView->topLevelItem(2)->text(0),
               QStringLiteral("Markisen"));
+    // An id of more than eight digits chooses its own directory. (The first node made current
+    // is no choice of the dealer's; moving on from it is.)
+    QTreeWidget *view = form.ArtikelVerzeichnisTreeView;
+    view->setCurrentItem(view->topLevelItem(1));
+    view->setCurrentItem(view->topLevelItem(2));
+    EXPECT_TRUE(waitUntil([&] {
+        return form.articleList().SearchTerm == QStringLiteral("123456789");
+    })) << form.articleList().SearchTerm.toStdString();
 }
 
 } // namespace
