@@ -40,8 +40,14 @@ void DirectoryList::LoadDirectoryList(const QString &parentListId)
                                          "kann es nicht geben; die Liste bleibt, wie sie war.")
                               .arg(kPath)
                               .arg(count));
-    // A count the records do not bear out gives no rows that could not be filled.
+    // A count the records do not bear out gives no rows that could not be filled; a list of no
+    // rows at all would take the way back up ("..") with it, so the list stays.
     const int rows = qMin(count, answer.recordCount() - 1);
+    if (rows <= 0)
+        throw AnswerError(QStringLiteral("Die Verzeichnisliste (%1) meldet %2 Einträge, enthält "
+                                         "aber keinen; die Liste bleibt, wie sie war.")
+                              .arg(kPath)
+                              .arg(count));
     m_grid.setGridRowCount(0);
     m_grid.setGridRowCount(rows);
     for (int row = 0; row < rows; ++row) {

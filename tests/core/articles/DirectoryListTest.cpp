@@ -43,9 +43,14 @@ TEST(DirectoryListTest, OnlyAListReplacesTheList)
     list.LoadDirectoryList(QStringLiteral("0"));
     EXPECT_EQ(grid.gridRowCount(), 2);
 
-    portal.answer(kPath, listAnswer("viele", 2), "text/xml");
-    EXPECT_THROW(list.LoadDirectoryList(QStringLiteral("0")), AnswerError);
-    EXPECT_EQ(grid.gridRowCount(), 2);
+    // Neither a count that is no number nor one without any record empties the list, which
+    // would lose its way back up.
+    for (const std::string &broken : { listAnswer("viele", 2), listAnswer("4", 0) }) {
+        portal.answer(kPath, broken, "text/xml");
+        EXPECT_THROW(list.LoadDirectoryList(QStringLiteral("0")), AnswerError);
+        EXPECT_EQ(grid.gridRowCount(), 2);
+        EXPECT_EQ(grid.cell(DirectoryList::ColumnName, 1), QStringLiteral("Nr. 2"));
+    }
 }
 
 } // namespace
