@@ -280,13 +280,13 @@ TEST(ProjectOrderTest, TheProjectsStateReadBackDecidesWhetherItIsOrdered)
         portal.answer(endpointPath(Portal::Endpoint::ProjectOrder), c.orderAnswer,
                       "text/xml; charset=UTF-8", c.orderStatus);
         if (c.closed)
-            portal.answer(endpointPath(Portal::Endpoint::ProjectHeader),
-                          "<p><k><Fehler>0</Fehler>"
-                              + headerFields(QStringLiteral("0"), QString::fromLatin1(c.closed),
-                                             QString())
-                                    .toStdString()
-                              + "</k></p>",
-                          "text/xml; charset=UTF-8");
+            portal.answer(
+                endpointPath(Portal::Endpoint::ProjectHeader),
+                "<p><k><Fehler>0</Fehler>"
+                    + headerFields(QStringLiteral("0"), QString::fromLatin1(c.closed), QString())
+                          .toStdString()
+                    + "</k></p>",
+                "text/xml; charset=UTF-8");
         ProjectDocument document(*portal.portal);
 
         EXPECT_EQ(document.submitOrder(17), c.state);
