@@ -5,7 +5,9 @@
 #include "core/common/Prompts.h"
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/DocumentPreparation.h"
+#include "core/documents/MailDraft.h"
 #include "core/documents/ReportPainter.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/PlainFileName.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
@@ -40,6 +42,7 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
     , WordPanel2(new QWidget(this))
     , ZurueckBitBtn(new QPushButton(QStringLiteral("Zurück"), WordPanel2))
     , PDFSpeichernButton(new QPushButton(QStringLiteral("PDF Speichern"), WordPanel2))
+    , EMailButton(new QPushButton(QStringLiteral("Per E-Mail senden"), WordPanel2))
     , BestellenButton(new QPushButton(QStringLiteral("Bestellen"), WordPanel2))
     , LayoutNotice(new QLabel(WordPanel2))
     , frxPreview1(new ReportPreview(this))
@@ -48,13 +51,14 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
 {
     setWindowTitle(QStringLiteral("Druckvorschau - FastReport"));
     PreviewBar = new PreviewToolBar(*frxPreview1, this);
-    for (QPushButton *button : { ZurueckBitBtn, PDFSpeichernButton, BestellenButton })
+    for (QPushButton *button : { ZurueckBitBtn, PDFSpeichernButton, EMailButton, BestellenButton })
         button->setAutoDefault(false);
     auto *buttons = new QHBoxLayout(WordPanel2);
     buttons->setContentsMargins(5, 5, 5, 5);
     buttons->setSpacing(5);
     buttons->addWidget(ZurueckBitBtn);
     buttons->addWidget(PDFSpeichernButton);
+    buttons->addWidget(EMailButton);
     buttons->addWidget(BestellenButton);
     buttons->addSpacing(10);
     buttons->addWidget(LayoutNotice, 1);
@@ -68,6 +72,8 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
     connect(ZurueckBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(PDFSpeichernButton, &QPushButton::clicked, this,
             [this] { runGuarded(m_prompts, [this] { saveAsPdf(); }); });
+    connect(EMailButton, &QPushButton::clicked, this,
+            [this] { runGuarded(m_prompts, [this] { sendByMail(); }); });
     connect(BestellenButton, &QPushButton::clicked, this,
             [this] { runGuarded(m_prompts, [this] { order(); }); });
     LayoutNotice->setTextFormat(Qt::RichText);
@@ -123,6 +129,7 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
     frxPreview1->setVisible(m_report != nullptr);
     PreviewBar->pagesChanged();
     PDFSpeichernButton->setEnabled(m_report != nullptr);
+    EMailButton->setEnabled(m_report != nullptr);
 }
 
 // The notice line: which layout is shown, and how much of the template is not printed, with the
@@ -161,6 +168,34 @@ void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
         return;
     const auto restoreCursor = busyCursor();
     DocumentPdf::write(*m_report, DocumentPdf::withPdfExtension(chosen));
+}
+
+// The PDF goes to a folder of the program's own, then to a new message of the dealer's mail
+// program; without one, the dealer is told where the file is and the folder is opened.
+void TProjekteEditFormDruckvorschauFastReport::sendByMail()
+{
+    const QString folder = mailFolder(m_datenModul);
+    if (!QDir().mkpath(folder))
+        throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
+    const QString file
+        = QDir(folder).filePath(DocumentPdf::withPdfExtension(proposedFileName(m_designation)));
+    {
+        const auto restoreCursor = busyCursor();
+        DocumentPdf::write(*m_report, file);
+    }
+    if (MailDraft::open(file, m_designation.trimmed()))
+        return;
+    m_prompts.message(
+        QStringLiteral("Per E-Mail senden"),
+        QStringLiteral("Es konnte kein E-Mail-Programm gestartet werden. Die PDF-Datei "
+                       "liegt unter „%1“; der Ordner wird geöffnet.")
+            .arg(QDir::toNativeSeparators(file)));
+    m_prompts.openWithSystem(folder);
+}
+
+QString TProjekteEditFormDruckvorschauFastReport::mailFolder(const TDatenModul &datenModul)
+{
+    return datenModul.ProgramDir + QStringLiteral("E-Mail");
 }
 
 void TProjekteEditFormDruckvorschauFastReport::order()

@@ -30,12 +30,15 @@ public:
     // Prepares the editor's document and shows it maximized and modally. Ordered when the
     // order was sent.
     int showFor(TProjekteEditForm &editor);
+    // Where "Per E-Mail senden" leaves the PDFs it hands to the mail program.
+    static QString mailFolder(const TDatenModul &datenModul);
     // The document as shown; empty when nothing could be prepared.
     const std::shared_ptr<const PreparedReport> &report() const { return m_report; }
 
     QWidget *WordPanel2;
     QPushButton *ZurueckBitBtn;
     QPushButton *PDFSpeichernButton;
+    QPushButton *EMailButton;
     QPushButton *BestellenButton;
     QLabel *LayoutNotice;
     PreviewToolBar *PreviewBar;
@@ -48,6 +51,7 @@ private:
     void showNotice(const QString &layoutNotice);
     void showNotPrinted();
     void saveAsPdf();
+    void sendByMail();
     void order();
     void print();
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <deque>
@@ -365,6 +366,83 @@ TEST_F(PrintPreviewTest, WithoutATemplateAnOrderUsesTheBuiltInLayoutAndAQuoteNon
     });
     ASSERT_EQ(prompts.saveStartPaths.size(), 1);
     EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3 _B_"));
+}
+
+// A stand-in for the desktop's mail helper on PATH, for as long as it lives: it records its
+// arguments and keeps a copy of the attached file, and ends with the given exit code.
+class MailHelperStandIn
+{
+public:
+    explicit MailHelperStandIn(int exitCode)
+        : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_folder.filePath(QStringLiteral("xdg-email")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                                    "while [ $# -gt 0 ]; do\n"
+                                    "  [ \"$1\" = --attach ] && cp \"$2\" '%2'\n"
+                                    "  shift\n"
+                                    "done\nexit %3\n")
+                         .arg(arguments(), attached())
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_folder.path().toUtf8() + ':' + m_path);
+    }
+    ~MailHelperStandIn() { qputenv("PATH", m_path); }
+
+    QString arguments() const { return m_folder.filePath(QStringLiteral("argumente")); }
+    QString attached() const { return m_folder.filePath(QStringLiteral("anhang.pdf")); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+};
+
+// "Per E-Mail senden" writes the PDF to the program's own folder and hands it to the mail program
+// with the designation as subject; without a mail program the dealer is told where it is.
+TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramOrTheDealerIsToldWhereItIs)
+{
+    openProject(demoProject(QStringLiteral("Angebot")));
+    const QString pdf = QDir(TProjekteEditFormDruckvorschauFastReport::mailFolder(datenModul))
+                            .filePath(QStringLiteral("Angebot.pdf"));
+    {
+        const MailHelperStandIn mailProgram(0);
+        inPreview({
+            [&] {
+                ASSERT_TRUE(preview().EMailButton->isEnabled());
+                preview().EMailButton->click();
+                preview().ZurueckBitBtn->click();
+            },
+        });
+        QFile arguments(mailProgram.arguments());
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(arguments.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                  QStringList({ QStringLiteral("--subject"), QStringLiteral("Angebot"),
+                                QStringLiteral("--attach"), pdf }));
+        const QString text = toolOutput(QStringLiteral("pdftotext"),
+                                        { mailProgram.attached(), QStringLiteral("-") });
+        EXPECT_TRUE(text.contains(QStringLiteral("Angebot"))) << text.toStdString();
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
+    {
+        const MailHelperStandIn noMailProgram(3); // the helper finds no mail program
+        inPreview({
+            [&] {
+                preview().EMailButton->click();
+                preview().ZurueckBitBtn->click();
+            },
+        });
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text,
+                  QStringLiteral("Es konnte kein E-Mail-Programm gestartet werden. Die PDF-Datei "
+                                 "liegt unter „%1“; der Ordner wird geöffnet.")
+                      .arg(pdf));
+        EXPECT_EQ(prompts.opened,
+                  QStringList { TProjekteEditFormDruckvorschauFastReport::mailFolder(datenModul) });
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
 }
 
 // What of the template is not printed, or not whole, is counted in the notice line, and the link
