@@ -348,11 +348,11 @@ private:
         }
         if (c == u'\'') {
             const Value text = quoted();
-            return [text](const ExpressionContext &) { return text; };
+            return constant(text);
         }
         if (c.isDigit()) {
             const Value number = numberLiteral();
-            return [number](const ExpressionContext &) { return number; };
+            return constant(number);
         }
         if (c == u'<') {
             const QString name = bracketed();
@@ -448,7 +448,7 @@ private:
             if (arguments.size() != count)
                 throw Unsupported();
         };
-        const auto unary = [&](std::function<Value(const Value &)> apply) -> Node {
+        const auto unary = [&](const std::function<Value(const Value &)> &apply) -> Node {
             needs(1);
             const Node argument = arguments[0];
             return [argument, apply](const ExpressionContext &c) { return apply(argument(c)); };
@@ -509,6 +509,14 @@ private:
                 return toDate(v).time().toString(QStringLiteral("HH:mm:ss"));
             });
         throw Unsupported();
+    }
+
+    static Node constant(const Value &value)
+    {
+        return [value](const ExpressionContext &) {
+            Value copy = value; // the node is evaluated again for every row
+            return copy;
+        };
     }
 
     template<typename Operation>
