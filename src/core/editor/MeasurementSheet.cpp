@@ -1,0 +1,93 @@
+#include "core/editor/MeasurementSheet.h"
+
+#include "core/answers/TextHelpers.h"
+
+#include <QLocale>
+#include <optional>
+
+namespace {
+
+const QStringList kColumnNames { QStringLiteral("Menge"), QStringLiteral("Breite/Länge"),
+                                 QStringLiteral("Höhe") };
+
+// "1,5", "1.5" and "1.234,5" alike; nothing for a text that is no number.
+std::optional<double> number(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.contains(u',')) {
+        text.remove(u'.');
+        text.replace(u',', u'.');
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+QStringList fieldsOf(const QString &line)
+{
+    QStringList fields = line.split(line.contains(u'\t') ? u'\t' : u';');
+    // A spreadsheet ends a row with empty cells of the columns beyond.
+    while (!fields.isEmpty() && fields.last().trimmed().isEmpty())
+        fields.removeLast();
+    return fields;
+}
+
+} // namespace
+
+MeasurementSheet MeasurementSheet::read(const QString &text, int columns)
+{
+    MeasurementSheet sheet;
+    const QStringList rawLines = QString(text)
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                     .replace(u'\r', u'\n')
+                                     .split(u'\n');
+    bool first = true;
+    for (int index = 0; index < rawLines.size(); ++index) {
+        const QStringList fields = fieldsOf(rawLines[index]);
+        if (fields.isEmpty())
+            continue;
+        const int lineNumber = index + 1;
+        const bool heading = std::none_of(fields.begin(), fields.end(),
+                                          [](const QString &f) { return number(f).has_value(); });
+        if (first && heading) {
+            first = false;
+            continue;
+        }
+        first = false;
+        const auto refuse = [&](const QString &reason) {
+            sheet.refused.append({ lineNumber, reason });
+        };
+        if (fields.size() > columns) {
+            refuse(QStringLiteral("%1 Spalten, dieser Artikel hat %2")
+                       .arg(fields.size())
+                       .arg(columns));
+            continue;
+        }
+        QStringList values;
+        for (int column = 0; column < columns; ++column) {
+            const QString field = fields.value(column).trimmed();
+            const std::optional<double> value = number(field);
+            if (field.isEmpty()) {
+                refuse(QStringLiteral("%1 fehlt").arg(kColumnNames[column]));
+                break;
+            }
+            if (!value) {
+                refuse(QStringLiteral("%1 „%2“ ist keine Zahl").arg(kColumnNames[column], field));
+                break;
+            }
+            if (*value <= 0) {
+                refuse(QStringLiteral("%1 %2 ist nicht größer als 0")
+                           .arg(kColumnNames[column], field));
+                break;
+            }
+            values.append(numberLocale().toString(*value, 'f', 2));
+        }
+        if (values.size() != columns)
+            continue;
+        sheet.lines.append(values);
+        sheet.sourceLines.append(lineNumber);
+    }
+    return sheet;
+}
