@@ -1,16 +1,22 @@
 #include "gui/editor/TProjekteEditFormPositionenMulti.h"
 
 #include "core/common/StringGrid.h"
+#include "core/editor/MeasurementSheet.h"
 #include "core/editor/MultiEntry.h"
+#include "core/editor/PositionGrid.h"
 #include "gui/common/ActionRunner.h"
 #include "gui/common/OpenCellEditor.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -55,6 +61,8 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     , ArtikelButton(new QPushButton(QStringLiteral("..."), this))
     , KonfigButton(new QPushButton(QStringLiteral("E"), this))
     , MassStringGrid(new QTableView(this))
+    , AufmassEinfuegenAction(new QAction(QStringLiteral("Aufmaß einfügen"), MassStringGrid))
+    , AufmassHinweise(new QPlainTextEdit(this))
     , OKButton(new QPushButton(QStringLiteral("&OK"), this))
     , AbbrechenButton(new QPushButton(QStringLiteral("&Abbrechen"), this))
     , m_entry(entry)
@@ -75,6 +83,13 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
                                     | QAbstractItemView::EditKeyPressed
                                     | QAbstractItemView::AnyKeyPressed);
     MassStringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    AufmassEinfuegenAction->setShortcut(QKeySequence::Paste);
+    AufmassEinfuegenAction->setShortcutContext(Qt::WidgetShortcut);
+    MassStringGrid->addAction(AufmassEinfuegenAction);
+    MassStringGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    AufmassHinweise->setReadOnly(true);
+    AufmassHinweise->setMaximumHeight(AufmassHinweise->fontMetrics().lineSpacing() * 5);
+    AufmassHinweise->hide();
     ArtikelnummerEdit->installEventFilter(this);
 
     auto *article = new QHBoxLayout;
@@ -89,6 +104,7 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(article);
     layout->addWidget(MassStringGrid, 1);
+    layout->addWidget(AufmassHinweise);
     layout->addLayout(buttons);
     resize(480, 360);
 
@@ -101,6 +117,8 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     connect(OKButton, &QPushButton::clicked, this,
             [this] { m_runner->run([this] { insertAndClose(); }); });
     connect(AbbrechenButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AufmassEinfuegenAction, &QAction::triggered, this,
+            [this] { m_runner->run([this] { pasteSheet(); }); });
 }
 
 TProjekteEditFormPositionenMulti::~TProjekteEditFormPositionenMulti() = default;
@@ -127,6 +145,8 @@ void TProjekteEditFormPositionenMulti::startEntry()
     });
     MassStringGrid->setCurrentIndex(m_dimensions->index(0, 0));
     MassStringGrid->setEnabled(false);
+    AufmassHinweise->clear();
+    AufmassHinweise->hide();
     ArtikelnummerEdit->setFocus();
 }
 
@@ -172,6 +192,51 @@ void TProjekteEditFormPositionenMulti::showDimensionColumns()
 {
     for (int column = 0; column < kHeaders.size(); ++column)
         MassStringGrid->setColumnHidden(column, column >= m_entry.dimensionColumns());
+}
+
+int TProjekteEditFormPositionenMulti::positionsLeft(int row) const
+{
+    int taken = 0;
+    for (int position = 1; position <= PositionGrid::kMaxPositions; ++position)
+        taken += m_positions && m_positions->isPosition(position) ? 1 : 0;
+    for (int line = 1; line < row; ++line)
+        taken += m_dimensions->cell(0, line).trimmed().isEmpty() ? 0 : 1;
+    return std::max(0, PositionGrid::kMaxPositions - taken);
+}
+
+void TProjekteEditFormPositionenMulti::pasteSheet()
+{
+    if (!MassStringGrid->isEnabled())
+        return; // no article yet: the columns are not known
+    commitOpenCellEditor(*MassStringGrid);
+    const int columns = m_entry.dimensionColumns();
+    const MeasurementSheet sheet
+        = MeasurementSheet::read(QGuiApplication::clipboard()->text(), columns);
+    const int row = std::max(1, MassStringGrid->currentIndex().row());
+    const int room = std::min(kLines - row + 1, positionsLeft(row));
+    QList<MeasurementSheet::Refused> notEntered = sheet.refused;
+    for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
+        if (i >= room) {
+            notEntered.append(
+                { sheet.sourceLines[i],
+                  QStringLiteral("kein Platz mehr (%1)")
+                      .arg(row + i > kLines
+                               ? QStringLiteral("die Multi-Eingabe hat %1 Zeilen").arg(kLines)
+                               : QStringLiteral("ein Projekt hat höchstens %1 Positionen")
+                                     .arg(PositionGrid::kMaxPositions)) });
+            continue;
+        }
+        for (int column = 0; column < columns; ++column)
+            m_dimensions->setCell(column, row + int(i), sheet.lines[i][column]);
+    }
+    std::stable_sort(notEntered.begin(), notEntered.end(),
+                     [](const auto &a, const auto &b) { return a.line < b.line; });
+    QStringList listed;
+    for (const MeasurementSheet::Refused &refused : notEntered)
+        listed.append(QStringLiteral("Zeile %1: %2").arg(refused.line).arg(refused.reason));
+    AufmassHinweise->setPlainText(
+        listed.isEmpty() ? QString() : QStringLiteral("Nicht eingefügt:\n") + listed.join(u'\n'));
+    AufmassHinweise->setVisible(!listed.isEmpty());
 }
 
 void TProjekteEditFormPositionenMulti::insertAndClose()

@@ -11,6 +11,8 @@ class PositionGrid;
 class Prompts;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class StringGrid;
@@ -40,6 +42,8 @@ public:
     QPushButton *ArtikelButton;
     QPushButton *KonfigButton;
     QTableView *MassStringGrid;
+    QAction *AufmassEinfuegenAction; // Ctrl+V and the grid's context menu
+    QPlainTextEdit *AufmassHinweise; // the lines of a pasted sheet that were not entered
     QPushButton *OKButton;
     QPushButton *AbbrechenButton;
 
@@ -54,6 +58,11 @@ private:
     void articleChosen();
     void showDimensionColumns();
     void insertAndClose();
+    // Fills the grid from the current row with a sheet from the clipboard, as far as the grid
+    // and the project can take it; lists what was not entered.
+    void pasteSheet();
+    // How many more positions the project can take besides the lines above `row`.
+    int positionsLeft(int row) const;
 
     MultiEntry &m_entry;
     ActionRunner *m_runner;

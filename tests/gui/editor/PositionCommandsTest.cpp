@@ -11,10 +11,13 @@
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -502,6 +505,61 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
     EXPECT_TRUE(multi()->MassStringGrid->isColumnHidden(1));
     EXPECT_EQ(browser.PickMode, TArtikelForm::Browse);
     expectTotalOfRows();
+    answer = nullptr;
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
+// A survey sheet from the clipboard fills the grid from the current line, as far as the project
+// can take positions; the lines that do not read or find no room are listed.
+TEST_F(MultiEntryTest, AMeasurementSheetIsPastedAsFarAsTheProjectTakesIt)
+{
+    openQuote(QStringLiteral("Aufmaß"));
+    for (int row = 1; row <= 995; ++row) { // the project can take four more positions
+        grid().setCell(P::Typ, row, QStringLiteral("0"));
+        grid().setCell(P::Text, row, QStringLiteral("Text %1").arg(row));
+    }
+    EXPECT_EQ(multi()->AufmassEinfuegenAction->shortcut(), QKeySequence(QKeySequence::Paste));
+    int step = 0;
+    QList<QStringList> entered;
+    answer = [&] {
+        if (confirmProperties() || !multi()->isVisible())
+            return;
+        if (step == 0) {
+            step = 1;
+            typeArticleNumber(QStringLiteral("RP-39-PU"));
+        } else if (step == 1 && multi()->MassStringGrid->isEnabled()) {
+            step = 2;
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("Menge\tBreite\tHöhe\n2\t120,5\t150\n1;80.5;100\nx\t1\t1\n"
+                               "1\t90\t90\n1\t91\t91\n1\t92\t92\n"));
+            StringGrid &lines = multi()->dimensions();
+            multi()->MassStringGrid->setCurrentIndex(lines.index(lines.modelRow(1), 0));
+            multi()->AufmassEinfuegenAction->trigger();
+        } else if (step == 2 && multi()->AufmassHinweise->isVisible()) {
+            step = 3;
+            for (int row = 1; row <= 5; ++row)
+                entered.append({ multi()->dimensions().cell(0, row),
+                                 multi()->dimensions().cell(1, row),
+                                 multi()->dimensions().cell(2, row) });
+            EXPECT_EQ(multi()->AufmassHinweise->toPlainText(),
+                      QStringLiteral("Nicht eingefügt:\nZeile 4: Menge „x“ ist keine Zahl\n"
+                                     "Zeile 7: kein Platz mehr (ein Projekt hat höchstens 999 "
+                                     "Positionen)"));
+            multi()->AbbrechenButton->click();
+        }
+    };
+    setCurrentRow(996);
+    click(buttons()->MultiBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return step == 3 && !multi()->isVisible() && idle(); }));
+    const QList<QStringList> expected {
+        { QStringLiteral("2,00"), QStringLiteral("120,50"), QStringLiteral("150,00") },
+        { QStringLiteral("1,00"), QStringLiteral("80,50"), QStringLiteral("100,00") },
+        { QStringLiteral("1,00"), QStringLiteral("90,00"), QStringLiteral("90,00") },
+        { QStringLiteral("1,00"), QStringLiteral("91,00"), QStringLiteral("91,00") },
+        { QString(), QString(), QString() },
+    };
+    EXPECT_EQ(entered, expected);
     answer = nullptr;
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
