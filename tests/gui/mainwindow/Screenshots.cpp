@@ -35,7 +35,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -183,6 +185,45 @@ void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
     Q_EMIT view.customContextMenuRequested(cell.center());
 }
 
+// Multi-Eingabe after a survey sheet was pasted, with the lines it did not take.
+void saveMeasurementSheet(TProjekteEditForm &editor, const QString &target, int &status)
+{
+    TProjekteEditFormPositionenMulti &multi = *editor.MultiDialog;
+    int step = 0;
+    QTimer dealer;
+    QObject::connect(&dealer, &QTimer::timeout, &multi, [&] {
+        if (editor.Eigenschaften->isVisible()) {
+            editor.Eigenschaften->OKButton->click();
+        } else if (!multi.isVisible()) {
+            return;
+        } else if (step == 0) {
+            step = 1;
+            multi.ArtikelnummerEdit->setFocus();
+            multi.ArtikelnummerEdit->setText(QStringLiteral("RP-39-PU"));
+            QTest::keyClick(multi.ArtikelnummerEdit, Qt::Key_Tab);
+        } else if (step == 1 && multi.MassStringGrid->isEnabled()) {
+            step = 2;
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("Anzahl\tBreite (cm)\tHöhe (cm)\n2\t120,5\t150\n1\t80,5\t100\n"
+                               "1\t95\tnach Aufmaß\n3\t200\t180\n1\t60\n2\t110\t135\n"));
+            multi.MassStringGrid->setCurrentIndex(
+                multi.dimensions().index(multi.dimensions().modelRow(1), 0));
+            multi.AufmassEinfuegenAction->trigger();
+        } else if (step == 2 && multi.AufmassHinweise->isVisible()) {
+            step = 3;
+            letEventsRun(200);
+            save(multi, target, "23-multi-aufmass", status);
+            multi.AbbrechenButton->click();
+        }
+    });
+    dealer.start(50);
+    editor.PositionenButtons->MultiBitBtn->click();
+    if (step != 3) {
+        std::cerr << "Die Multi-Eingabe hat kein Aufmaß eingefügt.\n";
+        status = 1;
+    }
+}
+
 // The project editor's pages with a project of every kind of row, and the create dialog.
 void saveEditorWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QString &target,
                        int &status)
@@ -228,6 +269,7 @@ void saveEditorWindows(TMainForm &mainForm, ScriptedPrompts &prompts, const QStr
     multi.show();
     save(multi, target, "18-positionen-multi", status);
     multi.close();
+    saveMeasurementSheet(editor, target, status);
     prompts.replies.push_back(Prompts::Reply::No); // the quantities typed are not saved
     editor.close();
 
