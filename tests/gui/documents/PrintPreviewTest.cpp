@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -442,6 +443,20 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramOrTheDealerIsToldWhereItIs)
         EXPECT_EQ(prompts.opened,
                   QStringList { TProjekteEditFormDruckvorschauFastReport::mailFolder(datenModul) });
         EXPECT_TRUE(QFile::exists(pdf));
+    }
+    {
+        // No helper at all on the desktop: the same message.
+        const QTemporaryDir empty;
+        const auto restorePath = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
+        qputenv("PATH", empty.path().toUtf8());
+        inPreview({
+            [&] {
+                preview().EMailButton->click();
+                preview().ZurueckBitBtn->click();
+            },
+        });
+        ASSERT_EQ(prompts.messages.size(), 2);
+        EXPECT_EQ(prompts.messages[1].text, prompts.messages[0].text);
     }
 }
 
