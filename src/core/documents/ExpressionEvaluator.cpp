@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 #include <functional>
 #include <variant>
@@ -16,6 +17,9 @@ namespace {
 struct Unsupported
 {
 };
+
+// Deeper than any designer nests an expression.
+constexpr int kMostNesting = 200;
 
 // A date without a time prints as a date, a time on Delphi's day zero as a time.
 const QDate kDayZero(1899, 12, 30);
@@ -325,6 +329,11 @@ private:
 
     Node factor()
     {
+        // Every nesting (parentheses, arguments, not, minus) passes here: a hostile template
+        // cannot run the parser out of stack.
+        if (++m_depth > kMostNesting)
+            throw Unsupported();
+        const auto leave = qScopeGuard([this] { --m_depth; });
         skipBlanks();
         if (m_at >= m_text.size())
             throw Unsupported();
@@ -621,6 +630,7 @@ private:
 
     const QString &m_text;
     qsizetype m_at = 0;
+    int m_depth = 0;
 };
 
 // The count of the same letter from `at` on.

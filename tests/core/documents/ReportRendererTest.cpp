@@ -307,6 +307,11 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
         EXPECT_EQ(evaluateExpression(QString::fromUtf8(unsupported), context), std::nullopt)
             << unsupported;
     }
+    // Nesting no designer writes is refused, not followed until the stack runs out.
+    EXPECT_EQ(evaluateExpression(QString(100000, u'(') + u'1' + QString(100000, u')'), context),
+              std::nullopt);
+    EXPECT_EQ(evaluateExpression(QString(20, u'(') + u'1' + QString(20, u')'), context),
+              std::optional(QStringLiteral("1")));
 }
 
 // A group header prints where its condition's value changes, its footer after the group's last
