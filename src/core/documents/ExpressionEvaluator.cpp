@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <functional>
 #include <variant>
@@ -18,8 +19,10 @@ struct Unsupported
 {
 };
 
-// Deeper than any designer nests an expression.
+// Deeper than any designer nests an expression, and longer than any writes one: the nodes are
+// evaluated and destroyed recursively.
 constexpr int kMostNesting = 200;
+constexpr qsizetype kLongestExpression = 2000;
 
 // A date without a time prints as a date, a time on Delphi's day zero as a time.
 const QDate kDayZero(1899, 12, 30);
@@ -123,6 +126,15 @@ QDateTime toDate(const Value &value)
             return *date;
     }
     throw Unsupported();
+}
+
+// A number as a whole number; one beyond what a whole number holds (or none at all) cannot be
+// computed with.
+qint64 wholeNumber(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= 9e18)
+        throw Unsupported();
+    return qint64(value);
 }
 
 // Delphi's Round: halves go to the even neighbour.
@@ -243,7 +255,8 @@ private:
             if (!takeSymbol(relation))
                 continue;
             Node right = simple();
-            return [left, right, relation](const ExpressionContext &c) -> Value {
+            return [left = std::move(left), right = std::move(right),
+                    relation](const ExpressionContext &c) -> Value {
                 const int order = compare(left(c), right(c));
                 if (relation == u"=")
                     return order == 0;
@@ -267,7 +280,8 @@ private:
         for (;;) {
             if (takeSymbol(QStringLiteral("+"))) {
                 Node right = term();
-                left = [left, right](const ExpressionContext &c) -> Value {
+                left = [left = std::move(left),
+                        right = std::move(right)](const ExpressionContext &c) -> Value {
                     const Value a = left(c);
                     const Value b = right(c);
                     const bool aText = std::holds_alternative<QString>(a);
@@ -283,10 +297,11 @@ private:
                     return toNumber(a) + toNumber(b);
                 };
             } else if (takeSymbol(QStringLiteral("-"))) {
-                left = arithmetic(left, term(), std::minus<double>());
+                left = arithmetic(std::move(left), term(), std::minus<double>());
             } else if (takeWord(QStringLiteral("or"))) {
                 Node right = term();
-                left = [left, right](const ExpressionContext &c) -> Value {
+                left = [left = std::move(left),
+                        right = std::move(right)](const ExpressionContext &c) -> Value {
                     return toBool(left(c)) || toBool(right(c));
                 };
             } else {
@@ -300,25 +315,26 @@ private:
         Node left = factor();
         for (;;) {
             if (takeSymbol(QStringLiteral("*"))) {
-                left = arithmetic(left, factor(), std::multiplies<double>());
+                left = arithmetic(std::move(left), factor(), std::multiplies<double>());
             } else if (takeSymbol(QStringLiteral("/"))) {
-                left = arithmetic(left, factor(), [](double a, double b) {
+                left = arithmetic(std::move(left), factor(), [](double a, double b) {
                     if (b == 0)
                         throw Unsupported();
                     return a / b;
                 });
             } else if (takeWord(QStringLiteral("div")) || takeWord(QStringLiteral("mod"))) {
                 const bool div = m_text.mid(m_at - 3, 3).compare(u"div", Qt::CaseInsensitive) == 0;
-                left = arithmetic(left, factor(), [div](double a, double b) {
-                    const auto x = qint64(a);
-                    const auto y = qint64(b);
+                left = arithmetic(std::move(left), factor(), [div](double a, double b) {
+                    const qint64 x = wholeNumber(a);
+                    const qint64 y = wholeNumber(b);
                     if (y == 0)
                         throw Unsupported();
                     return double(div ? x / y : x % y);
                 });
             } else if (takeWord(QStringLiteral("and"))) {
                 Node right = factor();
-                left = [left, right](const ExpressionContext &c) -> Value {
+                left = [left = std::move(left),
+                        right = std::move(right)](const ExpressionContext &c) -> Value {
                     return toBool(left(c)) && toBool(right(c));
                 };
             } else {
@@ -404,9 +420,13 @@ private:
         return function_(function, arguments);
     }
 
-    // SUM(expr [, Band [, Flags]]) and its kin; COUNT(Band [, Flags]).
+    // SUM(expr [, Band [, Flags]]) and its kin; COUNT(Band [, Flags]). An aggregate inside
+    // another would run over the rows for every row.
     Node aggregate(const QString &function)
     {
+        if (m_inAggregate)
+            throw Unsupported();
+        const QScopedValueRollback inAggregate(m_inAggregate, true);
         Node valueOfRow;
         if (function != u"count") {
             valueOfRow = expression();
@@ -471,8 +491,8 @@ private:
         if (name == u"copy") {
             needs(3);
             return [arguments](const ExpressionContext &c) -> Value {
-                const qsizetype from = qsizetype(toNumber(arguments[1](c)));
-                const qsizetype count = qsizetype(toNumber(arguments[2](c)));
+                const qsizetype from = wholeNumber(toNumber(arguments[1](c)));
+                const qsizetype count = wholeNumber(toNumber(arguments[2](c)));
                 return toText(arguments[0](c))
                     .mid(std::max<qsizetype>(from, 1) - 1, std::max<qsizetype>(count, 0));
             };
@@ -480,7 +500,10 @@ private:
         if (name == u"formatfloat") {
             needs(2);
             return [arguments](const ExpressionContext &c) -> Value {
-                return formatFloat(toText(arguments[0](c)), toNumber(arguments[1](c)));
+                const double value = toNumber(arguments[1](c));
+                if (!std::isfinite(value))
+                    throw Unsupported();
+                return formatFloat(toText(arguments[0](c)), value);
             };
         }
         if (name == u"formatdatetime") {
@@ -501,7 +524,7 @@ private:
             return unary([](const Value &v) -> Value { return roundHalfEven(toNumber(v)); });
         if (name == u"inttostr")
             return unary([](const Value &v) -> Value {
-                return QString::number(qint64(roundHalfEven(toNumber(v))));
+                return QString::number(wholeNumber(roundHalfEven(toNumber(v))));
             });
         if (name == u"floattostr")
             return unary([](const Value &v) -> Value { return numberText(toNumber(v)); });
@@ -528,10 +551,11 @@ private:
         };
     }
 
-    template<typename Operation>
-    static Node arithmetic(const Node &left, const Node &right, Operation operation)
+    template<typename Operation> static Node arithmetic(Node left, Node right, Operation operation)
     {
-        return [left, right, operation](const ExpressionContext &c) -> Value {
+        // Moved, not copied: a copy of a node copies the whole tree below it.
+        return [left = std::move(left), right = std::move(right),
+                operation](const ExpressionContext &c) -> Value {
             return double(operation(toNumber(left(c)), toNumber(right(c))));
         };
     }
@@ -631,6 +655,7 @@ private:
     const QString &m_text;
     qsizetype m_at = 0;
     int m_depth = 0;
+    bool m_inAggregate = false;
 };
 
 // The count of the same letter from `at` on.
@@ -647,6 +672,8 @@ qsizetype runOf(const QString &text, qsizetype at)
 std::optional<QString> evaluateExpression(const QString &expression,
                                           const ExpressionContext &context)
 {
+    if (expression.size() > kLongestExpression)
+        return std::nullopt;
     try {
         return toText(Parser(expression).parseWhole()(context));
     } catch (const Unsupported &) {
@@ -722,11 +749,11 @@ QString formatPrintf(const DisplayFormat &format, double value)
     const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
     QString text;
     if (kind == u'd') {
-        text = QString::number(qint64(std::nearbyint(value)));
+        text = QString::number(qint64(std::clamp(std::nearbyint(value), -9e18, 9e18)));
     } else if (kind == u'g') {
         text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
     } else if (kind == u'e') {
-        text = QLocale::c().toString(value, 'e', decimals);
+        text = QLocale::c().toString(value, 'e', std::clamp(decimals, 0, 15));
     } else {
         text = QLocale::c().toString(value, 'f', std::clamp(decimals, 0, 15));
     }
@@ -750,7 +777,8 @@ QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
     case DisplayFormat::Kind::None:
         break;
     case DisplayFormat::Kind::Numeric:
-        if (const auto number = numberIn(value); number && !value.trimmed().isEmpty()) {
+        if (const auto number = numberIn(value);
+            number && std::isfinite(*number) && !value.trimmed().isEmpty()) {
             return format.pattern.contains(u'%')
                 ? formatPrintf(format, *number)
                 : formatFloat(format.pattern, *number, format.decimalSeparator,

@@ -3,6 +3,7 @@
 #include "core/answers/TextHelpers.h"
 
 #include <QLocale>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -77,7 +78,8 @@ MeasurementSheet MeasurementSheet::read(const QString &text, int columns)
                 refuse(QStringLiteral("%1 „%2“ ist keine Zahl").arg(kColumnNames[column], field));
                 break;
             }
-            if (*value <= 0) {
+            // Written with two decimals: what rounds to 0 is no quantity or size either.
+            if (!std::isfinite(*value) || std::round(*value * 100) <= 0) {
                 refuse(QStringLiteral("%1 %2 ist nicht größer als 0")
                            .arg(kColumnNames[column], field));
                 break;

@@ -32,6 +32,8 @@ struct OrderAnswer
             return QStringLiteral("nicht zu lesen (%1)").arg(failedTransfer);
         if (!refusal.isEmpty())
             return QStringLiteral("eine Ablehnung: „%1“").arg(refusal);
+        if (confirmed)
+            return QStringLiteral("eine Bestätigung");
         if (text.trimmed().isEmpty())
             return QStringLiteral("leer");
         return QStringLiteral("unverständlich");
@@ -134,6 +136,16 @@ ProjectDocument::OrderState ProjectDocument::submitOrder(qlonglong projectId)
     if (!answer.refusal.isEmpty()) {
         m_prompts.answerError(answer.refusal);
         return OrderState::NotOrdered;
+    }
+    if (answer.confirmed) {
+        // Confirmed, yet not closed when read back: the portal may close it a moment later, so
+        // ordering again could order twice.
+        m_prompts.message(
+            caption,
+            QStringLiteral("Das Portal hat die Bestellung bestätigt, führt das Projekt aber noch "
+                           "nicht als abgeschlossen. Bitte sehen Sie in der Projektliste nach, ob "
+                           "es abgeschlossen wird, bevor Sie erneut bestellen."));
+        return OrderState::Unknown;
     }
     if (!closed) {
         m_prompts.message(

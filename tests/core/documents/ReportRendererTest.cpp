@@ -303,7 +303,8 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
     }
     for (const char *unsupported :
          { "Unbekannt(1)", "SUM(<Positionen.\"Menge\">, KeinBand)", "1 / 0", "StrToFloat('abc')",
-           "<Fehlt.\"X\">", "IIF(1, 2)", "(1 + 2" }) {
+           "<Fehlt.\"X\">", "IIF(1, 2)", "(1 + 2", "9999999999999999999 div -1",
+           "SUM(SUM(<Positionen.\"Menge\">, MasterData1), MasterData1)" }) {
         EXPECT_EQ(evaluateExpression(QString::fromUtf8(unsupported), context), std::nullopt)
             << unsupported;
     }
@@ -312,6 +313,11 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
               std::nullopt);
     EXPECT_EQ(evaluateExpression(QString(20, u'(') + u'1' + QString(20, u')'), context),
               std::optional(QStringLiteral("1")));
+    EXPECT_EQ(
+        evaluateExpression(QStringLiteral("1") + QStringLiteral("+1").repeated(5000), context),
+        std::nullopt);
+    EXPECT_EQ(evaluateExpression(QStringLiteral("1") + QStringLiteral("+1").repeated(900), context),
+              std::optional(QStringLiteral("901")));
 }
 
 // A group header prints where its condition's value changes, its footer after the group's last
@@ -462,6 +468,7 @@ TEST(ReportExpressionsTest, DisplayFormats)
         { Kind::DateTime, "dd.mm.yyyy", ",", ".", "13.12.2026", "13.12.2026" },
         { Kind::DateTime, "d. mmmm yyyy", ",", ".", "3.12.2026", "3. Dezember 2026" },
         { Kind::None, "%2.2n", ",", ".", "1244,75", "1244,75" },
+        { Kind::Numeric, "%.2000000000e", ",", ".", "2,5", "2,500000000000000e+00" },
     };
     for (const Case &c : cases) {
         const DisplayFormat format { c.kind, QString::fromUtf8(c.pattern),

@@ -38,16 +38,19 @@ TEST(MeasurementSheetTest, FiftyLinesInBothNotationsWithAHeadingAndTwoBrokenLine
 // What the grid's columns cannot take is refused line by line, with its reason.
 TEST(MeasurementSheetTest, LinesTheColumnsCannotTakeAreRefused)
 {
-    const MeasurementSheet lengths
-        = MeasurementSheet::read(QStringLiteral("2;120;140\n1;80\n0;90\n-1;90\n1.234,5;90\n"), 2);
+    const MeasurementSheet lengths = MeasurementSheet::read(
+        QStringLiteral("2;120;140\n1;80\n0;90\n-1;90\n1.234,5;90\nnan;90\n1;inf\n0,001;90\n"), 2);
     ASSERT_EQ(lengths.lines.size(), 2);
     EXPECT_EQ(lengths.lines[0], QStringList({ QStringLiteral("1,00"), QStringLiteral("80,00") }));
     EXPECT_EQ(lengths.lines[1],
               QStringList({ QStringLiteral("1234,50"), QStringLiteral("90,00") }));
-    ASSERT_EQ(lengths.refused.size(), 3);
+    ASSERT_EQ(lengths.refused.size(), 6);
     EXPECT_EQ(lengths.refused[0].reason, QStringLiteral("3 Spalten, dieser Artikel hat 2"));
     EXPECT_EQ(lengths.refused[1].reason, QStringLiteral("Menge 0 ist nicht größer als 0"));
     EXPECT_EQ(lengths.refused[2].line, 4);
+    EXPECT_EQ(lengths.refused[3].line, 6); // nan, inf and what rounds to 0 are no sizes
+    EXPECT_EQ(lengths.refused[4].line, 7);
+    EXPECT_EQ(lengths.refused[5].reason, QStringLiteral("Menge 0,001 ist nicht größer als 0"));
 
     // A heading is only the first line; text further down is a broken line.
     const MeasurementSheet quantities

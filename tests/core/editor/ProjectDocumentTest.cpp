@@ -271,6 +271,10 @@ TEST(ProjectOrderTest, TheProjectsStateReadBackDecidesWhetherItIsOrdered)
           "Die Bestellung ist nicht eingegangen: das Projekt ist nicht abgeschlossen, und die "
           "Antwort des Portals auf die Bestellung war nicht zu lesen",
           "" },
+        { "confirmed, still open", "<p><k><Fehler>0</Fehler></k></p>", 200, "0", State::Unknown,
+          "Das Portal hat die Bestellung bestätigt, führt das Projekt aber noch nicht als "
+          "abgeschlossen.",
+          "" },
         { "blank, unknown", "", 200, nullptr, State::Unknown,
           "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen", "" },
     };
