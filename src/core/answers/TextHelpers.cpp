@@ -87,6 +87,14 @@ std::optional<double> readNumber(QStringView text, const QLocale &locale)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+std::optional<double> readNumberInEitherNotation(QStringView text)
+{
+    text = text.trimmed();
+    const std::optional<double> value
+        = readNumber(text, text.contains(u',') ? QLocale(QLocale::German) : QLocale::c());
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
 {
     if (locale.numberOptions() & QLocale::OmitGroupSeparator)

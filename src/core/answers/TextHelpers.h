@@ -27,6 +27,10 @@ QLocale numberLocale();
 // text read as a number of the locale, or nothing.
 std::optional<double> readNumber(QStringView text, const QLocale &locale);
 
+// A number as people write it in a text, a sheet or a template: with a decimal comma (thousands
+// dots allowed) or with a decimal point. Nothing for a text that is no finite number.
+std::optional<double> readNumberInEitherNotation(QStringView text);
+
 // value written by a pattern such as "0.00" or "0.0000", with the locale's decimal separator.
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale);
 // text read as a number of the locale and written by the pattern; the fallback when it is none.

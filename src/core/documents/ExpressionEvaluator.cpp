@@ -1,5 +1,6 @@
 #include "core/documents/ExpressionEvaluator.h"
 
+#include "core/answers/TextHelpers.h"
 #include "core/documents/ReportExpressions.h"
 #include "core/documents/ReportTemplate.h"
 
@@ -40,17 +41,11 @@ const QLocale &german()
     return locale;
 }
 
+// Amounts print with a decimal comma and may carry thousands dots; the designer writes numbers
+// with a dot. An empty field counts as 0.
 std::optional<double> numberIn(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    // Amounts print with a decimal comma and may carry thousands dots; anything else is read
-    // with a dot, as the designer writes numbers.
-    const double value = trimmed.contains(u',') ? QLocale(QLocale::German).toDouble(trimmed, &ok)
-                                                : QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return text.trimmed().isEmpty() ? std::optional(0.0) : readNumberInEitherNotation(text);
 }
 
 std::optional<QDateTime> dateIn(const QString &text)

@@ -2,7 +2,6 @@
 
 #include "core/answers/TextHelpers.h"
 
-#include <QLocale>
 #include <cmath>
 #include <optional>
 
@@ -10,21 +9,6 @@ namespace {
 
 const QStringList kColumnNames { QStringLiteral("Menge"), QStringLiteral("Breite/Länge"),
                                  QStringLiteral("Höhe") };
-
-// "1,5", "1.5" and "1.234,5" alike; nothing for a text that is no number.
-std::optional<double> number(QString text)
-{
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.contains(u',')) {
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 QStringList fieldsOf(const QString &line)
 {
@@ -50,8 +34,9 @@ MeasurementSheet MeasurementSheet::read(const QString &text, int columns)
         if (fields.isEmpty())
             continue;
         const int lineNumber = index + 1;
-        const bool heading = std::none_of(fields.begin(), fields.end(),
-                                          [](const QString &f) { return number(f).has_value(); });
+        const bool heading = std::none_of(fields.begin(), fields.end(), [](const QString &f) {
+            return readNumberInEitherNotation(f).has_value();
+        });
         if (first && heading) {
             first = false;
             continue;
@@ -69,7 +54,7 @@ MeasurementSheet MeasurementSheet::read(const QString &text, int columns)
         QStringList values;
         for (int column = 0; column < columns; ++column) {
             const QString field = fields.value(column).trimmed();
-            const std::optional<double> value = number(field);
+            const std::optional<double> value = readNumberInEitherNotation(field);
             if (field.isEmpty()) {
                 refuse(QStringLiteral("%1 fehlt").arg(kColumnNames[column]));
                 break;
@@ -79,7 +64,7 @@ MeasurementSheet MeasurementSheet::read(const QString &text, int columns)
                 break;
             }
             // Written with two decimals: what rounds to 0 is no quantity or size either.
-            if (!std::isfinite(*value) || std::round(*value * 100) <= 0) {
+            if (std::round(*value * 100) <= 0) {
                 refuse(QStringLiteral("%1 %2 ist nicht größer als 0")
                            .arg(kColumnNames[column], field));
                 break;
