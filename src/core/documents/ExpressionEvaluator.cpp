@@ -132,12 +132,6 @@ qint64 wholeNumber(double value)
     return qint64(value);
 }
 
-// Delphi's Round: halves go to the even neighbour.
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value);
-}
-
 // -1, 0 or 1. Numbers compare as numbers (a text that reads as one included), dates as dates,
 // anything else as text.
 int compare(const Value &a, const Value &b)
@@ -516,10 +510,11 @@ private:
         if (name == u"length")
             return unary([](const Value &v) -> Value { return double(toText(v).size()); });
         if (name == u"round")
-            return unary([](const Value &v) -> Value { return roundHalfEven(toNumber(v)); });
+            // Delphi's Round: halves go to the even neighbour.
+            return unary([](const Value &v) -> Value { return RoundDigits(toNumber(v), 0); });
         if (name == u"inttostr")
             return unary([](const Value &v) -> Value {
-                return QString::number(wholeNumber(roundHalfEven(toNumber(v))));
+                return QString::number(wholeNumber(RoundDigits(toNumber(v), 0)));
             });
         if (name == u"floattostr")
             return unary([](const Value &v) -> Value { return numberText(toNumber(v)); });
@@ -744,7 +739,7 @@ QString formatPrintf(const DisplayFormat &format, double value)
     const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
     QString text;
     if (kind == u'd') {
-        text = QString::number(qint64(std::clamp(std::nearbyint(value), -9e18, 9e18)));
+        text = QString::number(qint64(std::clamp(RoundDigits(value, 0), -9e18, 9e18)));
     } else if (kind == u'g') {
         text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
     } else if (kind == u'e') {
