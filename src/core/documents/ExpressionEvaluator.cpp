@@ -1,11 +1,10 @@
 #include "core/documents/ExpressionEvaluator.h"
 
 #include "core/answers/TextHelpers.h"
+#include "core/documents/DisplayFormats.h"
 #include "core/documents/ReportExpressions.h"
-#include "core/documents/ReportTemplate.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <cmath>
@@ -25,42 +24,14 @@ struct Unsupported
 constexpr int kMostNesting = 200;
 constexpr qsizetype kLongestExpression = 2000;
 
-// A date without a time prints as a date, a time on Delphi's day zero as a time.
-const QDate kDayZero(1899, 12, 30);
-
 using Value = std::variant<QString, double, bool, QDateTime>;
 using Node = std::function<Value(const ExpressionContext &)>;
-
-const QLocale &german()
-{
-    static const QLocale locale = [] {
-        QLocale l(QLocale::German, QLocale::Germany);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
 
 // Amounts print with a decimal comma and may carry thousands dots; the designer writes numbers
 // with a dot. An empty field counts as 0.
 std::optional<double> numberIn(const QString &text)
 {
     return text.trimmed().isEmpty() ? std::optional(0.0) : readNumberInEitherNotation(text);
-}
-
-std::optional<QDateTime> dateIn(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString &format :
-         { QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy"), QStringLiteral("yyyy-MM-dd") }) {
-        const QDate date = QDate::fromString(trimmed, format);
-        if (date.isValid())
-            return QDateTime(date, QTime(0, 0));
-    }
-    const QTime time = QTime::fromString(trimmed, QStringLiteral("H:mm:ss"));
-    if (time.isValid())
-        return QDateTime(kDayZero, time);
-    return std::nullopt;
 }
 
 double toNumber(const Value &value)
@@ -80,7 +51,7 @@ QString numberText(double value)
 {
     if (!std::isfinite(value))
         throw Unsupported();
-    return german().toString(value, 'f', QLocale::FloatingPointShortest);
+    return numberLocale().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString toText(const Value &value)
@@ -117,7 +88,7 @@ QDateTime toDate(const Value &value)
     if (const auto *date = std::get_if<QDateTime>(&value))
         return *date;
     if (const auto *text = std::get_if<QString>(&value)) {
-        if (const auto date = dateIn(*text))
+        if (const auto date = readDate(*text))
             return *date;
     }
     throw Unsupported();
@@ -648,15 +619,6 @@ private:
     bool m_inAggregate = false;
 };
 
-// The count of the same letter from `at` on.
-qsizetype runOf(const QString &text, qsizetype at)
-{
-    qsizetype end = at;
-    while (end < text.size() && text[end].toLower() == text[at].toLower())
-        ++end;
-    return end - at;
-}
-
 } // namespace
 
 std::optional<QString> evaluateExpression(const QString &expression,
@@ -669,164 +631,4 @@ std::optional<QString> evaluateExpression(const QString &expression,
     } catch (const Unsupported &) {
         return std::nullopt;
     }
-}
-
-QString formatFloat(const QString &pattern, double value, const QString &decimalSeparator,
-                    const QString &thousandSeparator)
-{
-    // Sections: positive;negative;zero. A negative value without its own section gets a minus.
-    const QStringList sections = pattern.split(u';');
-    QString section = sections.value(0);
-    bool minus = value < 0;
-    if (value < 0 && sections.size() > 1) {
-        section = sections[1];
-        minus = false;
-    } else if (value == 0 && sections.size() > 2) {
-        section = sections[2];
-    }
-    const auto isDigitMark = [](QChar c) { return c == u'0' || c == u'#'; };
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        if (isDigitMark(section[i]) || section[i] == u'.' || section[i] == u',') {
-            first = first < 0 ? i : first;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return section;
-    const QString number = section.mid(first, last - first + 1);
-    const qsizetype point = number.indexOf(u'.');
-    const QString integral = point < 0 ? number : number.left(point);
-    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
-    const int decimals = int(fraction.count(u'0') + fraction.count(u'#'));
-    const int minDecimals = int(fraction.count(u'0'));
-    const int minIntegral = int(integral.count(u'0'));
-
-    QString digits = QLocale::c().toString(std::abs(value), 'f', decimals);
-    QString whole = digits.section(u'.', 0, 0);
-    QString decimalsText = digits.section(u'.', 1, 1);
-    while (decimalsText.size() > minDecimals && decimalsText.endsWith(u'0'))
-        decimalsText.chop(1);
-    if (whole == u"0" && minIntegral == 0)
-        whole.clear();
-    whole = whole.rightJustified(minIntegral, u'0');
-    if (integral.contains(u',')) {
-        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-            whole.insert(at, thousandSeparator);
-    }
-    QString text = whole;
-    if (!decimalsText.isEmpty())
-        text += decimalSeparator + decimalsText;
-    if (text.isEmpty())
-        text = QStringLiteral("0");
-    return section.left(first).remove(u'"') + (minus ? QStringLiteral("-") : QString()) + text
-        + section.mid(last + 1).remove(u'"');
-}
-
-namespace {
-
-// printf-like: "%2.2n" with thousands, "%2.2f" without, "%g" as short as it gets, "%d" whole;
-// text around the conversion stays.
-QString formatPrintf(const DisplayFormat &format, double value)
-{
-    static const QRegularExpression conversion(QStringLiteral(R"(%-?\d*(?:\.(\d+))?([fngdme]))"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = conversion.match(format.pattern);
-    if (!match.hasMatch())
-        return format.pattern;
-    const QChar kind = match.captured(2).at(0).toLower();
-    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
-    QString text;
-    if (kind == u'd') {
-        text = QString::number(qint64(std::clamp(RoundDigits(value, 0), -9e18, 9e18)));
-    } else if (kind == u'g') {
-        text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
-    } else if (kind == u'e') {
-        text = QLocale::c().toString(value, 'e', std::clamp(decimals, 0, 15));
-    } else {
-        text = QLocale::c().toString(value, 'f', std::clamp(decimals, 0, 15));
-    }
-    QString whole = text.section(u'.', 0, 0);
-    const QString fraction = text.section(u'.', 1);
-    if (kind == u'n' || kind == u'm') {
-        const int sign = whole.startsWith(u'-') ? 1 : 0;
-        for (qsizetype at = whole.size() - 3; at > sign; at -= 3)
-            whole.insert(at, format.thousandSeparator);
-    }
-    const QString number = fraction.isEmpty() ? whole : whole + format.decimalSeparator + fraction;
-    return format.pattern.left(match.capturedStart()) + number
-        + format.pattern.mid(match.capturedEnd());
-}
-
-} // namespace
-
-QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
-{
-    switch (format.kind) {
-    case DisplayFormat::Kind::None:
-        break;
-    case DisplayFormat::Kind::Numeric:
-        if (const auto number = numberIn(value);
-            number && std::isfinite(*number) && !value.trimmed().isEmpty()) {
-            return format.pattern.contains(u'%')
-                ? formatPrintf(format, *number)
-                : formatFloat(format.pattern, *number, format.decimalSeparator,
-                              format.thousandSeparator);
-        }
-        break;
-    case DisplayFormat::Kind::DateTime:
-        if (const auto date = dateIn(value))
-            return formatDateTime(format.pattern, *date);
-        break;
-    }
-    return value;
-}
-
-QString formatDateTime(const QString &pattern, const QDateTime &value)
-{
-    const QLocale locale(QLocale::German, QLocale::Germany);
-    const QDate date = value.date();
-    const QTime time = value.time();
-    QString text;
-    bool afterHour = false; // "mm" after an hour is minutes, as Delphi reads it
-    for (qsizetype at = 0; at < pattern.size();) {
-        const QChar c = pattern[at].toLower();
-        const qsizetype run = runOf(pattern, at);
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = pattern.indexOf(pattern[at], at + 1);
-            text += pattern.mid(at + 1, (end < 0 ? pattern.size() : end) - at - 1);
-            at = end < 0 ? pattern.size() : end + 1;
-            continue;
-        }
-        if (c == u'y') {
-            text += run >= 3 ? QString::number(date.year())
-                             : QString::number(date.year() % 100).rightJustified(2, u'0');
-        } else if (c == u'm' && afterHour && run <= 2) {
-            text += QString::number(time.minute()).rightJustified(int(run), u'0');
-        } else if (c == u'm') {
-            text += run >= 4 ? locale.monthName(date.month())
-                : run == 3   ? locale.monthName(date.month(), QLocale::ShortFormat)
-                             : QString::number(date.month()).rightJustified(int(run), u'0');
-        } else if (c == u'd') {
-            text += run >= 4 ? locale.dayName(date.dayOfWeek())
-                : run == 3   ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
-                             : QString::number(date.day()).rightJustified(int(run), u'0');
-        } else if (c == u'h') {
-            text += QString::number(time.hour())
-                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
-        } else if (c == u'n') {
-            text += QString::number(time.minute())
-                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
-        } else if (c == u's') {
-            text += QString::number(time.second())
-                        .rightJustified(int(std::min<qsizetype>(run, 2)), u'0');
-        } else {
-            text += pattern.mid(at, run);
-        }
-        if (c.isLetter())
-            afterHour = c == u'h';
-        at += run;
-    }
-    return text;
 }

@@ -1,5 +1,6 @@
 #include "core/documents/ReportExpressions.h"
 
+#include "core/documents/DisplayFormats.h"
 #include "core/documents/ExpressionEvaluator.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,6 @@
 #include "StoredPicture.h"
 #include "core/answers/Errors.h"
+#include "core/documents/DisplayFormats.h"
 #include "core/documents/ExpressionEvaluator.h"
 #include "core/documents/ReportLayout.h"
 #include "core/documents/ReportPainter.h"
