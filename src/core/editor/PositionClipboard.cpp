@@ -35,19 +35,25 @@ PositionClipboard::Copied PositionClipboard::copy(const StringGrid &grid, int to
     return copied;
 }
 
-int PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &editing) const
+PositionClipboard::Pasted
+PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &editing,
+                         const std::function<void(int pasted)> &afterEach) const
 {
     row = qMax(row, 1);
-    int pasted = 0;
+    Pasted pasted;
     for (const QStringList &cells : m_rows) {
-        const int target = row + pasted;
+        const int target = row + pasted.positions;
         if (!editing.insertPositionRow(positions, target))
             break;
         for (int column = 0; column < cells.size(); ++column)
             if (isCopiedColumn(column))
                 positions.grid().setCell(column, target, cells[column]);
-        editing.priceArticleRow(positions, target);
-        ++pasted;
+        if (!editing.priceArticleRow(positions, target)
+            && PositionGrid::isArticleKind(cells.value(PositionGrid::Typ)))
+            pasted.notPriced.append(target);
+        ++pasted.positions;
+        if (afterEach)
+            afterEach(pasted.positions);
     }
     return pasted;
 }

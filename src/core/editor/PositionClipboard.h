@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class PositionEditing;
 class PositionGrid;
@@ -24,10 +25,16 @@ public:
     // are skipped.
     Copied copy(const StringGrid &grid, int top, int bottom);
 
+    struct Pasted
+    {
+        int positions = 0;
+        QList<int> notPriced; // grid rows of articles the portal gave no new price for
+    };
     // Inserts the copied positions above the row, in the order they were copied, without their
     // server ids (they are saved as new positions), and prices each article among them anew.
-    // Returns how many were inserted; stops when the project is full (the dealer is told).
-    int paste(PositionGrid &positions, int row, PositionEditing &editing) const;
+    // Stops when the project is full (the dealer is told). afterEach hears how many are in.
+    Pasted paste(PositionGrid &positions, int row, PositionEditing &editing,
+                 const std::function<void(int pasted)> &afterEach = {}) const;
 
     int size() const { return int(m_rows.size()); }
 

@@ -76,17 +76,28 @@ QString ProjectDocument::lockIdentity() const
     return m_datenModul.bearbeiter();
 }
 
-QString ProjectDocument::requestHeader(qlonglong projectId)
+QString ProjectDocument::requestHeader(qlonglong projectId, Lock lock)
 {
-    return m_portal.post(Portal::Endpoint::ProjectHeader,
-                         { { QStringLiteral("id"), QString::number(projectId) },
-                           { QStringLiteral("benutzer"), m_datenModul.Benutzer },
-                           { QStringLiteral("bearbeiter"), lockIdentity() } });
+    FormFields fields { { QStringLiteral("id"), QString::number(projectId) },
+                        { QStringLiteral("benutzer"), m_datenModul.Benutzer } };
+    if (lock == Lock::Ask)
+        fields.set(QStringLiteral("bearbeiter"), lockIdentity());
+    return m_portal.post(Portal::Endpoint::ProjectHeader, fields);
 }
 
 std::optional<ProjectHeader> ProjectDocument::openHeader(qlonglong projectId)
 {
-    const QString text = requestHeader(projectId);
+    return headerOf(projectId, Lock::Ask);
+}
+
+std::optional<ProjectHeader> ProjectDocument::readHeader(qlonglong projectId)
+{
+    return headerOf(projectId, Lock::DoNotAsk);
+}
+
+std::optional<ProjectHeader> ProjectDocument::headerOf(qlonglong projectId, Lock lock)
+{
+    const QString text = requestHeader(projectId, lock);
     const Answer answer(text, kHeaderPath);
     const AnswerRecord record = answer.header();
     std::optional<ProjectHeader> header = ProjectHeader::fromRecord(record);
@@ -168,7 +179,7 @@ ProjectDocument::OrderState ProjectDocument::submitOrder(qlonglong projectId)
 std::optional<bool> ProjectDocument::readClosed(qlonglong projectId, QString &failure)
 {
     try {
-        const QString text = requestHeader(projectId);
+        const QString text = requestHeader(projectId, Lock::Ask);
         const Answer answer(text, kHeaderPath);
         if (const std::optional<ProjectHeader> header = ProjectHeader::fromRecord(answer.header()))
             return header->IstAbgeschlossen;

@@ -24,6 +24,9 @@ public:
     // message has been shown, and nothing of the project may be edited or saved. Throws
     // AnswerError for an answer that is no document.
     std::optional<ProjectHeader> openHeader(qlonglong projectId);
+    // The header only to read it: the request names no workstation, so the portal hands out no
+    // lock. Errors as for openHeader.
+    std::optional<ProjectHeader> readHeader(qlonglong projectId);
 
     // Sends the header, then the positions; each answer is checked. False when the portal
     // refused either: its message has been shown, and a refused header sends no positions.
@@ -46,7 +49,9 @@ public:
     void releaseLock(qlonglong projectId, const ProjectHeader &header);
 
 private:
-    QString requestHeader(qlonglong projectId);
+    enum class Lock { Ask, DoNotAsk };
+    QString requestHeader(qlonglong projectId, Lock lock);
+    std::optional<ProjectHeader> headerOf(qlonglong projectId, Lock lock);
     // Whether the portal reports the project closed; nothing when that could not be read, with
     // the reason in `failure`.
     std::optional<bool> readClosed(qlonglong projectId, QString &failure);

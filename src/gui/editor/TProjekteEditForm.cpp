@@ -23,6 +23,7 @@
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
+#include "gui/common/StepProgress.h"
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/AddressesPage.h"
 #include "gui/editor/BrowserPicker.h"
@@ -47,6 +48,7 @@
 #include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -63,6 +65,8 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , SpeichernZurueckButton(new QPushButton(QStringLiteral("Speichern && Zurück"), this))
     , SpeichernButton(new QPushButton(QStringLiteral("Speichern"), this))
     , ZurueckButton(new QPushButton(QStringLiteral("Zurück"), this))
+    , AlsBestellungButton(new QPushButton(QStringLiteral("Als Bestellung übernehmen"), this))
+    , DuplizierenButton(new QPushButton(QStringLiteral("Duplizieren"), this))
     , ProjekteListBox(new QListWidget(this))
     , NavNotebook(new QStackedWidget(this))
     , StammdatenPage(new MasterDataPage(this))
@@ -93,6 +97,7 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
               m_header = header;
               StammdatenPage->show(m_header);
           }))
+    , m_copy(std::make_unique<ProjectCopy>(portal, *m_pricing, *m_editing))
     , m_runner(new ActionRunner(this, m_prompts))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);
@@ -104,14 +109,18 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     QFont listFont = ProjekteListBox->font();
     listFont.setPointSize(11);
     ProjekteListBox->setFont(listFont);
-    ProjekteListBox->setFixedWidth(160);
-    for (QPushButton *button : { SpeichernZurueckButton, SpeichernButton, ZurueckButton })
+    ProjekteListBox->setFixedWidth(qMax(160, AlsBestellungButton->sizeHint().width()));
+    for (QPushButton *button : { SpeichernZurueckButton, SpeichernButton, ZurueckButton,
+                                 AlsBestellungButton, DuplizierenButton })
         button->setAutoDefault(false);
 
     auto *left = new QVBoxLayout;
     left->addWidget(SpeichernZurueckButton);
     left->addWidget(SpeichernButton);
     left->addWidget(ZurueckButton);
+    left->addSpacing(8);
+    left->addWidget(AlsBestellungButton);
+    left->addWidget(DuplizierenButton);
     left->addWidget(ProjekteListBox, 1);
     left->addWidget(StatusLabel);
     // One line, as wide as its longest text, so that a status neither wraps nor moves the pages.
@@ -134,6 +143,10 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
         });
     });
     connect(ZurueckButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(AlsBestellungButton, &QPushButton::clicked, this,
+            [this] { m_runner->run([this] { copyAfterClosing(ProjectCopy::Kind::AsOrder); }); });
+    connect(DuplizierenButton, &QPushButton::clicked, this,
+            [this] { m_runner->run([this] { copyAfterClosing(ProjectCopy::Kind::Duplicate); }); });
     connect(StammdatenPage, &MasterDataPage::edited, this, [this](const QString &field) {
         // A delivery type is chosen at once; a text is typed letter by letter.
         runInTurn(field, nullptr, field != QStringLiteral("Lieferart"));
@@ -219,7 +232,36 @@ bool TProjekteEditForm::openProject(qlonglong projectId, int openMode)
         return false;
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
+    if (const std::optional<PendingCopy> copy = std::exchange(m_pendingCopy, std::nullopt))
+        openCopy(copy->source, copy->kind);
     return true;
+}
+
+bool TProjekteEditForm::openCopy(qlonglong sourceId, ProjectCopy::Kind kind)
+{
+    std::optional<qlonglong> created;
+    m_runner->runNow([&] {
+        StepProgress progress(isVisible() ? this : parentWidget(),
+                              kind == ProjectCopy::Kind::AsOrder
+                                  ? QStringLiteral("Als Bestellung übernehmen")
+                                  : QStringLiteral("Duplizieren"),
+                              QStringLiteral("Position %1 von %2 übernommen …"));
+        created
+            = m_copy->copy(sourceId, kind, [&](int done, int total) { progress.show(done, total); })
+                  .project;
+    });
+    if (!created)
+        return false;
+    Q_EMIT projectCreated(*created);
+    return openProject(*created, JustCreated);
+}
+
+void TProjekteEditForm::copyAfterClosing(ProjectCopy::Kind kind)
+{
+    m_pendingCopy = PendingCopy { ProjectId, kind };
+    close();
+    if (isVisible())
+        m_pendingCopy.reset(); // the dealer stayed with his changes, or their save failed
 }
 
 bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
@@ -257,6 +299,7 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
         DisableEditing();
     setWindowTitle(QStringLiteral("Quendra - Tellaro - Projekte - ")
                    + m_header.Dokumentenbezeichnung);
+    AlsBestellungButton->setVisible(ProjectCopy::isQuote(m_header.Dokumentenbezeichnung));
     if (!loadPositions(projectId)) {
         // The header request took the lock; a project not opened gives it back.
         m_runner->runNow([this, projectId] { m_document->releaseLock(projectId, m_header); });

@@ -2,6 +2,7 @@
 
 #include "core/documents/PrintData.h"
 #include "core/editor/PositionClipboard.h"
+#include "core/editor/ProjectCopy.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectHeader.h"
 #include "gui/editor/PositionButtons.h"
@@ -10,6 +11,7 @@
 #include <QPersistentModelIndex>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ActionRunner;
 class AddressesPage;
@@ -58,6 +60,9 @@ public:
     bool openProject(qlonglong projectId, int openMode);
     // The opening sequence alone: header (taking the lock), read-only mode, positions.
     bool loadProject(qlonglong projectId, int openMode);
+    // Makes a new project from the source (an order from a quote, or a duplicate) and opens it
+    // as openProject does; false when none was made (the dealer has been told why).
+    bool openCopy(qlonglong sourceId, ProjectCopy::Kind kind);
 
     // "Speichern": false when the portal refused (its message has been shown).
     bool save();
@@ -70,6 +75,8 @@ public:
     QPushButton *SpeichernZurueckButton;
     QPushButton *SpeichernButton;
     QPushButton *ZurueckButton;
+    QPushButton *AlsBestellungButton; // shown for a quote
+    QPushButton *DuplizierenButton;
     QListWidget *ProjekteListBox;
     QStackedWidget *NavNotebook;
     MasterDataPage *StammdatenPage;
@@ -99,6 +106,10 @@ public:
     void showPage(const QString &name);
     QString currentPage() const;
 
+Q_SIGNALS:
+    // A new project was made on the portal; the projects list has one more.
+    void projectCreated(qlonglong projectId);
+
 protected:
     void done(int result) override;
 
@@ -112,6 +123,9 @@ private:
     void DisableEditing();
     void pageShown(int index);
     void showPrintPreview();
+    // Closes the project, asking about unsaved changes as closing does, and makes the copy from
+    // what the portal holds once it is closed.
+    void copyAfterClosing(ProjectCopy::Kind kind);
     void chooseAddress(int row);
     void removeAddress();
     void cellEdited(int row, int column, const QString &before);
@@ -154,6 +168,13 @@ private:
     std::unique_ptr<MultiEntry> m_multiEntry;
     std::unique_ptr<JournalWriter> m_journal;
     std::unique_ptr<EditHistory> m_history;
+    std::unique_ptr<ProjectCopy> m_copy;
+    struct PendingCopy
+    {
+        qlonglong source;
+        ProjectCopy::Kind kind;
+    };
+    std::optional<PendingCopy> m_pendingCopy;
     PositionClipboard m_clipboard; // kept for the whole run, across projects
     ProjectHeader m_header;
     bool m_opened = false; // a project is shown whose lock may be ours

@@ -12,10 +12,12 @@
 #include "gui/common/FoldedLoad.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -26,6 +28,11 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     : QWidget(parent)
     , ProjekteGroupBox(new QGroupBox(this))
     , ProjekteErstellenBitBtn(new QPushButton(QStringLiteral("Erstellen"), ProjekteGroupBox))
+    , AlsBestellungBitBtn(
+          new QPushButton(QStringLiteral("Als Bestellung übernehmen"), ProjekteGroupBox))
+    , DuplizierenBitBtn(new QPushButton(QStringLiteral("Duplizieren"), ProjekteGroupBox))
+    , AlsBestellungAction(new QAction(QStringLiteral("Als Bestellung übernehmen"), this))
+    , DuplizierenAction(new QAction(QStringLiteral("Duplizieren"), this))
     , ProjekteLoeschenBitBtn(new QPushButton(QStringLiteral("Löschen"), ProjekteGroupBox))
     , ResetBitBtn(new QPushButton(QStringLiteral("Reset"), ProjekteGroupBox))
     , ProjekteStringGrid(new QTableView(this))
@@ -40,6 +47,8 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
 {
     auto *buttons = new QHBoxLayout(ProjekteGroupBox);
     buttons->addWidget(ProjekteErstellenBitBtn);
+    buttons->addWidget(AlsBestellungBitBtn);
+    buttons->addWidget(DuplizierenBitBtn);
     buttons->addWidget(ProjekteLoeschenBitBtn);
     buttons->addWidget(ResetBitBtn);
     buttons->addStretch();
@@ -75,6 +84,7 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
                     m_list->clearSelection(); // the dealer took it back
                 else
                     m_list->selectRow(m_grid->gridRow(rows.first().row()));
+                offerCopies();
             });
     connect(ProjekteStringGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         const QString id = m_grid->cell(ProjectsList::ColumnId, m_grid->gridRow(index.row()));
@@ -83,6 +93,16 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     });
     connect(ProjekteErstellenBitBtn, &QPushButton::clicked, this,
             &ProjectsPage::projectCreationRequested);
+    connect(AlsBestellungAction, &QAction::triggered, this,
+            [this] { requestCopy(ProjectCopy::Kind::AsOrder); });
+    connect(DuplizierenAction, &QAction::triggered, this,
+            [this] { requestCopy(ProjectCopy::Kind::Duplicate); });
+    connect(AlsBestellungBitBtn, &QPushButton::clicked, AlsBestellungAction, &QAction::trigger);
+    connect(DuplizierenBitBtn, &QPushButton::clicked, DuplizierenAction, &QAction::trigger);
+    ProjekteStringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ProjekteStringGrid, &QWidget::customContextMenuRequested, this,
+            &ProjectsPage::showGridMenu);
+    offerCopies();
     connect(ResetBitBtn, &QPushButton::clicked, this,
             [this] { m_runner->run([this] { ResetBitBtnClick(); }); });
     connect(ProjekteLoeschenBitBtn, &QPushButton::clicked, this,
@@ -139,6 +159,38 @@ void ProjectsPage::showSelection()
     else
         ProjekteStringGrid->selectRow(m_grid->modelRow(row));
     m_loading = false;
+    offerCopies();
+}
+
+void ProjectsPage::offerCopies()
+{
+    const std::optional<ProjectsList::SelectedProject> &project = m_list->selectedProject();
+    const bool quote = project && ProjectCopy::isQuote(project->document);
+    AlsBestellungAction->setEnabled(quote);
+    AlsBestellungBitBtn->setEnabled(quote);
+    DuplizierenAction->setEnabled(project.has_value());
+    DuplizierenBitBtn->setEnabled(project.has_value());
+}
+
+void ProjectsPage::requestCopy(ProjectCopy::Kind kind)
+{
+    if (const std::optional<ProjectsList::SelectedProject> &project = m_list->selectedProject())
+        Q_EMIT projectCopyRequested(project->id.toLongLong(), kind);
+}
+
+// A right click selects the project under the pointer, as a left click would, and offers what
+// can be made of it.
+void ProjectsPage::showGridMenu(const QPoint &at)
+{
+    const QModelIndex index = ProjekteStringGrid->indexAt(at);
+    if (!index.isValid()
+        || m_grid->cell(ProjectsList::ColumnId, m_grid->gridRow(index.row())).isEmpty())
+        return;
+    ProjekteStringGrid->selectRow(index.row());
+    QMenu menu(this);
+    menu.addAction(AlsBestellungAction);
+    menu.addAction(DuplizierenAction);
+    menu.exec(ProjekteStringGrid->viewport()->mapToGlobal(at));
 }
 
 bool ProjectsPage::eventFilter(QObject *watched, QEvent *event)

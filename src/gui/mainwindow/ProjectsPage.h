@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/editor/ProjectCopy.h"
+
 #include <QWidget>
 #include <memory>
 
 class ActionRunner;
+class QAction;
 class FoldedLoad;
 class ProjectsList;
 class Prompts;
@@ -15,8 +18,8 @@ class TDatenModul;
 class Portal;
 
 // The tab "Projekte": the dealer's projects a visible window at a time, with the buttons to
-// create, delete and reset. Loads that the grid asks for (it came into view, grew or scrolled)
-// wait until no request is under way and no modal window is open.
+// create, take over as an order, duplicate, delete and reset. Loads that the grid asks for (it came
+// into view, grew or scrolled) wait until no request is under way and no modal window is open.
 class ProjectsPage : public QWidget
 {
     Q_OBJECT
@@ -27,6 +30,11 @@ public:
 
     QGroupBox *ProjekteGroupBox;
     QPushButton *ProjekteErstellenBitBtn;
+    QPushButton *AlsBestellungBitBtn;
+    QPushButton *DuplizierenBitBtn;
+    // The same two in the grid's context menu; they follow the selected project.
+    QAction *AlsBestellungAction;
+    QAction *DuplizierenAction;
     QPushButton *ProjekteLoeschenBitBtn;
     QPushButton *ResetBitBtn;
     QTableView *ProjekteStringGrid;
@@ -49,6 +57,8 @@ Q_SIGNALS:
     void projectOpened(qlonglong projectId);
     // "Erstellen".
     void projectCreationRequested();
+    // "Als Bestellung übernehmen" or "Duplizieren" for the selected project.
+    void projectCopyRequested(qlonglong sourceId, ProjectCopy::Kind kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +66,11 @@ protected:
 private:
     void requestLoad(bool force);
     void showSelection();
+    // The copy commands are offered for the project selected: taking over as an order only for
+    // a quote.
+    void offerCopies();
+    void requestCopy(ProjectCopy::Kind kind);
+    void showGridMenu(const QPoint &at);
     void ResetBitBtnClick();
     void ProjekteLoeschenBitBtnClick();
 

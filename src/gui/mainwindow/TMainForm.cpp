@@ -117,6 +117,13 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
             ProjektePage->LoadProjectsPage(true); // what the editor changed shows
         });
     });
+    connect(ProjektePage, &ProjectsPage::projectCopyRequested, this,
+            [this](qlonglong id, ProjectCopy::Kind kind) {
+                m_runner->run([this, id, kind] {
+                    editorForm().openCopy(id, kind);
+                    ProjektePage->LoadProjectsPage(true);
+                });
+            });
     connect(ProjektePage, &ProjectsPage::projectCreationRequested, this, [this] {
         createForm().exec();
         m_runner->runNow([this] { ProjektePage->LoadProjectsPage(true); });
@@ -226,8 +233,12 @@ void TMainForm::PageControl1Change(int index)
 
 TProjekteEditForm &TMainForm::editorForm()
 {
-    if (!m_editorForm)
+    if (!m_editorForm) {
         m_editorForm = new TProjekteEditForm(m_portal, articleForm(), this);
+        // The new project is in the list behind the editor that opens it.
+        connect(m_editorForm, &TProjekteEditForm::projectCreated, this,
+                [this] { ProjektePage->LoadProjectsPage(true); });
+    }
     return *m_editorForm;
 }
 

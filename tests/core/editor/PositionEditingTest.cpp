@@ -225,12 +225,12 @@ TEST_F(PositionEditingAgainstThePortal, TheCopyBufferAndAProjectHoldAtMost999Pos
     EXPECT_EQ(copied.positions, 999);
     EXPECT_TRUE(copied.cut);
 
-    EXPECT_EQ(buffer.paste(positions, 1, editing), 999);
+    EXPECT_EQ(buffer.paste(positions, 1, editing).positions, 999);
     EXPECT_EQ(grid.gridRowCount(), P::kRows);
     EXPECT_EQ(grid.cell(P::Text, 1), QStringLiteral("1"));
     EXPECT_EQ(grid.cell(P::Text, 999), QStringLiteral("999"));
     EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_EQ(buffer.paste(positions, 1, editing), 0);
+    EXPECT_EQ(buffer.paste(positions, 1, editing).positions, 0);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().text.contains(QStringLiteral("höchstens 999")));
     EXPECT_EQ(grid.cell(P::Text, 1), QStringLiteral("1"));

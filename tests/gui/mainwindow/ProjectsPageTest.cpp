@@ -1,13 +1,18 @@
 #include "gui/mainwindow/ProjectsPage.h"
 
 #include "CannedPortal.h"
+#include "DealerFixture.h"
 #include "UiWait.h"
 #include "core/common/StringGrid.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,6 +84,95 @@ TEST(ProjectsPageTest, ASelectedRowIsWrittenInTheSelectionsTextColour)
                 navyPixels += drawn.pixelColor(x, y) == navy ? 1 : 0;
         EXPECT_EQ(navyPixels > 0, !selected) << (selected ? "selected" : "not selected");
     }
+}
+
+class ProjectsPageAgainstThePortal : public DealerFixture
+{
+protected:
+    // The grid row of the first project whose document is this designation.
+    int rowOf(ProjectsPage &page, const QString &designation)
+    {
+        StringGrid &grid = page.projectsGrid();
+        for (int row = grid.fixedRows(); row < grid.gridRowCount(); ++row)
+            if (grid.cell(ProjectsList::ColumnDokument, row) == designation)
+                return row;
+        return -1;
+    }
+    // The grid's context menu at the row, as a right click brings it up: the entries and
+    // whether each can be chosen; the entry named `choose` is chosen, if any.
+    QStringList menuAt(ProjectsPage &page, int row, const QString &choose = QString())
+    {
+        QTableView *view = page.ProjekteStringGrid;
+        const QPoint at
+            = view->visualRect(page.projectsGrid().index(page.projectsGrid().modelRow(row),
+                                                         ProjectsList::ColumnDokument))
+                  .center();
+        QStringList entries;
+        QTimer::singleShot(0, view, [&] {
+            EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                entries.append(action->isEnabled() ? action->text()
+                                                   : action->text() + QStringLiteral(" (aus)"));
+                if (action->text() == choose)
+                    chosen = action;
+            }
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &click);
+        return entries;
+    }
+};
+
+// A right click selects the project under the pointer and offers both copies for a quote, only
+// the duplicate for an order; the buttons beside "Erstellen" follow the selection.
+TEST_F(ProjectsPageAgainstThePortal, TheCopyCommandsFollowTheProjectClickedOn)
+{
+    ProjectsPage page(portal);
+    page.resize(1000, 500);
+    page.show();
+    page.LoadProjectsPage(true);
+    EXPECT_FALSE(page.AlsBestellungBitBtn->isEnabled());
+    EXPECT_FALSE(page.DuplizierenBitBtn->isEnabled());
+    QList<std::pair<qlonglong, ProjectCopy::Kind>> requested;
+    QObject::connect(&page, &ProjectsPage::projectCopyRequested, &page,
+                     [&](qlonglong id, ProjectCopy::Kind kind) {
+                         requested.append({ id, kind });
+                     });
+
+    const int quote = rowOf(page, QStringLiteral("Angebot"));
+    const int order = rowOf(page, QStringLiteral("Bestellung"));
+    ASSERT_GT(quote, 0);
+    ASSERT_GT(order, 0);
+    const auto idIn = [&](int row) {
+        return page.projectsGrid().cell(ProjectsList::ColumnId, row).toLongLong();
+    };
+
+    EXPECT_EQ(menuAt(page, order, QStringLiteral("Duplizieren")),
+              QStringList({ QStringLiteral("Als Bestellung übernehmen (aus)"),
+                            QStringLiteral("Duplizieren") }));
+    EXPECT_EQ(page.projectsList().selectedProject()->id.toLongLong(), idIn(order));
+    EXPECT_FALSE(page.AlsBestellungBitBtn->isEnabled());
+    EXPECT_TRUE(page.DuplizierenBitBtn->isEnabled());
+
+    EXPECT_EQ(menuAt(page, quote, QStringLiteral("Als Bestellung übernehmen")),
+              QStringList(
+                  { QStringLiteral("Als Bestellung übernehmen"), QStringLiteral("Duplizieren") }));
+    EXPECT_TRUE(page.AlsBestellungBitBtn->isEnabled());
+    page.DuplizierenBitBtn->click();
+
+    const QList<std::pair<qlonglong, ProjectCopy::Kind>> expected {
+        { idIn(order), ProjectCopy::Kind::Duplicate },
+        { idIn(quote), ProjectCopy::Kind::AsOrder },
+        { idIn(quote), ProjectCopy::Kind::Duplicate },
+    };
+    EXPECT_EQ(requested, expected);
 }
 
 } // namespace

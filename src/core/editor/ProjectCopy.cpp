@@ -1,0 +1,130 @@
+#include "core/editor/ProjectCopy.h"
+
+#include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
+#include "core/answers/TextHelpers.h"
+#include "core/common/Prompts.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/CheckAnswer.h"
+#include "core/connection/Portal.h"
+#include "core/editor/PositionClipboard.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "core/editor/ProjectCreation.h"
+#include "core/editor/ProjectDocument.h"
+#include "core/editor/ProjectHeader.h"
+
+#include <QStringList>
+
+namespace {
+
+bool isOrder(const QString &designation)
+{
+    return designation.trimmed().startsWith(QStringLiteral("Bestellung"), Qt::CaseInsensitive);
+}
+
+// What the dealer entered in the source's header goes over; the new project keeps its own
+// designation, date, customer and lock.
+void takeOver(ProjectHeader &target, const ProjectHeader &source)
+{
+    target.Komission = source.Komission;
+    target.Sachbearbeiter = source.Sachbearbeiter;
+    target.Lieferart = source.Lieferart;
+    target.AdressID = source.AdressID;
+    target.Kundenanschrift = source.Kundenanschrift;
+    target.Adressanschrift = source.Adressanschrift;
+}
+
+QString describeUnpriced(const StringGrid &grid, const QList<int> &rows)
+{
+    QStringList named;
+    for (const int row : rows)
+        named.append(
+            QStringLiteral("Zeile %1 „%2“").arg(row).arg(grid.cell(PositionGrid::Matchcode, row)));
+    return QStringLiteral("Das Portal gab diesen Artikeln keinen neuen Preis; sie tragen den "
+                          "Betrag des Ausgangsprojekts: %1.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+ProjectCopy::ProjectCopy(Portal &portal, PositionPricing &pricing, PositionEditing &editing)
+    : m_portal(portal)
+    , m_prompts(portal.prompts())
+    , m_pricing(pricing)
+    , m_editing(editing)
+{
+}
+
+bool ProjectCopy::isQuote(const QString &designation)
+{
+    return designation.trimmed().startsWith(QStringLiteral("Angebot"), Qt::CaseInsensitive);
+}
+
+ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progress &progress)
+{
+    ProjectDocument document(m_portal);
+    const std::optional<ProjectHeader> source = document.readHeader(sourceId);
+    if (!source)
+        return {};
+    const std::unique_ptr<Answer> answer = CheckedAnswer(m_pricing.positionsAnswer(sourceId),
+                                                         QStringLiteral("Positionen"), m_prompts);
+    if (!answer)
+        return {};
+    StringGrid sourcePositions(PositionGrid::kColumns);
+    PositionGrid(sourcePositions).load(*answer);
+
+    const bool asOrder = kind == Kind::AsOrder || isOrder(source->Dokumentenbezeichnung);
+    const std::optional<qlonglong> created = ProjectCreation(m_portal).create(
+        { asOrder ? 1 : 0, source->Komission, source->Sachbearbeiter, source->Lieferart });
+    if (!created)
+        return {};
+
+    std::optional<QString> problem;
+    try {
+        problem = fill(*created, *source, sourcePositions, progress);
+    } catch (const QuendraError &error) {
+        problem = error.message();
+    }
+    if (problem)
+        m_prompts.message(
+            kind == Kind::AsOrder ? QStringLiteral("Als Bestellung übernehmen")
+                                  : QStringLiteral("Duplizieren"),
+            QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt. %2\n\nEs wird "
+                           "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
+                .arg(*created)
+                .arg(*problem));
+    return { created, !problem };
+}
+
+std::optional<QString> ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
+                                         const StringGrid &sourcePositions,
+                                         const Progress &progress)
+{
+    ProjectDocument document(m_portal);
+    // Saving needs the new project's lock; it is given back when the project is filled.
+    std::optional<ProjectHeader> header = document.openHeader(projectId);
+    if (!header)
+        return QStringLiteral("Seine Kopfdaten ließen sich nicht lesen.");
+    takeOver(*header, source);
+
+    StringGrid grid(PositionGrid::kColumns);
+    grid.setGridRowCount(PositionGrid::kRows);
+    grid.setFixedRows(1);
+    PositionGrid positions(grid);
+    PositionClipboard buffer;
+    const int total = buffer.copy(sourcePositions, 1, sourcePositions.gridRowCount() - 1).positions;
+    const PositionClipboard::Pasted pasted = buffer.paste(positions, 1, m_editing, [&](int done) {
+        if (progress)
+            progress(done, total);
+    });
+    const double net = positions.RecalculatePositions();
+    const bool saved = document.save(
+        projectId, *header, FormatNumber(QStringLiteral("0.00"), net, numberLocale()), positions);
+    document.releaseLock(projectId, *header);
+    if (!saved)
+        return QStringLiteral("Das Portal hat das Speichern abgelehnt.");
+    if (!pasted.notPriced.isEmpty())
+        return describeUnpriced(grid, pasted.notPriced);
+    return std::nullopt;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class PositionEditing;
+class PositionPricing;
+class Portal;
+class Prompts;
+class StringGrid;
+struct ProjectHeader;
+
+// Makes a new project from one the dealer has: an order from a quote, or a duplicate of the
+// same kind. The source is only read, without taking its lock. The new project gets the header
+// fields the dealer entered and every position, each article priced anew as pasting prices it,
+// through the portal's create, header save and positions save; nothing is ordered.
+class ProjectCopy
+{
+public:
+    enum class Kind { AsOrder, Duplicate };
+
+    struct Result
+    {
+        std::optional<qlonglong> project; // nothing when no project was created
+        // A created project that did not get everything; the dealer has been told so, with its
+        // number, and should see it.
+        bool complete = false;
+    };
+    // Hears how many of the source's positions are in the new project so far.
+    using Progress = std::function<void(int done, int total)>;
+
+    ProjectCopy(Portal &portal, PositionPricing &pricing, PositionEditing &editing);
+
+    // Every failure has been shown with the portal's message.
+    Result copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
+
+    // Whether a project of this designation is a quote, the kind that becomes an order.
+    static bool isQuote(const QString &designation);
+
+private:
+    // Fills the created project; the reason it is not complete, or nothing.
+    std::optional<QString> fill(qlonglong projectId, const ProjectHeader &source,
+                                const StringGrid &sourcePositions, const Progress &progress);
+
+    Portal &m_portal;
+    Prompts &m_prompts;
+    PositionPricing &m_pricing;
+    PositionEditing &m_editing;
+};

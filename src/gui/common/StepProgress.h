@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+// Tells the dealer how far an action of many requests has come, in a window above the one he
+// started it from. It comes up only when the action takes more than a moment, and has no
+// "Abbrechen": the action ends by itself, and the window says what it is waiting for.
+class StepProgress
+{
+public:
+    // stepText has %1 for the steps done and %2 for all of them.
+    StepProgress(QWidget *parent, const QString &caption, QString stepText);
+    ~StepProgress();
+    StepProgress(const StepProgress &) = delete;
+    StepProgress &operator=(const StepProgress &) = delete;
+
+    void show(int done, int total);
+
+private:
+    QProgressDialog *m_dialog;
+    QString m_stepText;
+};
