@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,6 +51,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -153,15 +155,11 @@ void typeIntoCell(TProjekteEditForm &editor, int row, int column, const QString 
     letEventsRun(300); // priced by the portal
 }
 
-// The grid's context menu after two quantities typed and the second taken back: one step to
-// undo, one to redo. The menu is a window of its own, drawn onto the editor where it opens.
-void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
+// The window with the context menu that openMenu brings up. The menu is a window of its own,
+// drawn onto the window where it opens.
+void saveWithMenu(QWidget &window, const QString &file, int &status,
+                  const std::function<void()> &openMenu)
 {
-    PositionsGridView &view = *editor.PositionenStringGrid;
-    typeIntoCell(editor, 4, PositionGrid::Menge, QStringLiteral("4"));
-    typeIntoCell(editor, 2, PositionGrid::Menge, QStringLiteral("2"));
-    editor.UndoAction->trigger();
-    letEventsRun(200);
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, [&] {
         QWidget *menu = QApplication::activePopupWidget();
@@ -169,11 +167,10 @@ void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
             return;
         grabber.stop();
         letEventsRun(200);
-        QPixmap picture = editor.grab();
+        QPixmap picture = window.grab();
         QPainter painter(&picture);
-        painter.drawPixmap(editor.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.drawPixmap(window.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
         painter.end();
-        const QString file = target + QStringLiteral("/21-positionen-rueckgaengig.png");
         if (!picture.save(file)) {
             std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
             status = 1;
@@ -181,8 +178,45 @@ void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
         menu->close();
     });
     grabber.start(50);
-    const QRect cell = view.visualRect(view.currentIndex());
-    Q_EMIT view.customContextMenuRequested(cell.center());
+    openMenu();
+}
+
+// The grid's context menu after two quantities typed and the second taken back: one step to
+// undo, one to redo.
+void saveUndoMenu(TProjekteEditForm &editor, const QString &target, int &status)
+{
+    PositionsGridView &view = *editor.PositionenStringGrid;
+    typeIntoCell(editor, 4, PositionGrid::Menge, QStringLiteral("4"));
+    typeIntoCell(editor, 2, PositionGrid::Menge, QStringLiteral("2"));
+    editor.UndoAction->trigger();
+    letEventsRun(200);
+    saveWithMenu(editor, target + QStringLiteral("/21-positionen-rueckgaengig.png"), status, [&] {
+        Q_EMIT view.customContextMenuRequested(view.visualRect(view.currentIndex()).center());
+    });
+}
+
+// The projects list's context menu on a quote: it can become an order or be duplicated.
+void saveProjectsMenu(TMainForm &mainForm, const QString &target, int &status)
+{
+    mainForm.PageControl1->setCurrentIndex(TMainForm::kTabProjekte);
+    letEventsRun(300);
+    QTableView &view = *mainForm.ProjektePage->ProjekteStringGrid;
+    StringGrid &grid = mainForm.ProjektePage->projectsGrid();
+    for (int row = grid.fixedRows(); row < grid.gridRowCount(); ++row) {
+        if (grid.cell(ProjectsList::ColumnDokument, row) != QStringLiteral("Angebot"))
+            continue;
+        const QRect cell
+            = view.visualRect(grid.index(grid.modelRow(row), ProjectsList::ColumnDokument));
+        saveWithMenu(mainForm, target + QStringLiteral("/24-projekte-kontextmenue.png"), status,
+                     [&] {
+                         QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                                                 view.viewport()->mapToGlobal(cell.center()));
+                         QApplication::sendEvent(view.viewport(), &click);
+                     });
+        return;
+    }
+    std::cerr << "Die Projektliste zeigt kein Angebot.\n";
+    status = 1;
 }
 
 // Multi-Eingabe after a survey sheet was pasted, with the lines it did not take.
@@ -502,6 +536,7 @@ int main(int argc, char *argv[])
                 status = 1;
             }
         }
+        saveProjectsMenu(*run.mainForm, target, status);
         saveArticleWindows(*run.mainForm, target, status);
         saveEditorWindows(*run.mainForm, prompts, target, status);
         saveDocumentWindows(*run.mainForm, prompts, run.datenModul.VorlagenDir, target, status);
