@@ -593,9 +593,14 @@ void TProjekteEditForm::runPositionCommand(PositionCommand command)
     case PositionCommand::Kopieren:
         copyPositions();
         break;
-    case PositionCommand::Einfuegen:
-        m_clipboard.paste(positions, row, *m_editing);
+    case PositionCommand::Einfuegen: {
+        // Each article is priced anew: a long paste waits for as many answers.
+        StepProgress progress(this, QStringLiteral("Einfügen"),
+                              QStringLiteral("Position %1 von %2 eingefügt …"));
+        m_clipboard.paste(positions, row, *m_editing,
+                          [&](int done) { progress.show(done, m_clipboard.size()); });
         break;
+    }
     }
 }
 
