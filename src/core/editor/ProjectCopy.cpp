@@ -6,10 +6,8 @@
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/CheckAnswer.h"
-#include "core/connection/Portal.h"
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
-#include "core/editor/PositionPricing.h"
 #include "core/editor/ProjectCreation.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectHeader.h"
@@ -35,24 +33,18 @@ void takeOver(ProjectHeader &target, const ProjectHeader &source)
     target.Adressanschrift = source.Adressanschrift;
 }
 
-QString describeUnpriced(const StringGrid &grid, const QList<int> &rows)
-{
-    QStringList named;
-    for (const int row : rows)
-        named.append(
-            QStringLiteral("Zeile %1 „%2“").arg(row).arg(grid.cell(PositionGrid::Matchcode, row)));
-    return QStringLiteral("Das Portal gab diesen Artikeln keinen neuen Preis; sie tragen den "
-                          "Betrag des Ausgangsprojekts: %1.")
-        .arg(named.join(QStringLiteral(", ")));
-}
+// Rows of a long project are named up to this many.
+constexpr qsizetype kMostRowsNamed = 10;
 
 } // namespace
 
-ProjectCopy::ProjectCopy(Portal &portal, PositionPricing &pricing, PositionEditing &editing)
+ProjectCopy::ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, ArticlePicker &picker)
     : m_portal(portal)
     , m_prompts(portal.prompts())
-    , m_pricing(pricing)
-    , m_editing(editing)
+    , m_pricingPrompts(m_prompts)
+    , m_pricingPortal(portal.datenModul(), portal.connection(), m_pricingPrompts)
+    , m_pricing(m_pricingPortal, propertyPrompt)
+    , m_editing(m_pricingPortal, m_pricing, picker)
 {
 }
 
@@ -63,6 +55,7 @@ bool ProjectCopy::isQuote(const QString &designation)
 
 ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progress &progress)
 {
+    m_pricingPrompts.takeErrors(); // what an earlier copy left
     ProjectDocument document(m_portal);
     const std::optional<ProjectHeader> source = document.readHeader(sourceId);
     if (!source)
@@ -80,32 +73,31 @@ ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progr
     if (!created)
         return {};
 
-    std::optional<QString> problem;
+    QStringList missing;
     try {
-        problem = fill(*created, *source, sourcePositions, progress);
+        missing = fill(*created, *source, sourcePositions, progress);
     } catch (const QuendraError &error) {
-        problem = error.message();
+        missing.append(error.message());
     }
-    if (problem)
+    if (!missing.isEmpty())
         m_prompts.message(
             kind == Kind::AsOrder ? QStringLiteral("Als Bestellung übernehmen")
                                   : QStringLiteral("Duplizieren"),
-            QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt. %2\n\nEs wird "
+            QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
                            "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
                 .arg(*created)
-                .arg(*problem));
-    return { created, !problem };
+                .arg(missing.join(QStringLiteral("\n\n"))));
+    return { created, missing.isEmpty() };
 }
 
-std::optional<QString> ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
-                                         const StringGrid &sourcePositions,
-                                         const Progress &progress)
+QStringList ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
+                              const StringGrid &sourcePositions, const Progress &progress)
 {
     ProjectDocument document(m_portal);
     // Saving needs the new project's lock; it is given back when the project is filled.
     std::optional<ProjectHeader> header = document.openHeader(projectId);
     if (!header)
-        return QStringLiteral("Seine Kopfdaten ließen sich nicht lesen.");
+        return { QStringLiteral("Seine Kopfdaten ließen sich nicht lesen.") };
     takeOver(*header, source);
 
     StringGrid grid(PositionGrid::kColumns);
@@ -122,9 +114,29 @@ std::optional<QString> ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     const bool saved = document.save(
         projectId, *header, FormatNumber(QStringLiteral("0.00"), net, numberLocale()), positions);
     document.releaseLock(projectId, *header);
-    if (!saved)
-        return QStringLiteral("Das Portal hat das Speichern abgelehnt.");
+    QStringList missing;
     if (!pasted.notPriced.isEmpty())
-        return describeUnpriced(grid, pasted.notPriced);
-    return std::nullopt;
+        missing.append(describeUnpriced(grid, pasted.notPriced));
+    if (!saved)
+        missing.append(QStringLiteral("Das Portal hat das Speichern abgelehnt."));
+    return missing;
+}
+
+QString ProjectCopy::describeUnpriced(const StringGrid &grid, const QList<int> &rows)
+{
+    QStringList named;
+    for (const int row : rows.first(qMin(rows.size(), kMostRowsNamed)))
+        named.append(
+            QStringLiteral("Zeile %1 „%2“").arg(row).arg(grid.cell(PositionGrid::Matchcode, row)));
+    if (rows.size() > kMostRowsNamed)
+        named.append(QStringLiteral("%1 weitere").arg(rows.size() - kMostRowsNamed));
+    QStringList reasons = m_pricingPrompts.takeErrors();
+    reasons.removeDuplicates();
+    QString text = QStringLiteral("%1 Artikel bekamen keinen neuen Preis und tragen den Betrag "
+                                  "des Ausgangsprojekts: %2.")
+                       .arg(rows.size())
+                       .arg(named.join(QStringLiteral(", ")));
+    if (!reasons.isEmpty())
+        text += QStringLiteral("\nDas Portal meldete: ") + reasons.join(QStringLiteral("\n"));
+    return text;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/common/CollectingPrompts.h"
+#include "core/connection/Portal.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionPricing.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
-class PositionEditing;
-class PositionPricing;
-class Portal;
-class Prompts;
+class ArticlePicker;
+class PropertyPrompt;
 class StringGrid;
 struct ProjectHeader;
 
@@ -30,21 +34,26 @@ public:
     // Hears how many of the source's positions are in the new project so far.
     using Progress = std::function<void(int done, int total)>;
 
-    ProjectCopy(Portal &portal, PositionPricing &pricing, PositionEditing &editing);
+    ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, ArticlePicker &picker);
 
-    // Every failure has been shown with the portal's message.
+    // Every failure has been shown with the portal's message: a refused price of an article
+    // in the report at the end, with the others of the copy, and the rest as it happens.
     Result copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
 
     // Whether a project of this designation is a quote, the kind that becomes an order.
     static bool isQuote(const QString &designation);
 
 private:
-    // Fills the created project; the reason it is not complete, or nothing.
-    std::optional<QString> fill(qlonglong projectId, const ProjectHeader &source,
-                                const StringGrid &sourcePositions, const Progress &progress);
+    // Fills the created project; what it is missing, empty when nothing.
+    QStringList fill(qlonglong projectId, const ProjectHeader &source,
+                     const StringGrid &sourcePositions, const Progress &progress);
+    QString describeUnpriced(const StringGrid &grid, const QList<int> &rows);
 
     Portal &m_portal;
     Prompts &m_prompts;
-    PositionPricing &m_pricing;
-    PositionEditing &m_editing;
+    // Pricing the positions anew keeps the portal's refusals for the report.
+    CollectingPrompts m_pricingPrompts;
+    Portal m_pricingPortal;
+    PositionPricing m_pricing;
+    PositionEditing m_editing;
 };

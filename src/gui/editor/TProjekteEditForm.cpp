@@ -97,7 +97,7 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
               m_header = header;
               StammdatenPage->show(m_header);
           }))
-    , m_copy(std::make_unique<ProjectCopy>(portal, *m_pricing, *m_editing))
+    , m_copy(std::make_unique<ProjectCopy>(portal, *Eigenschaften, *m_picker))
     , m_runner(new ActionRunner(this, m_prompts))
 {
     MultiDialog = new TProjekteEditFormPositionenMulti(*m_multiEntry, m_prompts, this);

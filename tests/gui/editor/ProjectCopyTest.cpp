@@ -292,14 +292,20 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
     expectAllStepsTaken();
     EXPECT_EQ(sent("projekte_erstellen.php"), creates + 1);
     ASSERT_NE(shown, 0);
-    // The price refused, then the save of the positions with the portal's reason.
-    ASSERT_EQ(prompts.answerErrors.size(), 2);
-    EXPECT_TRUE(prompts.answerErrors[1].contains(QStringLiteral("Position")))
-        << prompts.answerErrors[1].toStdString();
+    // The save of the positions refused with the portal's reason; the refused price is in the
+    // one report at the end, with the row it belongs to.
+    ASSERT_EQ(prompts.answerErrors.size(), 1);
+    EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("Position")))
+        << prompts.answerErrors[0].toStdString();
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Als Bestellung übernehmen"));
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Nr. %1").arg(shown)));
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("nur zum Teil gefüllt")));
+    const ScriptedPrompts::Shown &report = prompts.messages[0];
+    EXPECT_EQ(report.caption, QStringLiteral("Als Bestellung übernehmen"));
+    for (const QString &part :
+         { QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt").arg(shown),
+           QStringLiteral("1 Artikel bekamen keinen neuen Preis"), QStringLiteral("„FS-20-A“"),
+           QStringLiteral("Das Portal meldete: "),
+           QStringLiteral("Das Portal hat das Speichern abgelehnt.") })
+        EXPECT_TRUE(report.text.contains(part)) << report.text.toStdString();
     // The header went over; the positions did not.
     EXPECT_EQ(headerOf(shown).at("Komission"), headerOf(source).at("Komission"));
     EXPECT_TRUE(positionsOf(shown).isEmpty());
