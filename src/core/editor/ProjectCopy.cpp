@@ -132,10 +132,13 @@ QString ProjectCopy::describeUnpriced(const StringGrid &grid, const QList<int> &
         named.append(QStringLiteral("%1 weitere").arg(rows.size() - kMostRowsNamed));
     QStringList reasons = m_pricingPrompts.takeErrors();
     reasons.removeDuplicates();
-    QString text = QStringLiteral("%1 Artikel bekamen keinen neuen Preis und tragen den Betrag "
-                                  "des Ausgangsprojekts: %2.")
-                       .arg(rows.size())
-                       .arg(named.join(QStringLiteral(", ")));
+    QString text
+        = (rows.size() == 1 ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt den "
+                                             "Betrag des Ausgangsprojekts: %1.")
+                            : QStringLiteral("%2 Artikel bekamen keinen neuen Preis und tragen den "
+                                             "Betrag des Ausgangsprojekts: %1.")
+                                  .arg(rows.size()))
+              .arg(named.join(QStringLiteral(", ")));
     if (!reasons.isEmpty())
         text += QStringLiteral("\nDas Portal meldete: ") + reasons.join(QStringLiteral("\n"));
     return text;

@@ -302,7 +302,7 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
     EXPECT_EQ(report.caption, QStringLiteral("Als Bestellung übernehmen"));
     for (const QString &part :
          { QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt").arg(shown),
-           QStringLiteral("1 Artikel bekamen keinen neuen Preis"), QStringLiteral("„FS-20-A“"),
+           QStringLiteral("Ein Artikel bekam keinen neuen Preis"), QStringLiteral("„FS-20-A“"),
            QStringLiteral("Das Portal meldete: "),
            QStringLiteral("Das Portal hat das Speichern abgelehnt.") })
         EXPECT_TRUE(report.text.contains(part)) << report.text.toStdString();
