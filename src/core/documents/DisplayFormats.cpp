@@ -18,6 +18,59 @@ qsizetype runOf(const QString &text, qsizetype at)
     return end - at;
 }
 
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// A FormatFloat pattern's text in quotes ("..." or '...') is printed as it stands: its marks are
+// no digits, separators or section ends. These helpers see the pattern with that text blanked.
+QString blankQuoted(const QString &pattern)
+{
+    QString blanked = pattern;
+    QChar open;
+    for (QChar &c : blanked) {
+        if (open.isNull() && isQuote(c))
+            open = c;
+        else if (!open.isNull() && c == open)
+            open = QChar();
+        else if (open.isNull())
+            continue;
+        c = u' ';
+    }
+    return blanked;
+}
+
+QStringList sectionsOf(const QString &pattern)
+{
+    const QString blanked = blankQuoted(pattern);
+    QStringList sections;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= blanked.size(); ++at) {
+        if (at == blanked.size() || blanked[at] == u';') {
+            sections.append(pattern.mid(start, at - start));
+            start = at + 1;
+        }
+    }
+    return sections;
+}
+
+// Literal text of a pattern as printed: the quotes go, what they enclose stays.
+QString literal(const QString &text)
+{
+    QString printed;
+    QChar open;
+    for (const QChar c : text) {
+        if (open.isNull() && isQuote(c))
+            open = c;
+        else if (!open.isNull() && c == open)
+            open = QChar();
+        else
+            printed += c;
+    }
+    return printed;
+}
+
 } // namespace
 
 std::optional<QDateTime> readDate(const QString &text)
@@ -39,7 +92,7 @@ QString formatFloat(const QString &pattern, double value, const QString &decimal
                     const QString &thousandSeparator)
 {
     // Sections: positive;negative;zero. A negative value without its own section gets a minus.
-    const QStringList sections = pattern.split(u';');
+    const QStringList sections = sectionsOf(pattern);
     QString section = sections.value(0);
     bool minus = value < 0;
     if (value < 0 && sections.size() > 1) {
@@ -48,18 +101,20 @@ QString formatFloat(const QString &pattern, double value, const QString &decimal
     } else if (value == 0 && sections.size() > 2) {
         section = sections[2];
     }
-    const auto isDigitMark = [](QChar c) { return c == u'0' || c == u'#'; };
+    const QString marks = blankQuoted(section);
+    const auto isNumberMark
+        = [](QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; };
     qsizetype first = -1;
     qsizetype last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        if (isDigitMark(section[i]) || section[i] == u'.' || section[i] == u',') {
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        if (isNumberMark(marks[i])) {
             first = first < 0 ? i : first;
             last = i;
         }
     }
     if (first < 0)
-        return section;
-    const QString number = section.mid(first, last - first + 1);
+        return literal(section);
+    const QString number = marks.mid(first, last - first + 1);
     const qsizetype point = number.indexOf(u'.');
     const QString integral = point < 0 ? number : number.left(point);
     const QString fraction = point < 0 ? QString() : number.mid(point + 1);
@@ -84,8 +139,8 @@ QString formatFloat(const QString &pattern, double value, const QString &decimal
         text += decimalSeparator + decimalsText;
     if (text.isEmpty())
         text = QStringLiteral("0");
-    return section.left(first).remove(u'"') + (minus ? QStringLiteral("-") : QString()) + text
-        + section.mid(last + 1).remove(u'"');
+    return literal(section.left(first)) + (minus ? QStringLiteral("-") : QString()) + text
+        + literal(section.mid(last + 1));
 }
 
 namespace {
@@ -132,7 +187,8 @@ QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
         break;
     case DisplayFormat::Kind::Numeric:
         if (const auto number = readNumberInEitherNotation(value)) {
-            return format.pattern.contains(u'%')
+            // A "%" in quoted text of a FormatFloat pattern is no printf conversion.
+            return blankQuoted(format.pattern).contains(u'%')
                 ? formatPrintf(format, *number)
                 : formatFloat(format.pattern, *number, format.decimalSeparator,
                               format.thousandSeparator);

@@ -464,6 +464,11 @@ TEST(ReportExpressionsTest, DisplayFormats)
         { Kind::Numeric, "%g", ",", ".", "2,5", "2,5" },
         { Kind::Numeric, "%d", ",", ".", "2,6", "3" },
         { Kind::Numeric, "#,##0.00 €", ",", ".", "1244,75", "1.244,75 €" },
+        // Quoted text is printed as it stands, dots, zeros and semicolons in it included.
+        { Kind::Numeric, "#,##0.00 \"St.\"", ",", ".", "1244,75", "1.244,75 St." },
+        { Kind::Numeric, "'Nr. '0", ",", ".", "7", "Nr. 7" },
+        { Kind::Numeric, "0.00 'm²';\"Gutschrift \"0.00", ",", ".", "-5", "Gutschrift 5,00" },
+        { Kind::Numeric, "#,##0.00 \"EUR; 10,0 %\"", ",", ".", "3", "3,00 EUR; 10,0 %" },
         { Kind::Numeric, "%2.2n", ",", ".", "Pauschal", "Pauschal" },
         { Kind::Numeric, "%2.2n", ",", ".", "", "" },
         { Kind::DateTime, "dd.mm.yyyy", ",", ".", "13.12.2026", "13.12.2026" },
