@@ -48,6 +48,12 @@ ProjectCopy::ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, Article
 {
 }
 
+QString ProjectCopy::commandName(Kind kind)
+{
+    return kind == Kind::AsOrder ? QStringLiteral("Als Bestellung übernehmen")
+                                 : QStringLiteral("Duplizieren");
+}
+
 bool ProjectCopy::isQuote(const QString &designation)
 {
     return designation.trimmed().startsWith(QStringLiteral("Angebot"), Qt::CaseInsensitive);
@@ -81,8 +87,7 @@ ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progr
     }
     if (!missing.isEmpty())
         m_prompts.message(
-            kind == Kind::AsOrder ? QStringLiteral("Als Bestellung übernehmen")
-                                  : QStringLiteral("Duplizieren"),
+            commandName(kind),
             QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
                            "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
                 .arg(*created)

@@ -40,6 +40,8 @@ public:
     // in the report at the end, with the others of the copy, and the rest as it happens.
     Result copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
 
+    // The command's caption: "Als Bestellung übernehmen", "Duplizieren".
+    static QString commandName(Kind kind);
     // Whether a project of this designation is a quote, the kind that becomes an order.
     static bool isQuote(const QString &designation);
 

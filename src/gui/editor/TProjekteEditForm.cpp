@@ -65,8 +65,10 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , SpeichernZurueckButton(new QPushButton(QStringLiteral("Speichern && Zurück"), this))
     , SpeichernButton(new QPushButton(QStringLiteral("Speichern"), this))
     , ZurueckButton(new QPushButton(QStringLiteral("Zurück"), this))
-    , AlsBestellungButton(new QPushButton(QStringLiteral("Als Bestellung übernehmen"), this))
-    , DuplizierenButton(new QPushButton(QStringLiteral("Duplizieren"), this))
+    , AlsBestellungButton(
+          new QPushButton(ProjectCopy::commandName(ProjectCopy::Kind::AsOrder), this))
+    , DuplizierenButton(
+          new QPushButton(ProjectCopy::commandName(ProjectCopy::Kind::Duplicate), this))
     , ProjekteListBox(new QListWidget(this))
     , NavNotebook(new QStackedWidget(this))
     , StammdatenPage(new MasterDataPage(this))
@@ -241,10 +243,7 @@ bool TProjekteEditForm::openCopy(qlonglong sourceId, ProjectCopy::Kind kind)
 {
     std::optional<qlonglong> created;
     m_runner->runNow([&] {
-        StepProgress progress(isVisible() ? this : parentWidget(),
-                              kind == ProjectCopy::Kind::AsOrder
-                                  ? QStringLiteral("Als Bestellung übernehmen")
-                                  : QStringLiteral("Duplizieren"),
+        StepProgress progress(isVisible() ? this : parentWidget(), ProjectCopy::commandName(kind),
                               QStringLiteral("Position %1 von %2 übernommen …"));
         created
             = m_copy->copy(sourceId, kind, [&](int done, int total) { progress.show(done, total); })
