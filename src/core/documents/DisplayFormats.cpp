@@ -18,27 +18,49 @@ qsizetype runOf(const QString &text, qsizetype at)
     return end - at;
 }
 
-bool isQuote(QChar c)
+// A FormatFloat pattern's text in quotes ("..." or '...') is printed as it stands: its marks are
+// no digits, separators or section ends. Each character of a pattern is one of these.
+enum class PatternChar { Mark, QuoteMark, Quoted };
+
+QList<PatternChar> classify(const QString &pattern)
 {
-    return c == u'"' || c == u'\'';
+    QList<PatternChar> kinds;
+    kinds.reserve(pattern.size());
+    QChar open;
+    for (const QChar c : pattern) {
+        if (open.isNull() && (c == u'"' || c == u'\'')) {
+            open = c;
+            kinds.append(PatternChar::QuoteMark);
+        } else if (!open.isNull() && c == open) {
+            open = QChar();
+            kinds.append(PatternChar::QuoteMark);
+        } else {
+            kinds.append(open.isNull() ? PatternChar::Mark : PatternChar::Quoted);
+        }
+    }
+    return kinds;
 }
 
-// A FormatFloat pattern's text in quotes ("..." or '...') is printed as it stands: its marks are
-// no digits, separators or section ends. These helpers see the pattern with that text blanked.
+// The pattern with its quoted text and quote marks blanked, for finding the marks.
 QString blankQuoted(const QString &pattern)
 {
     QString blanked = pattern;
-    QChar open;
-    for (QChar &c : blanked) {
-        if (open.isNull() && isQuote(c))
-            open = c;
-        else if (!open.isNull() && c == open)
-            open = QChar();
-        else if (open.isNull())
-            continue;
-        c = u' ';
-    }
+    const QList<PatternChar> kinds = classify(pattern);
+    for (qsizetype i = 0; i < blanked.size(); ++i)
+        if (kinds[i] != PatternChar::Mark)
+            blanked[i] = u' ';
     return blanked;
+}
+
+// Literal text of a pattern as printed: the quote marks go, what they enclose stays.
+QString literal(const QString &text)
+{
+    QString printed;
+    const QList<PatternChar> kinds = classify(text);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (kinds[i] != PatternChar::QuoteMark)
+            printed += text[i];
+    return printed;
 }
 
 QStringList sectionsOf(const QString &pattern)
@@ -53,22 +75,6 @@ QStringList sectionsOf(const QString &pattern)
         }
     }
     return sections;
-}
-
-// Literal text of a pattern as printed: the quotes go, what they enclose stays.
-QString literal(const QString &text)
-{
-    QString printed;
-    QChar open;
-    for (const QChar c : text) {
-        if (open.isNull() && isQuote(c))
-            open = c;
-        else if (!open.isNull() && c == open)
-            open = QChar();
-        else
-            printed += c;
-    }
-    return printed;
 }
 
 } // namespace
@@ -100,6 +106,10 @@ QString formatFloat(const QString &pattern, double value, const QString &decimal
         minus = false;
     } else if (value == 0 && sections.size() > 2) {
         section = sections[2];
+    }
+    if (section.isEmpty()) { // an empty negative or zero section stands for the positive one
+        section = sections.value(0);
+        minus = value < 0;
     }
     const QString marks = blankQuoted(section);
     const auto isNumberMark

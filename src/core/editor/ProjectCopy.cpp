@@ -59,17 +59,17 @@ bool ProjectCopy::isQuote(const QString &designation)
     return designation.trimmed().startsWith(QStringLiteral("Angebot"), Qt::CaseInsensitive);
 }
 
-ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progress &progress)
+std::optional<qlonglong> ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progress &progress)
 {
     m_pricingPrompts.takeErrors(); // what an earlier copy left
     ProjectDocument document(m_portal);
     const std::optional<ProjectHeader> source = document.readHeader(sourceId);
     if (!source)
-        return {};
+        return std::nullopt;
     const std::unique_ptr<Answer> answer = CheckedAnswer(m_pricing.positionsAnswer(sourceId),
                                                          QStringLiteral("Positionen"), m_prompts);
     if (!answer)
-        return {};
+        return std::nullopt;
     StringGrid sourcePositions(PositionGrid::kColumns);
     PositionGrid(sourcePositions).load(*answer);
 
@@ -77,32 +77,30 @@ ProjectCopy::Result ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progr
     const std::optional<qlonglong> created = ProjectCreation(m_portal).create(
         { asOrder ? 1 : 0, source->Komission, source->Sachbearbeiter, source->Lieferart });
     if (!created)
-        return {};
+        return std::nullopt;
 
-    QStringList missing;
+    // From here on the project exists: whatever goes wrong is reported with its number.
+    Shortfall shortfall;
     try {
-        missing = fill(*created, *source, sourcePositions, progress);
+        shortfall = fill(*created, *source, sourcePositions, progress);
     } catch (const QuendraError &error) {
-        missing.append(error.message());
+        shortfall.unsaved = error.message();
     }
-    if (!missing.isEmpty())
-        m_prompts.message(
-            commandName(kind),
-            QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
-                           "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
-                .arg(*created)
-                .arg(missing.join(QStringLiteral("\n\n"))));
-    return { created, missing.isEmpty() };
+    report(kind, *created, shortfall);
+    return created;
 }
 
-QStringList ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
-                              const StringGrid &sourcePositions, const Progress &progress)
+ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
+                                         const StringGrid &sourcePositions,
+                                         const Progress &progress)
 {
     ProjectDocument document(m_portal);
     // Saving needs the new project's lock; it is given back when the project is filled.
     std::optional<ProjectHeader> header = document.openHeader(projectId);
     if (!header)
-        return { QStringLiteral("Seine Kopfdaten ließen sich nicht lesen.") };
+        return { QString(),
+                 QStringLiteral("Die Kopfdaten des neuen Projekts ließen sich nicht "
+                                "lesen; nichts wurde übernommen.") };
     takeOver(*header, source);
 
     StringGrid grid(PositionGrid::kColumns);
@@ -119,31 +117,48 @@ QStringList ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
     const bool saved = document.save(
         projectId, *header, FormatNumber(QStringLiteral("0.00"), net, numberLocale()), positions);
     document.releaseLock(projectId, *header);
-    QStringList missing;
+    Shortfall shortfall;
     if (!pasted.notPriced.isEmpty())
-        missing.append(describeUnpriced(grid, pasted.notPriced));
+        shortfall.unpriced = describeUnpriced(grid, pasted.notPriced);
     if (!saved)
-        missing.append(QStringLiteral("Das Portal hat das Speichern abgelehnt."));
-    return missing;
+        shortfall.unsaved = QStringLiteral("Das Portal hat das Speichern abgelehnt.");
+    return shortfall;
+}
+
+void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortfall)
+{
+    if (shortfall.unsaved.isEmpty() && shortfall.unpriced.isEmpty())
+        return;
+    QStringList details { shortfall.unpriced, shortfall.unsaved };
+    details.removeAll(QString());
+    const QString text = shortfall.unsaved.isEmpty()
+        ? QStringLiteral("Das neue Projekt Nr. %1 hat alle Positionen, aber nicht alle neu "
+                         "berechnet.\n\n%2\n\nEs wird jetzt geöffnet, damit Sie diese Positionen "
+                         "prüfen können.")
+        : QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
+                         "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.");
+    m_prompts.message(commandName(kind),
+                      text.arg(QString::number(projectId), details.join(QStringLiteral("\n\n"))));
 }
 
 QString ProjectCopy::describeUnpriced(const StringGrid &grid, const QList<int> &rows)
 {
     QStringList named;
     for (const int row : rows.first(qMin(rows.size(), kMostRowsNamed)))
-        named.append(
-            QStringLiteral("Zeile %1 „%2“").arg(row).arg(grid.cell(PositionGrid::Matchcode, row)));
+        named.append(QStringLiteral("Zeile %1 „%2“")
+                         .arg(QString::number(row), grid.cell(PositionGrid::Matchcode, row)));
     if (rows.size() > kMostRowsNamed)
         named.append(QStringLiteral("%1 weitere").arg(rows.size() - kMostRowsNamed));
+    const QString list = named.join(QStringLiteral(", "));
+    QString text = rows.size() == 1
+        ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt den Betrag des "
+                         "Ausgangsprojekts: %1.")
+              .arg(list)
+        : QStringLiteral("%1 Artikel bekamen keinen neuen Preis und tragen den Betrag des "
+                         "Ausgangsprojekts: %2.")
+              .arg(QString::number(rows.size()), list);
     QStringList reasons = m_pricingPrompts.takeErrors();
     reasons.removeDuplicates();
-    QString text
-        = (rows.size() == 1 ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt den "
-                                             "Betrag des Ausgangsprojekts: %1.")
-                            : QStringLiteral("%2 Artikel bekamen keinen neuen Preis und tragen den "
-                                             "Betrag des Ausgangsprojekts: %1.")
-                                  .arg(rows.size()))
-              .arg(named.join(QStringLiteral(", ")));
     if (!reasons.isEmpty())
         text += QStringLiteral("\nDas Portal meldete: ") + reasons.join(QStringLiteral("\n"));
     return text;

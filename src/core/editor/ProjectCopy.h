@@ -6,7 +6,6 @@
 #include "core/editor/PositionPricing.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -24,21 +23,16 @@ class ProjectCopy
 public:
     enum class Kind { AsOrder, Duplicate };
 
-    struct Result
-    {
-        std::optional<qlonglong> project; // nothing when no project was created
-        // A created project that did not get everything; the dealer has been told so, with its
-        // number, and should see it.
-        bool complete = false;
-    };
     // Hears how many of the source's positions are in the new project so far.
     using Progress = std::function<void(int done, int total)>;
 
     ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, ArticlePicker &picker);
 
-    // Every failure has been shown with the portal's message: a refused price of an article
-    // in the report at the end, with the others of the copy, and the rest as it happens.
-    Result copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
+    // The new project; nothing when none was created. Every failure has been shown with the
+    // portal's message: a refused price of an article in the report at the end, the rest as it
+    // happens. A project created but not filled as the source is has been reported with its
+    // number, for the dealer to finish or delete.
+    std::optional<qlonglong> copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
 
     // The command's caption: "Als Bestellung übernehmen", "Duplizieren".
     static QString commandName(Kind kind);
@@ -46,9 +40,15 @@ public:
     static bool isQuote(const QString &designation);
 
 private:
-    // Fills the created project; what it is missing, empty when nothing.
-    QStringList fill(qlonglong projectId, const ProjectHeader &source,
-                     const StringGrid &sourcePositions, const Progress &progress);
+    // What the new project did not get.
+    struct Shortfall
+    {
+        QString unpriced; // articles that kept the source's amount
+        QString unsaved; // why the header or the positions are not on the portal
+    };
+    Shortfall fill(qlonglong projectId, const ProjectHeader &source,
+                   const StringGrid &sourcePositions, const Progress &progress);
+    void report(Kind kind, qlonglong projectId, const Shortfall &shortfall);
     QString describeUnpriced(const StringGrid &grid, const QList<int> &rows);
 
     Portal &m_portal;

@@ -1,5 +1,6 @@
 #include "gui/common/StepProgress.h"
 
+#include <QCloseEvent>
 #include <QProgressDialog>
 
 namespace {
@@ -7,15 +8,29 @@ namespace {
 // Actions shorter than this bring up no window.
 constexpr int kShowAfterMs = 500;
 
+// Neither Escape nor the title bar's close button takes the window away: the action goes on
+// until it is done, and the window is what keeps the dealer's clicks out of it meanwhile.
+class StayingProgressDialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+
+    void reject() override { }
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
 } // namespace
 
 StepProgress::StepProgress(QWidget *parent, const QString &caption, QString stepText)
-    : m_dialog(new QProgressDialog(parent))
+    : m_dialog(new StayingProgressDialog(parent))
     , m_stepText(std::move(stepText))
 {
     m_dialog->setWindowTitle(caption);
     m_dialog->setCancelButton(nullptr);
     m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
     m_dialog->setMinimumDuration(kShowAfterMs);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);

@@ -232,35 +232,69 @@ bool TProjekteEditForm::openProject(qlonglong projectId, int openMode)
 {
     if (!loadProject(projectId, openMode))
         return false;
-    setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
-    if (const std::optional<PendingCopy> copy = std::exchange(m_pendingCopy, std::nullopt))
-        openCopy(copy->source, copy->kind);
+    showUntilClosed();
+    // A copy asked for in the editor is made once its source is closed, and shown in its place.
+    while (const std::optional<PendingCopy> copy = std::exchange(m_pendingCopy, std::nullopt)) {
+        const std::optional<qlonglong> created = makeCopy(copy->source, copy->kind);
+        if (!created || !loadProject(*created, JustCreated))
+            break;
+        showUntilClosed();
+    }
     return true;
 }
 
+void TProjekteEditForm::showUntilClosed()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
 bool TProjekteEditForm::openCopy(qlonglong sourceId, ProjectCopy::Kind kind)
+{
+    const std::optional<qlonglong> created = makeCopy(sourceId, kind);
+    return created && openProject(*created, JustCreated);
+}
+
+std::optional<qlonglong> TProjekteEditForm::makeCopy(qlonglong sourceId, ProjectCopy::Kind kind)
 {
     std::optional<qlonglong> created;
     m_runner->runNow([&] {
         StepProgress progress(isVisible() ? this : parentWidget(), ProjectCopy::commandName(kind),
                               QStringLiteral("Position %1 von %2 übernommen …"));
-        created
-            = m_copy->copy(sourceId, kind, [&](int done, int total) { progress.show(done, total); })
-                  .project;
+        created = m_copy->copy(sourceId, kind,
+                               [&](int done, int total) { progress.show(done, total); });
     });
-    if (!created)
-        return false;
-    Q_EMIT projectCreated(*created);
-    return openProject(*created, JustCreated);
+    if (created) // the list behind the editor shows it; a failed reload does not keep it shut
+        m_runner->runNow([&] { Q_EMIT projectCreated(*created); });
+    return created;
 }
 
 void TProjekteEditForm::copyAfterClosing(ProjectCopy::Kind kind)
 {
+    finishTyping();
+    if (m_modified && Editable && m_opened) {
+        switch (m_prompts.questionWithCancel(
+            ProjectCopy::commandName(kind),
+            QStringLiteral(
+                "Das Projekt hat Änderungen, die nicht gespeichert sind. Sollen sie "
+                "vorher gespeichert werden? Bei „Nein“ wird das Projekt so übernommen, "
+                "wie es zuletzt gespeichert wurde, und die Änderungen gehen verloren."))) {
+        case Prompts::Reply::Yes:
+            if (!save())
+                return; // the dealer keeps his work and sees why
+            break;
+        case Prompts::Reply::No:
+            m_journal->discard(); // dropped deliberately
+            m_modified = false;
+            break;
+        case Prompts::Reply::Cancel:
+            return;
+        }
+    }
     m_pendingCopy = PendingCopy { ProjectId, kind };
     close();
     if (isVisible())
-        m_pendingCopy.reset(); // the dealer stayed with his changes, or their save failed
+        m_pendingCopy.reset(); // still open: a closing that did not happen makes no copy
 }
 
 bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)

@@ -123,8 +123,12 @@ private:
     void DisableEditing();
     void pageShown(int index);
     void showPrintPreview();
-    // Closes the project, asking about unsaved changes as closing does, and makes the copy from
-    // what the portal holds once it is closed.
+    // Maximized and modal until the dealer closes it.
+    void showUntilClosed();
+    // The copy, with its progress; the new project's id, nothing when none was made.
+    std::optional<qlonglong> makeCopy(qlonglong sourceId, ProjectCopy::Kind kind);
+    // Closes the project, after asking whether unsaved changes go into the copy, and makes the
+    // copy from what the portal holds once the project is closed.
     void copyAfterClosing(ProjectCopy::Kind kind);
     void chooseAddress(int row);
     void removeAddress();

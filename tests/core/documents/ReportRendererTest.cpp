@@ -469,6 +469,10 @@ TEST(ReportExpressionsTest, DisplayFormats)
         { Kind::Numeric, "'Nr. '0", ",", ".", "7", "Nr. 7" },
         { Kind::Numeric, "0.00 'm²';\"Gutschrift \"0.00", ",", ".", "-5", "Gutschrift 5,00" },
         { Kind::Numeric, "#,##0.00 \"EUR; 10,0 %\"", ",", ".", "3", "3,00 EUR; 10,0 %" },
+        // An empty negative or zero section stands for the positive one.
+        { Kind::Numeric, "#,##0.00;;", ",", ".", "-1244,75", "-1.244,75" },
+        { Kind::Numeric, "0.00 €;(0.00 €);", ",", ".", "0", "0,00 €" },
+        { Kind::Numeric, "0.00 €;(0.00 €);", ",", ".", "-2", "(2,00 €)" },
         { Kind::Numeric, "%2.2n", ",", ".", "Pauschal", "Pauschal" },
         { Kind::Numeric, "%2.2n", ",", ".", "", "" },
         { Kind::DateTime, "dd.mm.yyyy", ",", ".", "13.12.2026", "13.12.2026" },

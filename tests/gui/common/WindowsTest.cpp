@@ -11,6 +11,7 @@
 #include "gui/common/QtPrompts.h"
 #include "gui/common/RetryDialog.h"
 #include "gui/common/SelectComboText.h"
+#include "gui/common/StepProgress.h"
 #include "gui/common/TFehlermeldungForm.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,6 +266,33 @@ TEST(ModalWindowGuardTest, AFailureClosesTheModalWindowSoTheTestEnds)
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_LT(open.elapsed(), 5000);
     guard.OnTestEnd(*::testing::UnitTest::GetInstance()->current_test_info());
+}
+
+// A long action's progress comes up after a moment and stays until the action ends: neither
+// Escape nor closing takes it away while the action goes on.
+TEST(StepProgressTest, ComesUpAfterAMomentAndStaysUntilTheActionEnds)
+{
+    QWidget window;
+    window.show();
+    QPointer<QProgressDialog> shown;
+    {
+        StepProgress progress(&window, QStringLiteral("Einfügen"),
+                              QStringLiteral("Position %1 von %2 eingefügt …"));
+        progress.show(0, 10);
+        shown = window.findChild<QProgressDialog *>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isVisible()); // a short action brings up no window
+        letEventsRun(700);
+        progress.show(3, 10);
+        ASSERT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->labelText(), QStringLiteral("Position 3 von 10 eingefügt …"));
+        QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_FALSE(shown->close());
+        progress.show(4, 10);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(shown->wasCanceled());
+    }
+    EXPECT_TRUE(shown.isNull()); // gone with the action
 }
 
 } // namespace

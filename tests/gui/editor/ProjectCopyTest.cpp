@@ -262,21 +262,25 @@ TEST_F(ProjectCopyTest, DuplicatingFromTheEditorAsksAboutChangesAndOpensTheDupli
     ASSERT_TRUE(editor.openProject(source, TProjekteEditForm::FromList));
     expectAllStepsTaken();
     ASSERT_EQ(prompts.questions.size(), 2);
+    for (const ScriptedPrompts::Shown &question : prompts.questions) {
+        EXPECT_EQ(question.caption, QStringLiteral("Duplizieren"));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("zuletzt gespeichert")));
+    }
     ASSERT_NE(duplicate, 0);
     EXPECT_NE(duplicate, source);
     expectSameRows(positionsOf(duplicate), sourceRows);
     EXPECT_EQ(headerOf(source).at("Bearbeiter"), "");
 }
 
-// An article blocked since the quote was written: the portal gives it no price and refuses to
-// save the positions. The order is made and named as only partly filled, and opened.
+// Two articles blocked since the quote was written: the portal gives them no price and refuses
+// to save the positions. The order is made and named as only partly filled, and opened.
 TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAndItOpens)
 {
     const qlonglong source = sourceQuote();
     ASSERT_NE(source, 0);
     const auto block = [](int blocked) {
         portalDatabase().exec("UPDATE artikel SET gesperrt = " + std::to_string(blocked)
-                              + " WHERE artikelnummer = 'FS-20-A'");
+                              + " WHERE artikelnummer IN ('FS-20-A', 'HS-5-C')");
     };
     block(1);
     const auto unblock = qScopeGuard([&] { block(0); });
@@ -302,7 +306,9 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
     EXPECT_EQ(report.caption, QStringLiteral("Als Bestellung übernehmen"));
     for (const QString &part :
          { QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt").arg(shown),
-           QStringLiteral("Ein Artikel bekam keinen neuen Preis"), QStringLiteral("„FS-20-A“"),
+           QStringLiteral("2 Artikel bekamen keinen neuen Preis und tragen den Betrag des "
+                          "Ausgangsprojekts: Zeile "),
+           QStringLiteral("„FS-20-A“"), QStringLiteral("„HS-5-C“"),
            QStringLiteral("Das Portal meldete: "),
            QStringLiteral("Das Portal hat das Speichern abgelehnt.") })
         EXPECT_TRUE(report.text.contains(part)) << report.text.toStdString();

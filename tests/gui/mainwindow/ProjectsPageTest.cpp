@@ -157,6 +157,7 @@ TEST_F(ProjectsPageAgainstThePortal, TheCopyCommandsFollowTheProjectClickedOn)
     EXPECT_EQ(menuAt(page, order, QStringLiteral("Duplizieren")),
               QStringList({ QStringLiteral("Als Bestellung übernehmen (aus)"),
                             QStringLiteral("Duplizieren") }));
+    ASSERT_TRUE(page.projectsList().selectedProject());
     EXPECT_EQ(page.projectsList().selectedProject()->id.toLongLong(), idIn(order));
     EXPECT_FALSE(page.AlsBestellungBitBtn->isEnabled());
     EXPECT_TRUE(page.DuplizierenBitBtn->isEnabled());
