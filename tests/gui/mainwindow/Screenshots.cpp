@@ -11,6 +11,7 @@
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/ReportPainter.h"
 #include "core/editor/PositionGrid.h"
+#include "core/editor/ProjectCopy.h"
 #include "core/editor/ProjectJournal.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "core/settings/AtomicFile.h"
@@ -21,6 +22,7 @@
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/common/QtGerman.h"
 #include "gui/common/QtPrompts.h"
+#include "gui/common/StepProgress.h"
 #include "gui/common/TFehlermeldungForm.h"
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 #include "gui/editor/PositionButtons.h"
@@ -44,6 +46,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -155,8 +158,20 @@ void typeIntoCell(TProjekteEditForm &editor, int row, int column, const QString 
     letEventsRun(300); // priced by the portal
 }
 
-// The window with the context menu that openMenu brings up. The menu is a window of its own,
-// drawn onto the window where it opens.
+// The window with another window over it (a menu, a progress window), drawn where it is.
+void saveWithWindowOver(QWidget &window, QWidget &over, const QString &file, int &status)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(over.mapToGlobal(QPoint(0, 0))), over.grab());
+    painter.end();
+    if (!picture.save(file)) {
+        std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
+        status = 1;
+    }
+}
+
+// The window with the context menu that openMenu brings up.
 void saveWithMenu(QWidget &window, const QString &file, int &status,
                   const std::function<void()> &openMenu)
 {
@@ -167,14 +182,7 @@ void saveWithMenu(QWidget &window, const QString &file, int &status,
             return;
         grabber.stop();
         letEventsRun(200);
-        QPixmap picture = window.grab();
-        QPainter painter(&picture);
-        painter.drawPixmap(window.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
-        painter.end();
-        if (!picture.save(file)) {
-            std::cerr << "Kann " << file.toStdString() << " nicht schreiben.\n";
-            status = 1;
-        }
+        saveWithWindowOver(window, *menu, file, status);
         menu->close();
     });
     grabber.start(50);
@@ -217,6 +225,21 @@ void saveProjectsMenu(TMainForm &mainForm, const QString &target, int &status)
     }
     std::cerr << "Die Projektliste zeigt kein Angebot.\n";
     status = 1;
+}
+
+// The progress of a long copy over the projects list, as it comes up after a moment.
+void saveCopyProgress(TMainForm &mainForm, const QString &target, int &status)
+{
+    StepProgress progress(&mainForm, ProjectCopy::commandName(ProjectCopy::Kind::AsOrder),
+                          QStringLiteral("Position %1 von %2 übernommen …"));
+    progress.show(0, 143);
+    letEventsRun(700);
+    progress.show(58, 143);
+    letEventsRun(200);
+    if (auto *window = mainForm.findChild<QProgressDialog *>())
+        saveWithWindowOver(mainForm, *window,
+                           target + QStringLiteral("/25-projekt-uebernehmen-fortschritt.png"),
+                           status);
 }
 
 // Multi-Eingabe after a survey sheet was pasted, with the lines it did not take.
@@ -537,6 +560,7 @@ int main(int argc, char *argv[])
             }
         }
         saveProjectsMenu(*run.mainForm, target, status);
+        saveCopyProgress(*run.mainForm, target, status);
         saveArticleWindows(*run.mainForm, target, status);
         saveEditorWindows(*run.mainForm, prompts, target, status);
         saveDocumentWindows(*run.mainForm, prompts, run.datenModul.VorlagenDir, target, status);
