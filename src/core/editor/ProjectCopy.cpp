@@ -59,7 +59,8 @@ bool ProjectCopy::isQuote(const QString &designation)
     return designation.trimmed().startsWith(QStringLiteral("Angebot"), Qt::CaseInsensitive);
 }
 
-std::optional<qlonglong> ProjectCopy::copy(qlonglong sourceId, Kind kind, const Progress &progress)
+std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind kind,
+                                                     const Progress &progress)
 {
     m_pricingPrompts.takeErrors(); // what an earlier copy left
     ProjectDocument document(m_portal);
@@ -87,7 +88,7 @@ std::optional<qlonglong> ProjectCopy::copy(qlonglong sourceId, Kind kind, const 
         shortfall.unsaved = error.message();
     }
     report(kind, *created, shortfall);
-    return created;
+    return Copied { *created, shortfall.unsavedRows };
 }
 
 ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
@@ -100,7 +101,8 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     if (!header)
         return { QString(),
                  QStringLiteral("Die Kopfdaten des neuen Projekts ließen sich nicht "
-                                "lesen; nichts wurde übernommen.") };
+                                "lesen; nichts wurde übernommen."),
+                 {} };
     takeOver(*header, source);
 
     StringGrid grid(PositionGrid::kColumns);
@@ -120,8 +122,15 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     Shortfall shortfall;
     if (!pasted.notPriced.isEmpty())
         shortfall.unpriced = describeUnpriced(grid, pasted.notPriced);
-    if (!saved)
+    if (!saved) {
         shortfall.unsaved = QStringLiteral("Das Portal hat das Speichern abgelehnt.");
+        for (int row = 1; row <= pasted.positions; ++row) {
+            QStringList cells;
+            for (int column = 0; column < PositionGrid::kColumns; ++column)
+                cells.append(grid.cell(column, row));
+            shortfall.unsavedRows.append(cells);
+        }
+    }
     return shortfall;
 }
 
@@ -135,8 +144,13 @@ void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortf
         ? QStringLiteral("Das neue Projekt Nr. %1 hat alle Positionen, aber nicht alle neu "
                          "berechnet.\n\n%2\n\nEs wird jetzt geöffnet, damit Sie diese Positionen "
                          "prüfen können.")
+        : shortfall.unsavedRows.isEmpty()
+        ? QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
+                         "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
         : QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
-                         "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.");
+                         "jetzt geöffnet; seine Positionen stehen darin, sind aber nicht "
+                         "gespeichert. Ändern Sie, was das Portal ablehnt, und speichern Sie, oder "
+                         "löschen Sie das Projekt.");
     m_prompts.message(commandName(kind),
                       text.arg(QString::number(projectId), details.join(QStringLiteral("\n\n"))));
 }

@@ -5,7 +5,9 @@
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionPricing.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,13 @@ class ProjectCopy
 public:
     enum class Kind { AsOrder, Duplicate };
 
+    struct Copied
+    {
+        qlonglong project = 0;
+        // The positions as the copy filled them, when the portal did not save them: shown
+        // unsaved, the dealer can mend what the portal refused and save them.
+        QList<QStringList> unsavedRows;
+    };
     // Hears how many of the source's positions are in the new project so far.
     using Progress = std::function<void(int done, int total)>;
 
@@ -32,7 +41,7 @@ public:
     // portal's message: a refused price of an article in the report at the end, the rest as it
     // happens. A project created but not filled as the source is has been reported with its
     // number, for the dealer to finish or delete.
-    std::optional<qlonglong> copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
+    std::optional<Copied> copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
 
     // The command's caption: "Als Bestellung übernehmen", "Duplizieren".
     static QString commandName(Kind kind);
@@ -45,6 +54,7 @@ private:
     {
         QString unpriced; // articles that kept the source's amount
         QString unsaved; // why the header or the positions are not on the portal
+        QList<QStringList> unsavedRows;
     };
     Shortfall fill(qlonglong projectId, const ProjectHeader &source,
                    const StringGrid &sourcePositions, const Progress &progress);

@@ -232,41 +232,59 @@ bool TProjekteEditForm::openProject(qlonglong projectId, int openMode)
 {
     if (!loadProject(projectId, openMode))
         return false;
-    showUntilClosed();
-    // A copy asked for in the editor is made once its source is closed, and shown in its place.
-    while (const std::optional<PendingCopy> copy = std::exchange(m_pendingCopy, std::nullopt)) {
-        const std::optional<qlonglong> created = makeCopy(copy->source, copy->kind);
-        if (!created || !loadProject(*created, JustCreated))
-            break;
-        showUntilClosed();
-    }
+    showAndMakeCopies();
     return true;
-}
-
-void TProjekteEditForm::showUntilClosed()
-{
-    setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
 }
 
 bool TProjekteEditForm::openCopy(qlonglong sourceId, ProjectCopy::Kind kind)
 {
-    const std::optional<qlonglong> created = makeCopy(sourceId, kind);
-    return created && openProject(*created, JustCreated);
+    const std::optional<ProjectCopy::Copied> copied = makeCopy(sourceId, kind);
+    if (!copied || !loadCopy(*copied))
+        return false;
+    showAndMakeCopies();
+    return true;
 }
 
-std::optional<qlonglong> TProjekteEditForm::makeCopy(qlonglong sourceId, ProjectCopy::Kind kind)
+void TProjekteEditForm::showAndMakeCopies()
 {
-    std::optional<qlonglong> created;
+    for (;;) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        exec();
+        const std::optional<PendingCopy> copy = std::exchange(m_pendingCopy, std::nullopt);
+        if (!copy)
+            return;
+        const std::optional<ProjectCopy::Copied> copied = makeCopy(copy->source, copy->kind);
+        if (!copied || !loadCopy(*copied))
+            return;
+    }
+}
+
+std::optional<ProjectCopy::Copied> TProjekteEditForm::makeCopy(qlonglong sourceId,
+                                                               ProjectCopy::Kind kind)
+{
+    std::optional<ProjectCopy::Copied> copied;
     m_runner->runNow([&] {
         StepProgress progress(isVisible() ? this : parentWidget(), ProjectCopy::commandName(kind),
                               QStringLiteral("Position %1 von %2 übernommen …"));
-        created = m_copy->copy(sourceId, kind,
-                               [&](int done, int total) { progress.show(done, total); });
+        copied = m_copy->copy(sourceId, kind,
+                              [&](int done, int total) { progress.show(done, total); });
     });
-    if (created) // the list behind the editor shows it; a failed reload does not keep it shut
-        m_runner->runNow([&] { Q_EMIT projectCreated(*created); });
-    return created;
+    if (copied) // the list behind the editor shows it; a failed reload does not keep it shut
+        m_runner->runNow([&] { Q_EMIT projectCreated(copied->project); });
+    return copied;
+}
+
+bool TProjekteEditForm::loadCopy(const ProjectCopy::Copied &copied)
+{
+    if (!loadProject(copied.project, JustCreated))
+        return false;
+    if (!copied.unsavedRows.isEmpty() && Editable) {
+        m_positions->restoreRows(copied.unsavedRows);
+        showTotal(m_positions->RecalculatePositions());
+        m_history->record(QStringLiteral("Übernehmen"));
+        changed(); // "Speichern" sends them
+    }
+    return true;
 }
 
 void TProjekteEditForm::copyAfterClosing(ProjectCopy::Kind kind)

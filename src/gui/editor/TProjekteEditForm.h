@@ -123,10 +123,13 @@ private:
     void DisableEditing();
     void pageShown(int index);
     void showPrintPreview();
-    // Maximized and modal until the dealer closes it.
-    void showUntilClosed();
-    // The copy, with its progress; the new project's id, nothing when none was made.
-    std::optional<qlonglong> makeCopy(qlonglong sourceId, ProjectCopy::Kind kind);
+    // Maximized and modal until the dealer closes it; a copy he asked for in it is made then and
+    // shown in its place.
+    void showAndMakeCopies();
+    // The copy, with its progress; nothing when no project was made.
+    std::optional<ProjectCopy::Copied> makeCopy(qlonglong sourceId, ProjectCopy::Kind kind);
+    // Opens the new project, with the positions the portal did not save shown unsaved.
+    bool loadCopy(const ProjectCopy::Copied &copied);
     // Closes the project, after asking whether unsaved changes go into the copy, and makes the
     // copy from what the portal holds once the project is closed.
     void copyAfterClosing(ProjectCopy::Kind kind);

@@ -273,7 +273,8 @@ TEST_F(ProjectCopyTest, DuplicatingFromTheEditorAsksAboutChangesAndOpensTheDupli
 }
 
 // Two articles blocked since the quote was written: the portal gives them no price and refuses
-// to save the positions. The order is made and named as only partly filled, and opened.
+// to save the positions. The order is made and named as only partly filled, and opened with its
+// positions shown unsaved.
 TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAndItOpens)
 {
     const qlonglong source = sourceQuote();
@@ -286,10 +287,18 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
     const auto unblock = qScopeGuard([&] { block(0); });
     const qsizetype creates = sent("projekte_erstellen.php");
 
+    const QList<Row> sourceRows = positionsOf(source);
     qlonglong shown = 0;
     whileOpen({ [&] {
         shown = editor.ProjectId;
-        EXPECT_TRUE(editor.Editable); // the dealer may finish or delete it
+        // The positions are there, unsaved: the dealer may mend and save them, or delete it.
+        EXPECT_TRUE(editor.Editable);
+        EXPECT_TRUE(editor.isModified());
+        EXPECT_EQ(positionCount(), sourceRows.size());
+        for (int row = 1; row <= positionCount(); ++row)
+            EXPECT_EQ(grid().cell(P::Text, row), DecodeEntities(sourceRows[row - 1][13].second))
+                << row;
+        prompts.replies = { Prompts::Reply::No };
         editor.ZurueckButton->click();
     } });
     ASSERT_TRUE(editor.openCopy(source, ProjectCopy::Kind::AsOrder));
@@ -310,9 +319,10 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
                           "Ausgangsprojekts: Zeile "),
            QStringLiteral("„FS-20-A“"), QStringLiteral("„HS-5-C“"),
            QStringLiteral("Das Portal meldete: "),
-           QStringLiteral("Das Portal hat das Speichern abgelehnt.") })
+           QStringLiteral("Das Portal hat das Speichern abgelehnt."),
+           QStringLiteral("seine Positionen stehen darin, sind aber nicht gespeichert") })
         EXPECT_TRUE(report.text.contains(part)) << report.text.toStdString();
-    // The header went over; the positions did not.
+    // The header went over; the positions did not, and "Nein" kept them out.
     EXPECT_EQ(headerOf(shown).at("Komission"), headerOf(source).at("Komission"));
     EXPECT_TRUE(positionsOf(shown).isEmpty());
     EXPECT_EQ(headerOf(shown).at("Bearbeiter"), "");
