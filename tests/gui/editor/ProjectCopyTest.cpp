@@ -122,11 +122,11 @@ protected:
     // The header as the portal keeps it, read without a lock.
     std::map<std::string, std::string> headerOf(qlonglong id)
     {
-        const AnswerRecord record = session
-                                        .postAnswer(kHeaderPath,
-                                                    { { QStringLiteral("id"), QString::number(id) },
-                                                      { QStringLiteral("benutzer"), kDealer1 } })
-                                        .header();
+        // The record reads from the answer's document, which must outlive it.
+        const Answer answer = session.postAnswer(kHeaderPath,
+                                                 { { QStringLiteral("id"), QString::number(id) },
+                                                   { QStringLiteral("benutzer"), kDealer1 } });
+        const AnswerRecord record = answer.header();
         std::map<std::string, std::string> fields;
         for (const char *field : { "Dokumentenbezeichnung", "Datum", "Komission", "Sachbearbeiter",
                                    "Lieferart", "Kundenanschrift", "AdressID", "Adressanschrift",
