@@ -21,18 +21,6 @@ bool isOrder(const QString &designation)
     return designation.trimmed().startsWith(QStringLiteral("Bestellung"), Qt::CaseInsensitive);
 }
 
-// What the dealer entered in the source's header goes over; the new project keeps its own
-// designation, date, customer and lock.
-void takeOver(ProjectHeader &target, const ProjectHeader &source)
-{
-    target.Komission = source.Komission;
-    target.Sachbearbeiter = source.Sachbearbeiter;
-    target.Lieferart = source.Lieferart;
-    target.AdressID = source.AdressID;
-    target.Kundenanschrift = source.Kundenanschrift;
-    target.Adressanschrift = source.Adressanschrift;
-}
-
 // Rows of a long project are named up to this many.
 constexpr qsizetype kMostRowsNamed = 10;
 
@@ -103,7 +91,9 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
                  QStringLiteral("Die Kopfdaten des neuen Projekts ließen sich nicht "
                                 "lesen; nichts wurde übernommen."),
                  {} };
-    takeOver(*header, source);
+    // What the dealer entered goes over; the new project keeps its own designation, date,
+    // customer and lock.
+    header->takeEnteredFields(source);
 
     StringGrid grid(PositionGrid::kColumns);
     grid.setGridRowCount(PositionGrid::kRows);

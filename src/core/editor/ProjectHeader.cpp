@@ -60,6 +60,16 @@ FormFields ProjectHeader::saveFields(qlonglong projectId, const QString &benutze
                FormatNumberTextDot(QStringLiteral("0.00"), betragNetto, numberLocale()) } };
 }
 
+void ProjectHeader::takeEnteredFields(const ProjectHeader &from)
+{
+    Komission = from.Komission;
+    Sachbearbeiter = from.Sachbearbeiter;
+    Lieferart = from.Lieferart;
+    AdressID = from.AdressID;
+    Kundenanschrift = from.Kundenanschrift;
+    Adressanschrift = from.Adressanschrift;
+}
+
 bool ProjectHeader::readOnlyFor(const QString &lockIdentity, bool justCreated) const
 {
     return IstAbgeschlossen || (!justCreated && Bearbeiter != lockIdentity);

@@ -29,6 +29,10 @@ struct ProjectHeader
     FormFields saveFields(qlonglong projectId, const QString &benutzer,
                           const QString &betragNetto) const;
 
+    // Takes what the dealer writes into a header of another project besides its designation and
+    // date: commission, clerk, delivery type and address, the address texts.
+    void takeEnteredFields(const ProjectHeader &from);
+
     // Opened from the projects list, a project another workstation holds (case counts) is only
     // shown; a closed one always.
     bool readOnlyFor(const QString &lockIdentity, bool justCreated) const;

@@ -157,12 +157,7 @@ QString ProjectJournal::restoreQuestion(const QDateTime &written)
 
 void ProjectJournal::takeEditedFields(ProjectHeader &header, const ProjectHeader &kept)
 {
-    header.AdressID = kept.AdressID;
+    header.takeEnteredFields(kept);
     header.Dokumentenbezeichnung = kept.Dokumentenbezeichnung;
     header.Datum = kept.Datum;
-    header.Komission = kept.Komission;
-    header.Sachbearbeiter = kept.Sachbearbeiter;
-    header.Lieferart = kept.Lieferart;
-    header.Kundenanschrift = kept.Kundenanschrift;
-    header.Adressanschrift = kept.Adressanschrift;
 }

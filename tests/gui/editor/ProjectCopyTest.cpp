@@ -50,9 +50,28 @@ protected:
     using Step = std::function<void()>;
 
     ProjectCopyTest()
+        : m_lastProjectBefore(lastProject())
     {
         QObject::connect(&dealer, &QTimer::timeout, &editor, [this] { act(); });
         dealer.start(30);
+    }
+    // The projects a test made go again, so that tests run after it in the same program find
+    // the demo projects as they were.
+    ~ProjectCopyTest() override
+    {
+        SQLite::Database db = portalDatabase();
+        for (const char *table : { "positionen WHERE projekt_id", "projekte WHERE id" }) {
+            SQLite::Statement remove(db, std::string("DELETE FROM ") + table + " > ?");
+            remove.bind(1, m_lastProjectBefore);
+            remove.exec();
+        }
+    }
+    static int64_t lastProject()
+    {
+        SQLite::Database db = portalDatabase();
+        SQLite::Statement last(db, "SELECT COALESCE(MAX(id), 0) FROM projekte");
+        last.executeStep();
+        return last.getColumn(0).getInt64();
     }
 
     static SQLite::Database portalDatabase()
@@ -170,6 +189,7 @@ protected:
     }
     void expectAllStepsTaken() { EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " left"; }
 
+    const int64_t m_lastProjectBefore;
     QTimer dealer;
     std::deque<Step> m_steps;
     bool m_shown = false;
