@@ -316,6 +316,7 @@ TEST(HardeningTest, ABurstOfWrongLoginsIsRefusedWithoutChecksWhileTheDealerWorks
     ASSERT_EQ(accessStatus("K10001", "Rollo-2026"), 200); // his login, checked and remembered
     constexpr int kBurst = 135;
     std::vector<int> statuses(kBurst);
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::thread> guesses;
     for (int guess = 0; guess < kBurst; ++guess)
         guesses.emplace_back([&statuses, guess] {
@@ -325,12 +326,26 @@ TEST(HardeningTest, ABurstOfWrongLoginsIsRefusedWithoutChecksWhileTheDealerWorks
     const int dealer = accessStatus("K10001", "Rollo-2026");
     for (std::thread &guess : guesses)
         guess.join();
+    const auto lasted = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(dealer, 200);
     const auto checked = std::count(statuses.begin(), statuses.end(), 401);
     const auto refused = std::count(statuses.begin(), statuses.end(), 429);
     EXPECT_EQ(checked + refused, kBurst);
-    // The free ones, and one more whenever a wait ran out while the burst went on.
-    EXPECT_LE(checked, portal::LoginThrottle::kFreeFailures + 3);
+    // The free ones, one more whenever a wait ran out while the burst went on (on a loaded
+    // machine it goes on longer), and one at the moment the burst ended. Each wait doubles the
+    // one before, so a few seconds let only a few more through.
+    using portal::LoginThrottle;
+    int waitsRunOut = 0;
+    std::chrono::steady_clock::duration waited {};
+    for (auto wait = std::chrono::steady_clock::duration(LoginThrottle::kFirstDelay);
+         waited + wait <= lasted; wait
+         = std::min<std::chrono::steady_clock::duration>(wait * 2, LoginThrottle::kLongestDelay)) {
+        waited += wait;
+        ++waitsRunOut;
+    }
+    EXPECT_LE(checked, LoginThrottle::kFreeFailures + waitsRunOut + 1)
+        << "the burst lasted "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(lasted).count() << " ms";
 }
 
 TEST(HardeningTest, AStopSignalDuringTheFirstStartEndsThePortal)
