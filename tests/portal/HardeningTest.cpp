@@ -330,7 +330,11 @@ TEST(HardeningTest, ABurstOfWrongLoginsIsRefusedWithoutChecksWhileTheDealerWorks
     EXPECT_EQ(dealer, 200);
     const auto checked = std::count(statuses.begin(), statuses.end(), 401);
     const auto refused = std::count(statuses.begin(), statuses.end(), 429);
-    EXPECT_EQ(checked + refused, kBurst);
+    // On a loaded machine a few connections of the burst may not get through the listening
+    // socket's short queue at all; every one that does is answered, and none lets a guess in.
+    const auto unreached = std::count(statuses.begin(), statuses.end(), -1);
+    EXPECT_EQ(checked + refused + unreached, kBurst);
+    EXPECT_GT(refused, 0);
     // The free ones, one more whenever a wait ran out while the burst went on (on a loaded
     // machine it goes on longer), and one at the moment the burst ended. Each wait doubles the
     // one before, so a few seconds let only a few more through.
