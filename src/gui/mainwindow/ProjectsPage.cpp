@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     : QWidget(parent)
@@ -98,8 +99,12 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
             [this] { requestCopy(ProjectCopy::Kind::AsOrder); });
     connect(DuplizierenAction, &QAction::triggered, this,
             [this] { requestCopy(ProjectCopy::Kind::Duplicate); });
-    connect(AlsBestellungBitBtn, &QPushButton::clicked, AlsBestellungAction, &QAction::trigger);
-    connect(DuplizierenBitBtn, &QPushButton::clicked, DuplizierenAction, &QAction::trigger);
+    // Each button stands for its action: it triggers it and is enabled with it.
+    for (const auto &[button, action] : { std::pair { AlsBestellungBitBtn, AlsBestellungAction },
+                                          std::pair { DuplizierenBitBtn, DuplizierenAction } }) {
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    }
     ProjekteStringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjekteStringGrid, &QWidget::customContextMenuRequested, this,
             &ProjectsPage::showGridMenu);
@@ -168,9 +173,7 @@ void ProjectsPage::offerCopies()
     const std::optional<ProjectsList::SelectedProject> &project = m_list->selectedProject();
     const bool quote = project && ProjectCopy::isQuote(project->document);
     AlsBestellungAction->setEnabled(quote);
-    AlsBestellungBitBtn->setEnabled(quote);
     DuplizierenAction->setEnabled(project.has_value());
-    DuplizierenBitBtn->setEnabled(project.has_value());
 }
 
 void ProjectsPage::requestCopy(ProjectCopy::Kind kind)
