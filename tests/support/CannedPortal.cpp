@@ -61,6 +61,12 @@ void CannedPortal::answer(const std::string &path, std::string body, std::string
     m_answers[path] = { std::move(body), std::move(contentType), status, delayMs };
 }
 
+void CannedPortal::afterServing(const std::string &path, std::function<void()> effect)
+{
+    std::lock_guard lock(m_mutex);
+    m_effects[path] = std::move(effect);
+}
+
 int CannedPortal::hits(const std::string &path) const
 {
     std::lock_guard lock(m_mutex);
@@ -77,13 +83,18 @@ void CannedPortal::serve(const httplib::Request &request, httplib::Response &res
     std::string path = request.path;
     path.erase(0, path.find_first_not_of('/'));
     Canned canned { "", "text/plain", 404, 0 };
+    std::function<void()> effect;
     {
         std::lock_guard lock(m_mutex);
         ++m_hits[path];
         if (const auto found = m_answers.find(path); found != m_answers.end())
             canned = found->second;
+        if (const auto found = m_effects.find(path); found != m_effects.end())
+            effect = found->second;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
+    if (effect)
+        effect();
     response.status = canned.status;
     response.set_content(canned.body, canned.contentType);
     --m_atOnce;

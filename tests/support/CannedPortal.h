@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,9 @@ public:
     void answer(const std::string &path, std::string body,
                 std::string contentType = "text/plain; charset=UTF-8", int status = 200,
                 int delayMs = 0);
+    // Runs each time a request to path has been answered (after its delay), in the server's
+    // thread: the portal's own work, which goes on whether the client still waits or not.
+    void afterServing(const std::string &path, std::function<void()> effect);
     int hits(const std::string &path) const;
     // The most requests the portal was answering at the same moment.
     int mostAtOnce() const { return m_mostAtOnce; }
@@ -61,6 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, Canned> m_answers;
     std::map<std::string, int> m_hits;
+    std::map<std::string, std::function<void()>> m_effects;
     std::atomic<int> m_atOnce { 0 };
     std::atomic<int> m_mostAtOnce { 0 };
 };

@@ -126,11 +126,28 @@ QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
     return request;
 }
 
-HttpAttempt HttpClient::get(const QString &url, qint64 maxBytes)
+bool HttpAttempt::neverSent() const
+{
+    if (!started)
+        return true;
+    switch (networkError) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HttpAttempt HttpClient::get(const QString &url, qint64 maxBytes, BeyondCap beyondCap)
 {
     if (givenUp())
         return HttpAttempt::cancelled();
-    return perform(m_manager.get(buildRequest(url)), maxBytes);
+    return perform(m_manager.get(buildRequest(url)), maxBytes, nullptr, beyondCap);
 }
 
 HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
@@ -143,14 +160,16 @@ HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
     return perform(m_manager.post(request, formBody), kMaxAnswerBytes);
 }
 
-HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink)
+HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink,
+                                BeyondCap beyondCap)
 {
     RequestActivity::Scope busy;
     std::optional<RetryNotice::Wait> wait;
     if (m_notice)
         wait.emplace(*m_notice);
     HttpAttempt attempt;
-    enum class Stop { None, Cancelled, TooLarge, WriteFailed } stop = Stop::None;
+    attempt.started = true;
+    enum class Stop { None, Cancelled, TooLarge, Cut, WriteFailed } stop = Stop::None;
     const QString address = reply->url().toDisplayString();
 
     const QString hostKey
@@ -180,7 +199,12 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         received += chunk.size();
         if (slowAnswer.isActive())
             slowAnswer.start();
-        if (received > maxBytes) {
+        if (received > maxBytes && beyondCap == BeyondCap::Cut && !sink) {
+            attempt.body += chunk.left(maxBytes - attempt.body.size());
+            attempt.cut = true;
+            stop = Stop::Cut;
+            reply->abort();
+        } else if (received > maxBytes) {
             stop = Stop::TooLarge;
             reply->abort();
         } else if (!sink || attempt.body.size() < kHeadBytes) {
@@ -232,6 +256,7 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     if (m_progress && progressBegun)
         m_progress->downloadEnds();
 
+    attempt.networkError = reply->error();
     if (cancelled()) {
         attempt.outcome = HttpAttempt::Outcome::Cancelled;
     } else if (stop == Stop::TooLarge) {
@@ -240,6 +265,9 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
             = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
                   .arg(address)
                   .arg(maxBytes / (1024 * 1024));
+    } else if (stop == Stop::Cut) {
+        attempt.outcome = HttpAttempt::Outcome::Success;
+        attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     } else if (stop == Stop::WriteFailed) {
         attempt.errorText = QStringLiteral("Die Antwort von %1 konnte nicht gespeichert werden: %2")
                                 .arg(address, sink->errorString());
@@ -284,11 +312,6 @@ QByteArray HttpClient::getBytes(const QString &url, qint64 maxBytes)
 QString HttpClient::getText(const QString &url)
 {
     return textOf(get(url));
-}
-
-QString HttpClient::postText(const QString &url, const QByteArray &formBody)
-{
-    return textOf(post(url, formBody));
 }
 
 QString HttpClient::textOf(const HttpAttempt &attempt)

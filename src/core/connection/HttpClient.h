@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,8 +24,17 @@ struct HttpAttempt
     QString errorText; // German, names the address
     QString hostKey; // for an untrusted certificate
     QString fingerprint; // for an untrusted certificate
+    // Qt's reason for a failed transfer; NoError when it did not fail in the network.
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    bool started = false; // handed to the network at all
+    // An answer longer than asked for was cut at the cap instead of refused.
+    bool cut = false;
 
     bool succeeded() const { return outcome == Outcome::Success; }
+    // Whether the request provably never reached the server: not handed to the network, or
+    // failed before a connection carried it (refused, unknown host, failed TLS handshake, a
+    // proxy that was not there). Anything else may have arrived, even when no answer came.
+    bool neverSent() const;
     static HttpAttempt cancelled()
     {
         HttpAttempt attempt;
@@ -63,15 +73,19 @@ public:
     // Closes kept-alive connections, so that the next request connects anew.
     void disconnectFromHost();
 
-    // One attempt. A body beyond maxBytes fails the attempt.
-    HttpAttempt get(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
+    // What becomes of an answer longer than the cap.
+    enum class BeyondCap { Refuse, Cut };
+
+    // One attempt. A body beyond maxBytes fails the attempt, or with Cut succeeds with its first
+    // maxBytes.
+    HttpAttempt get(const QString &url, qint64 maxBytes = kMaxAnswerBytes,
+                    BeyondCap beyondCap = BeyondCap::Refuse);
     HttpAttempt post(const QString &url, const QByteArray &formBody);
 
     // Single requests: one attempt, a failure raises RequestError (UntrustedCertificateError
     // for a certificate nobody trusts, ActionCancelled when the dealer gave up).
     QByteArray getBytes(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
     QString getText(const QString &url);
-    QString postText(const QString &url, const QByteArray &formBody);
     // Writes the answer to the file as it arrives. The file is replaced only when the whole
     // answer arrived and its first bytes pass the check; otherwise it stays as it was.
     void download(const QString &url, const QString &file, qint64 maxBytes,
@@ -82,7 +96,8 @@ private:
     // The dealer gave up the action this request belongs to: it is not sent at all.
     bool givenUp() const;
     static QString textOf(const HttpAttempt &attempt);
-    HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr);
+    HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr,
+                        BeyondCap beyondCap = BeyondCap::Refuse);
 
     TrustedCertificates &m_trusted;
     QNetworkAccessManager m_manager;

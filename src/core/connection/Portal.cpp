@@ -113,9 +113,9 @@ QString Portal::getOnce(Endpoint endpoint)
     return mainClient().getText(url(endpoint));
 }
 
-QString Portal::postOnce(Endpoint endpoint, const FormFields &fields)
+HttpAttempt Portal::postOnce(Endpoint endpoint, const FormFields &fields)
 {
-    return mainClient().postText(url(endpoint), fields.encoded());
+    return mainClient().post(url(endpoint), fields.encoded());
 }
 
 HttpClient &Portal::mainClient()

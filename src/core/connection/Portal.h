@@ -5,6 +5,7 @@
 
 class Answer;
 class FormFields;
+struct HttpAttempt;
 class HttpClient;
 class Prompts;
 class TDatenModul;
@@ -68,9 +69,12 @@ public:
     // shown.
     std::unique_ptr<Answer> postChecked(Endpoint endpoint, const FormFields &fields);
     // One attempt, never repeated; a failure throws RequestError (ActionCancelled when the dealer
-    // gave up). Posted once is what must not be repeated blindly: a second order.
+    // gave up).
     QString getOnce(Endpoint endpoint);
-    QString postOnce(Endpoint endpoint, const FormFields &fields);
+    // One attempt, never repeated, its outcome as it came: what must not be repeated blindly (an
+    // order, a create) needs to know whether a failed request may have arrived all the same.
+    // Throws RequestError only for an address that cannot be sent to at all.
+    HttpAttempt postOnce(Endpoint endpoint, const FormFields &fields);
 
     HttpClient &mainClient();
     HttpClient &downloadClient();

@@ -6,6 +6,7 @@
 #include "core/connection/RetryNotice.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 
 TDatenModul3::TDatenModul3(TrustedCertificates &trusted, RetryNotice &retryNotice, QObject *parent)
@@ -67,17 +68,40 @@ QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
         m_retryNotice.show(
             result.errorText
             + QStringLiteral("\nDie Anfrage wird wiederholt (Versuch %1).").arg(attempts + 1));
-        if (!pauseUnlessCancelled())
+        if (!pauseUnlessCancelled(m_retryPauseMs))
             throwAttemptError(HttpAttempt::cancelled());
     }
 }
 
-bool TDatenModul3::pauseUnlessCancelled()
+bool TDatenModul3::readBack(const QString &waitingFor, const std::function<bool()> &look)
+{
+    RequestActivity::Scope busy; // the pauses belong to the action under way
+    const RetryNotice::Wait wait(m_retryNotice);
+    const qsizetype looks = m_readBackPausesMs.size() + 1;
+    for (qsizetype done = 1;; ++done) {
+        if (look())
+            return true;
+        if (done == looks)
+            return false;
+        const int pause = m_readBackPausesMs[done - 1];
+        m_retryNotice.show(QStringLiteral("%1\nNächste Nachfrage (%2 von %3) in %4 Sekunden …")
+                               .arg(waitingFor)
+                               .arg(done + 1)
+                               .arg(looks)
+                               .arg(QLocale(QLocale::German).toString(pause / 1000.0)));
+        if (!pauseUnlessCancelled(pause)) {
+            qCWarning(lcConnection) << "read-back given up after" << done << "looks";
+            return false;
+        }
+    }
+}
+
+bool TDatenModul3::pauseUnlessCancelled(int milliseconds)
 {
     if (m_retryNotice.isCancelled())
         return false;
     QEventLoop loop;
-    QTimer::singleShot(m_retryPauseMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     connect(&m_retryNotice, &RetryNotice::cancelRequested, &loop, &QEventLoop::quit);
     loop.exec(); // the notice is shown and modal: only it takes input
     return !m_retryNotice.isCancelled();

@@ -2,6 +2,7 @@
 
 #include "core/connection/HttpClient.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -39,12 +40,22 @@ public:
 
     void setRetryPauseMs(int milliseconds) { m_retryPauseMs = milliseconds; }
 
+    // After a request whose answer was lost (an order, a create): the portal may still be
+    // working on it. Looks at what the portal holds at once, and again after each pause, until
+    // a look settles the question (look returns true), the pauses are used up or the dealer
+    // gives up in the notice, which says what he waits for. True when a look settled it.
+    bool readBack(const QString &waitingFor, const std::function<bool()> &look);
+    // The pauses before the second, third, … look: looks at 0, 1, 3 and 8 s.
+    void setReadBackPausesMs(QList<int> pauses) { m_readBackPausesMs = std::move(pauses); }
+
 private:
     QString withRetry(const std::function<HttpAttempt()> &attempt);
-    bool pauseUnlessCancelled();
+    // Waits while windows repaint; false when the dealer pressed "Abbrechen" in the notice.
+    bool pauseUnlessCancelled(int milliseconds);
 
     HttpClient m_mainClient;
     HttpClient m_downloadClient;
     RetryNotice &m_retryNotice;
     int m_retryPauseMs = kRetryPauseMs;
+    QList<int> m_readBackPausesMs { 1000, 2000, 5000 };
 };

@@ -33,17 +33,6 @@ public:
     bool save(qlonglong projectId, const ProjectHeader &header, const QString &betragNetto,
               const PositionGrid &positions);
 
-    enum class OrderState {
-        Ordered,
-        NotOrdered, // the dealer may order again
-        Unknown, // whether the order arrived could not be found out
-    };
-    // Orders the project from the wholesaler, sent once, and reads the project back: it is
-    // ordered when the portal reports it closed, whatever the order's answer said (a blank one
-    // included). Only a Fehler other than 0 or a failed transfer counts as a refusal. The dealer
-    // is told whatever is not a plain success.
-    OrderState submitOrder(qlonglong projectId);
-
     // Gives the lock back when it is this workstation's (compared in lower case); another
     // workstation's lock is left alone.
     void releaseLock(qlonglong projectId, const ProjectHeader &header);
@@ -52,9 +41,6 @@ private:
     enum class Lock { Ask, DoNotAsk };
     QString requestHeader(qlonglong projectId, Lock lock);
     std::optional<ProjectHeader> headerOf(qlonglong projectId, Lock lock);
-    // Whether the portal reports the project closed; nothing when that could not be read, with
-    // the reason in `failure`.
-    std::optional<bool> readClosed(qlonglong projectId, QString &failure);
 
     Portal &m_portal;
     TDatenModul &m_datenModul;

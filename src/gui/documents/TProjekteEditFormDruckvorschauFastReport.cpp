@@ -49,7 +49,7 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
     , m_datenModul(datenModul)
     , m_prompts(prompts)
 {
-    setWindowTitle(QStringLiteral("Druckvorschau - FastReport"));
+    setWindowTitle(QStringLiteral("Druckvorschau"));
     PreviewBar = new PreviewToolBar(*frxPreview1, this);
     for (QPushButton *button : { ZurueckBitBtn, PDFSpeichernButton, EMailButton, BestellenButton })
         button->setAutoDefault(false);
@@ -90,7 +90,7 @@ int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
     const DocumentSnapshot snapshot = editor.documentSnapshot();
     m_designation = snapshot.dokumentenbezeichnung;
     BestellenButton->setVisible(m_designation == DocumentPreparation::kOrderDesignation);
-    BestellenButton->setEnabled(editor.Editable);
+    BestellenButton->setEnabled(editor.mayOrder());
     prepare(snapshot);
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
@@ -204,16 +204,12 @@ void TProjekteEditFormDruckvorschauFastReport::order()
                                  QStringLiteral("Möchten Sie wirklich kostenpflichtig "
                                                 "bestellen ?")))
         return;
-    // Off until the portal said whether the order arrived: a second click must not send a
-    // second order. A refused save or order has shown its message; both windows stay open.
+    // Off while the order is under way, and for the rest of this opening of the project once it
+    // was sent and may have arrived: a second click must not send a second order. A refused
+    // save or order has shown its message; both windows stay open.
     BestellenButton->setEnabled(false);
-    ProjectDocument::OrderState state = ProjectDocument::OrderState::NotOrdered;
-    const auto enableAgain = qScopeGuard(
-        [&] { BestellenButton->setEnabled(state == ProjectDocument::OrderState::NotOrdered); });
-    if (!Editor->save())
-        return;
-    state = Editor->submitOrder();
-    if (state == ProjectDocument::OrderState::Ordered)
+    const auto enableAgain = qScopeGuard([this] { BestellenButton->setEnabled(Editor->mayOrder()); });
+    if (Editor->order() == ProjectOrder::State::Ordered)
         done(Ordered);
 }
 

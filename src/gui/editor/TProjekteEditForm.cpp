@@ -85,6 +85,7 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     , m_grid(std::make_unique<PositionsModel>())
     , m_positions(std::make_unique<PositionGrid>(*m_grid))
     , m_document(std::make_unique<ProjectDocument>(portal))
+    , m_order(std::make_unique<ProjectOrder>(portal))
     , m_addresses(std::make_unique<DeliveryAddresses>(portal))
     , m_picker(std::make_unique<BrowserPicker>(browser))
     , m_pricing(std::make_unique<PositionPricing>(portal, *Eigenschaften))
@@ -344,6 +345,7 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
         return false;
     m_header = *header;
     m_opened = true;
+    m_order->reset();
     IstAbgeschlossen = m_header.IstAbgeschlossen;
     StammdatenPage->show(m_header);
     if (m_header.readOnlyFor(m_document->lockIdentity(), openMode == JustCreated))
@@ -538,9 +540,16 @@ void TProjekteEditForm::showPrintPreview()
         accept();
 }
 
-ProjectDocument::OrderState TProjekteEditForm::submitOrder()
+ProjectOrder::State TProjekteEditForm::order()
 {
-    return m_opened ? m_document->submitOrder(ProjectId) : ProjectDocument::OrderState::NotOrdered;
+    if (!mayOrder())
+        return ProjectOrder::State::NotOrdered;
+    return m_order->submit(ProjectId, [this] { return save(); });
+}
+
+bool TProjekteEditForm::mayOrder() const
+{
+    return m_opened && Editable && m_order->mayOrder();
 }
 
 void TProjekteEditForm::pageShown(int index)

@@ -5,6 +5,7 @@
 #include "core/editor/ProjectCopy.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectHeader.h"
+#include "core/editor/ProjectOrder.h"
 #include "gui/editor/PositionButtons.h"
 
 #include <QDialog>
@@ -66,9 +67,12 @@ public:
 
     // "Speichern": false when the portal refused (its message has been shown).
     bool save();
-    // Orders the project shown and reads back whether the order arrived; the dealer has been
-    // told whatever is not a plain success.
-    ProjectDocument::OrderState submitOrder();
+    // Orders the project shown, saved first, and reads back whether the order arrived; the
+    // dealer has been told whatever is not a plain success.
+    ProjectOrder::State order();
+    // Whether "Bestellen" may send an order: an editable project, and no order of this opening
+    // that arrived or may have.
+    bool mayOrder() const;
     // What a document of the project prints, as the window shows it now, saved or not.
     DocumentSnapshot documentSnapshot() const;
 
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<StringGrid> m_grid;
     std::unique_ptr<PositionGrid> m_positions;
     std::unique_ptr<ProjectDocument> m_document;
+    std::unique_ptr<ProjectOrder> m_order;
     std::unique_ptr<DeliveryAddresses> m_addresses;
     std::unique_ptr<BrowserPicker> m_picker;
     std::unique_ptr<PositionPricing> m_pricing;

@@ -164,7 +164,7 @@ TEST_F(PrintPreviewTest, AQuoteIsShownWithThePortalsTemplateAndSavedAsACheckedPd
     int pages = 0;
     inPreview({
         [&] {
-            EXPECT_EQ(preview().windowTitle(), QStringLiteral("Druckvorschau - FastReport"));
+            EXPECT_EQ(preview().windowTitle(), QStringLiteral("Druckvorschau"));
             EXPECT_FALSE(preview().BestellenButton->isVisible());
             EXPECT_TRUE(preview().PDFSpeichernButton->isEnabled());
             EXPECT_TRUE(preview().LayoutNotice->text().isEmpty());

@@ -1,0 +1,157 @@
+#include "core/editor/ProjectOrder.h"
+
+#include "CannedPortal.h"
+#include "core/connection/Portal.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string endpointPath(Portal::Endpoint endpoint)
+{
+    const QString path = Portal::path(endpoint);
+    return (path.startsWith(u'/') ? path.mid(1) : path).toStdString();
+}
+
+const std::string kOrderPath = endpointPath(Portal::Endpoint::ProjectOrder);
+const std::string kHeaderPath = endpointPath(Portal::Endpoint::ProjectHeader);
+
+// The header of project 17, open ("0") or closed ("1"); anything else is no answer document.
+std::string header(const char *closed)
+{
+    if (std::string_view(closed) != "0" && std::string_view(closed) != "1")
+        return "Datenbankfehler";
+    return std::string("<p><k><Fehler>0</Fehler><KundenID>4</KundenID><AdressID></AdressID>"
+                       "<IstAbgeschlossen>")
+        + closed
+        + "</IstAbgeschlossen><Dokumentenbezeichnung>Bestellung</Dokumentenbezeichnung>"
+          "<Datum>1.12.2026</Datum><Komission>Haus Berg</Komission><Sachbearbeiter>"
+          "</Sachbearbeiter><Lieferart>0</Lieferart><Bearbeiter>K10001@KASSE</Bearbeiter>"
+          "<Kundenanschrift></Kundenanschrift><Adressanschrift></Adressanschrift></k></p>";
+}
+
+const std::string kConfirmed = "<p><k><Fehler>0</Fehler></k></p>";
+const std::string kRefused
+    = "<p><k><Fehler>3</Fehler><Fehlermeldung>Bestellung gesperrt</Fehlermeldung></k></p>";
+
+// An order is posted at most once per "Ja". Whatever may have reached the portal without a
+// parsed answer is decided by reading the project back over some seconds: closed is ordered,
+// otherwise unknown, and "Bestellen" stays off. Only a failure before sending, or a refusal of a
+// project still open, lets the dealer order again.
+TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
+{
+    using State = ProjectOrder::State;
+    enum class Transport { Answered, TimesOut, DealerCancels, Refused };
+    struct Case
+    {
+        const char *name;
+        std::string orderAnswer;
+        int orderStatus;
+        Transport transport;
+        const char *before; // the header before the order
+        const char *after; // the header once the portal has handled the order
+        State state;
+        int orders; // order requests the portal saw
+        bool mayOrder; // "Bestellen" on again
+        const char *message; // the start of what the dealer is told; empty for nothing
+        const char *answerError = "";
+    };
+    const Case cases[] = {
+        { "confirmed", kConfirmed, 200, Transport::Answered, "0", "1", State::Ordered, 1, false,
+          "" },
+        { "500 after closing", "Interner Fehler", 500, Transport::Answered, "0", "1",
+          State::Ordered, 1, false,
+          "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
+          "Seine Antwort auf die Bestellung war nicht zu lesen" },
+        { "time-out, closed a moment later", kConfirmed, 200, Transport::TimesOut, "0", "1",
+          State::Ordered, 1, false,
+          "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
+          "Seine Antwort auf die Bestellung war nicht zu lesen (Die Anfrage an" },
+        { "Abbrechen, closed a moment later", kConfirmed, 200, Transport::DealerCancels, "0",
+          "1", State::Ordered, 1, false,
+          "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
+          "Seine Antwort auf die Bestellung war nicht abzuwarten" },
+        { "time-out, never closed", kConfirmed, 200, Transport::TimesOut, "0", "0",
+          State::Unknown, 1, false,
+          "Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort des Portals auf die "
+          "Bestellung war nicht zu lesen" },
+        { "500, state unreadable", "Interner Fehler", 500, Transport::Answered, "0", "x",
+          State::Unknown, 1, false,
+          "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen" },
+        { "blank, still open", " \r\n", 200, Transport::Answered, "0", "0", State::Unknown, 1,
+          false, "Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort des Portals "
+                 "auf die Bestellung war leer" },
+        { "confirmed, still open", kConfirmed, 200, Transport::Answered, "0", "0",
+          State::Unknown, 1, false,
+          "Das Portal hat die Bestellung bestätigt, führt das Projekt aber noch nicht als "
+          "abgeschlossen." },
+        { "connection refused", kConfirmed, 200, Transport::Refused, "0", "0",
+          State::NotOrdered, 0, true,
+          "Die Bestellung wurde nicht gesendet: Die Anfrage an" },
+        { "closed before", kConfirmed, 200, Transport::Answered, "1", "1", State::Ordered, 0,
+          false, "Dieses Projekt ist bereits bestellt" },
+        { "refused, open", kRefused, 200, Transport::Answered, "0", "0", State::NotOrdered, 1,
+          true, "", "Bestellung gesperrt" },
+        { "refused, closed", kRefused, 200, Transport::Answered, "0", "1", State::Unknown, 1,
+          false,
+          "Das Portal hat die Bestellung abgelehnt („Bestellung gesperrt“), führt das Projekt "
+          "aber als abgeschlossen." },
+    };
+    const QString closedAddress = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return QStringLiteral("https://127.0.0.1:%1/").arg(probe.serverPort());
+    }();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedPortal portal;
+        portal.notice.cancelWhenShown = false;
+        portal.datenModul3->setReadBackPausesMs({ 50, 100, 900 });
+        // The portal works on the order for 0.8 s when the client does not wait for it.
+        const bool slow = c.transport == Transport::TimesOut
+            || c.transport == Transport::DealerCancels;
+        if (c.transport == Transport::TimesOut)
+            portal.datenModul3->MainClient().setTimeout(300);
+        if (c.transport == Transport::DealerCancels) {
+            portal.datenModul3->setSlowAnswerMs(100);
+            portal.notice.whenShown = [&portal] {
+                if (portal.notice.timesShown == 1)
+                    portal.notice.requestCancel();
+            };
+        }
+        portal.answer(kOrderPath, c.orderAnswer, "text/xml; charset=UTF-8", c.orderStatus,
+                      slow ? 800 : 0);
+        portal.answer(kHeaderPath, header(c.before), "text/xml; charset=UTF-8");
+        portal.afterServing(kOrderPath, [&portal, after = std::string(c.after)] {
+            portal.answer(kHeaderPath, header(after.c_str()), "text/xml; charset=UTF-8");
+        });
+        ProjectOrder order(*portal.portal);
+        int saves = 0;
+        const State state = order.submit(17, [&] {
+            ++saves;
+            if (c.transport == Transport::Refused)
+                portal.datenModul.Webroot = closedAddress; // the order's connection is refused
+            return true;
+        });
+
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(portal.hits(kOrderPath), c.orders);
+        EXPECT_EQ(saves, std::string_view(c.before) == "1" ? 0 : 1);
+        EXPECT_EQ(order.mayOrder(), c.mayOrder);
+        if (*c.message) {
+            ASSERT_EQ(portal.prompts.messages.size(), 1);
+            EXPECT_TRUE(portal.prompts.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+                << portal.prompts.messages[0].text.toStdString();
+            if (c.state == State::Unknown) {
+                EXPECT_TRUE(portal.prompts.messages[0].text.contains(
+                    QStringLiteral("Projektliste nachgesehen")));
+            }
+        } else {
+            EXPECT_TRUE(portal.prompts.messages.isEmpty());
+        }
+        EXPECT_EQ(portal.prompts.answerErrors.join(u'|'), QString::fromUtf8(c.answerError));
+    }
+}
+
+} // namespace
