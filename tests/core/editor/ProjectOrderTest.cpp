@@ -1,3 +1,4 @@
+#include "core/editor/ProjectCreation.h"
 #include "core/editor/ProjectOrder.h"
 
 #include "CannedPortal.h"
@@ -151,6 +152,88 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
             EXPECT_TRUE(portal.prompts.messages.isEmpty());
         }
         EXPECT_EQ(portal.prompts.answerErrors.join(u'|'), QString::fromUtf8(c.answerError));
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct Listed
+{
+    int id;
+    const char *designation;
+    const char *komission;
+};
+
+std::string projectsList(std::initializer_list<Listed> projects)
+{
+    std::string xml = "<Projekte><Kopf><Datensaetze>" + std::to_string(projects.size())
+        + "</Datensaetze><Fehler>0</Fehler></Kopf>";
+    for (const Listed &p : projects)
+        xml += "<Projekt><ID>" + std::to_string(p.id) + "</ID><Dokumentenbezeichnung>"
+            + p.designation + "</Dokumentenbezeichnung><Komission>" + p.komission
+            + "</Komission></Projekt>";
+    return xml + "</Projekte>";
+}
+
+// A create whose answer is lost is sent once; the new project is looked for among the newest of
+// the list, as one of its kind and commission that was not there before, and opened; when none
+// turns up, the dealer is told to look before creating it again.
+TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSentTwice)
+{
+    const std::string createPath = endpointPath(Portal::Endpoint::ProjectCreate);
+    const std::string before = projectsList({ { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
+    const std::string withNew = projectsList(
+        { { 4, "Angebot", "Haus Berg" }, { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
+    struct Case
+    {
+        const char *name;
+        int status;
+        bool timesOut;
+        const std::string &after; // the list once the portal handled the create
+        std::optional<qlonglong> id;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "answered", 200, false, withNew, 9, "" },
+        { "500, made", 500, false, withNew, 4, "" },
+        { "time-out, made a moment later", 200, true, withNew, 4, "" },
+        { "500, nothing made", 500, false, before, std::nullopt,
+          "Ob das Projekt erstellt wurde, steht nicht fest: die Antwort des Portals war Die "
+          "Anfrage an" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedPortal portal;
+        portal.notice.cancelWhenShown = false;
+        portal.datenModul3->setReadBackPausesMs({ 50, 100, 900 });
+        if (c.timesOut)
+            portal.datenModul3->MainClient().setTimeout(300);
+        portal.answer(createPath,
+                      c.timesOut || c.status != 200
+                          ? "Interner Fehler"
+                          : "<p><k><Fehler>0</Fehler><Erstellt>1</Erstellt><ErstelltID>9"
+                            "</ErstelltID></k></p>",
+                      "text/xml; charset=UTF-8", c.status, c.timesOut ? 800 : 0);
+        portal.answer(CannedPortal::kProjectsPath, before, "text/xml; charset=UTF-8");
+        portal.afterServing(createPath, [&portal, after = c.after] {
+            portal.answer(CannedPortal::kProjectsPath, after, "text/xml; charset=UTF-8");
+        });
+
+        EXPECT_EQ(ProjectCreation(*portal.portal)
+                      .create({ 0, QStringLiteral("Haus Berg"), QString(), 0 }),
+                  c.id);
+        EXPECT_EQ(portal.hits(createPath), 1);
+        if (*c.message) {
+            ASSERT_EQ(portal.prompts.messages.size(), 1);
+            EXPECT_TRUE(portal.prompts.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+                << portal.prompts.messages[0].text.toStdString();
+            EXPECT_TRUE(portal.prompts.messages[0].text.contains(
+                QStringLiteral("kein neues Projekt „Angebot“ mit der Kommission „Haus Berg“")));
+        } else {
+            EXPECT_TRUE(portal.prompts.messages.isEmpty());
+        }
     }
 }
 
