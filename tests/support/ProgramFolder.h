@@ -12,5 +12,6 @@ inline bool createInFolder(TDatenModul &datenModul, const QString &folder, Promp
     qputenv("QUENDRA_HOME", folder.toUtf8());
     const bool created = datenModul.DataModuleCreate(prompts);
     qunsetenv("QUENDRA_HOME");
+    datenModul.MailDir = folder + QStringLiteral("/Dokumente/Quendra Tellaro/E-Mail");
     return created;
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -33,7 +34,7 @@ QString ArticleFiles::serverPath(Kind kind, qlonglong id, const QString &origina
     return QStringLiteral("/anlagen/%1/%2_%3")
         .arg(folderName(kind).toLower())
         .arg(id)
-        .arg(originalName);
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(originalName, "/")));
 }
 
 QString ArticleFiles::previewPath(qlonglong id, const QString &originalName)
@@ -66,15 +67,16 @@ bool ArticleFiles::opensSafely(const QString &fileName)
 
 void ArticleFiles::fetch(Kind kind, qlonglong id, const QString &originalName, const QString &file)
 {
-    // Written to the file as it arrives; the client percent-encodes the blanks and umlauts of
-    // the server's name.
+    // Written to the file as it arrives.
     m_portal.mainClient().download(m_portal.fileUrl(serverPath(kind, id, originalName)), file,
                                    kMaxFileBytes, [](const QByteArray &) { return true; });
 }
 
-QString ArticleFiles::open(Kind kind, qlonglong id, const QString &originalName)
+QString ArticleFiles::open(Kind kind, qlonglong articleId, qlonglong id,
+                           const QString &originalName)
 {
-    const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind);
+    const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind)
+        + u'/' + QString::number(articleId);
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     QString file = folder + u'/' + localFileName(originalName); // a plain name already

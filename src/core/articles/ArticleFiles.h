@@ -19,7 +19,9 @@ public:
 
     explicit ArticleFiles(Portal &portal);
 
-    // "/anlagen/artikel/" or "/anlagen/produktbilder/", the id, "_", the name as it stands.
+    // "/anlagen/artikel/" or "/anlagen/produktbilder/", the id, "_", the name percent-encoded
+    // (a "/" in it stays the folder it always was): a "#", "?" or "%" in it is part of the
+    // name, not of the address.
     static QString serverPath(Kind kind, qlonglong id, const QString &originalName);
     // The preview of a picture.
     static QString previewPath(qlonglong id, const QString &originalName);
@@ -30,9 +32,11 @@ public:
     // could run code or fetch from the network when opened, and is kept, not opened.
     static bool opensSafely(const QString &fileName);
 
-    // Fetches the file, keeps it in "Anlagen/Artikel" or "Anlagen/Produktbilder" and opens it
-    // with the desktop's program; returns the local path. Throws RequestError or FileError.
-    QString open(Kind kind, qlonglong id, const QString &originalName);
+    // Fetches the file, keeps it in the article's own folder below "Anlagen/Artikel" or
+    // "Anlagen/Produktbilder" (two articles' files of the same name are different files) and
+    // opens it with the desktop's program; returns the local path. Throws RequestError or
+    // FileError.
+    QString open(Kind kind, qlonglong articleId, qlonglong id, const QString &originalName);
     // Asks where to save the file, the server's name proposed; fetches and writes it there.
     // Returns the path, or nothing when the dealer cancelled.
     QString saveAs(Kind kind, qlonglong id, const QString &originalName);

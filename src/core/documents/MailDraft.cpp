@@ -1,56 +1,66 @@
 #include "core/documents/MailDraft.h"
 
-#include <QEventLoop>
-#include <QPointer>
+#include "core/settings/PlainFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
-#include <memory>
+#include <QRegularExpression>
 
 namespace {
 
-// The helper hands over to the mail program and ends; one still running after this has started
-// it and is left to end by itself.
-constexpr int kHelperMs = 15000;
-
-struct Outcome
+// Marks that quote or separate a file name in the hand-over of `xdg-email` to some mail programs
+// (a quoted, comma-separated list of fields), or that mean something in a mailto address.
+QString withoutHandOverMarks(QString text)
 {
-    bool ended = false;
-    bool started = false;
-};
+    static const QRegularExpression marks(QStringLiteral("[',;&?#%=+`$\\\\]"));
+    return text.replace(marks, QStringLiteral("_"));
+}
 
 } // namespace
+
+QString MailDraft::fileName(const QString &designation, qlonglong projectId,
+                            const QString &komission, const QDateTime &at)
+{
+    // Texts the dealer typed are shortened, so that the name keeps its time.
+    constexpr int kLongestText = 60;
+    QStringList parts { designation.trimmed().isEmpty()
+                            ? QStringLiteral("Projekt")
+                            : designation.trimmed().left(kLongestText).trimmed(),
+                        QString::number(projectId) };
+    if (!komission.trimmed().isEmpty())
+        parts.append(komission.trimmed().left(kLongestText).trimmed());
+    parts.append(at.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+    return plainFileName(withoutHandOverMarks(proposedFileName(parts.join(u' '))))
+        + QStringLiteral(".pdf");
+}
+
+QString MailDraft::subject(const QString &designation, qlonglong projectId,
+                           const QString &komission)
+{
+    QString text
+        = (designation.trimmed().isEmpty() ? QStringLiteral("Projekt") : designation.trimmed())
+        + QStringLiteral(" Nr. ") + QString::number(projectId);
+    if (!komission.trimmed().isEmpty())
+        text += QStringLiteral(" – ") + komission.trimmed();
+    return text.simplified();
+}
+
+void MailDraft::clearOld(const QString &folder, const QDateTime &now)
+{
+    const QDateTime oldest = now.addDays(-kKeptDays);
+    const QFileInfoList files
+        = QDir(folder).entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        if (file.lastModified() < oldest)
+            QFile::remove(file.filePath());
+    }
+}
 
 bool MailDraft::open(const QString &file, const QString &subject)
 {
     // The subject and the path go as arguments of their own: no shell ever reads them.
-    auto *helper = new QProcess;
-    helper->setProgram(QStringLiteral("xdg-email"));
-    helper->setArguments(
+    return QProcess::startDetached(
+        QStringLiteral("xdg-email"),
         { QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file });
-    helper->setStandardOutputFile(QProcess::nullDevice());
-    helper->setStandardErrorFile(QProcess::nullDevice());
-
-    auto outcome = std::make_shared<Outcome>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    const auto end = [outcome, helper, waiting](bool started) {
-        outcome->ended = true;
-        outcome->started = started;
-        helper->deleteLater();
-        if (waiting)
-            waiting->quit();
-    };
-    QObject::connect(helper, &QProcess::finished, helper,
-                     [end](int code, QProcess::ExitStatus status) {
-                         end(status == QProcess::NormalExit && code == 0);
-                     });
-    QObject::connect(helper, &QProcess::errorOccurred, helper, [end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end(false);
-    });
-    QTimer::singleShot(kHelperMs, &loop, &QEventLoop::quit);
-    helper->start();
-    if (!outcome->ended)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome->ended ? outcome->started : true;
 }

@@ -42,7 +42,8 @@ OrderAnswer readOrderAnswer(const HttpAttempt &attempt)
         return answer;
     }
     const QString text = decodeBody(attempt.body, attempt.contentType);
-    answer.lost = text.trimmed().isEmpty() ? QStringLiteral("leer") : QStringLiteral("unverständlich");
+    answer.lost
+        = text.trimmed().isEmpty() ? QStringLiteral("leer") : QStringLiteral("unverständlich");
     try {
         const Answer document(text, kOrderPath);
         const AnswerRecord header = document.header();
@@ -87,7 +88,7 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
                           QStringLiteral("Dieses Projekt ist bereits bestellt: das Portal führt "
                                          "es als abgeschlossen. Es wird nicht noch einmal "
                                          "bestellt."));
-        return State::Ordered;
+        return State::AlreadyOrdered;
     }
     if (!save())
         return State::NotOrdered;
@@ -157,8 +158,7 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
 {
     ReadState last;
     const bool closed = m_portal.connection().readBack(
-        QStringLiteral("Es wird beim Portal nachgesehen, ob die Bestellung eingegangen ist."),
-        [&] {
+        QStringLiteral("Es wird beim Portal nachgesehen, ob die Bestellung eingegangen ist."), [&] {
             last = readState(projectId);
             return last.closed.value_or(false);
         });
@@ -212,9 +212,8 @@ ProjectOrder::ReadState ProjectOrder::readState(qlonglong projectId)
         if (const std::optional<ProjectHeader> header = ProjectHeader::fromRecord(answer.header()))
             state.closed = header->IstAbgeschlossen;
         else
-            state.failure = ServerMessage(answer.header()).isEmpty()
-                ? text
-                : ServerMessage(answer.header());
+            state.failure
+                = ServerMessage(answer.header()).isEmpty() ? text : ServerMessage(answer.header());
     } catch (const QuendraError &error) {
         state.failure = error.message();
     }

@@ -17,6 +17,7 @@ class ProjectOrder
 public:
     enum class State {
         Ordered,
+        AlreadyOrdered, // closed before: nothing was sent
         NotOrdered, // provably not: the dealer may order again
         Unknown, // the order may have arrived, or may still arrive
     };

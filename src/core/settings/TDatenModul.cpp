@@ -33,6 +33,16 @@ QString TDatenModul::programDirectory()
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+QString TDatenModul::mailDirectory(const QString &programDir)
+{
+    // Mail programs installed as snap or flatpak read the documents folder, but not a hidden
+    // folder in the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return programDir + QStringLiteral("E-Mail");
+    return QDir(documents).filePath(QStringLiteral("Quendra Tellaro/E-Mail"));
+}
+
 bool TDatenModul::DataModuleCreate(Prompts &prompts)
 {
     ProgramDir = programDirectory();
@@ -51,6 +61,7 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
             "Sie ob Sie Schreibrechte auf diesem Laufwerk haben."),
         prompts);
     VorlagenDir = ProgramDir + QStringLiteral("Vorlagen");
+    MailDir = mailDirectory(ProgramDir);
     const bool vorlagenCreated = createFolder(
         VorlagenDir,
         QStringLiteral("Das Vorlagen-Verzeichnis konnte nicht erstellt werden. Bitte prüfen Sie ob "

@@ -18,6 +18,8 @@ public:
     // The folder of settings and data, ending with "/": $QUENDRA_HOME, else the per-user data
     // folder.
     static QString programDirectory();
+    // A folder of the program's own in the desktop's documents folder.
+    static QString mailDirectory(const QString &programDir);
 
     IniFile &UserIni() { return *m_userIni; }
     IniFile &DesignIni() { return *m_designIni; }
@@ -34,6 +36,8 @@ public:
     QString ProgramDir;
     QString CacheDir;
     QString VorlagenDir;
+    // Where the documents handed to the mail program are kept for a while.
+    QString MailDir;
     QString Webroot;
     QString Benutzer;
     QString ComputerName;

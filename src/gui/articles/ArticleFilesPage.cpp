@@ -170,7 +170,7 @@ void ArticleFilesPage::openSelected()
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    m_files.open(m_kind, file->id, file->name);
+    m_files.open(m_kind, m_articleId, file->id, file->name);
 }
 
 void ArticleFilesPage::saveSelected()

@@ -15,6 +15,7 @@
 #include "gui/documents/ReportPreview.h"
 #include "gui/editor/TProjekteEditForm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -89,6 +90,7 @@ int TProjekteEditFormDruckvorschauFastReport::showFor(TProjekteEditForm &editor)
     Editor = &editor;
     const DocumentSnapshot snapshot = editor.documentSnapshot();
     m_designation = snapshot.dokumentenbezeichnung;
+    m_komission = snapshot.komission;
     BestellenButton->setVisible(m_designation == DocumentPreparation::kOrderDesignation);
     BestellenButton->setEnabled(editor.mayOrder());
     prepare(snapshot);
@@ -170,32 +172,38 @@ void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
     DocumentPdf::write(*m_report, DocumentPdf::withPdfExtension(chosen));
 }
 
-// The PDF goes to a folder of the program's own, then to a new message of the dealer's mail
-// program; without one, the dealer is told where the file is and the folder is opened.
+// The PDF goes, under a name of its own, to a folder the mail program can read, then to a new
+// message of the dealer's mail program. The dealer is always told where it is: some mail
+// programs drop an attachment without a word.
 void TProjekteEditFormDruckvorschauFastReport::sendByMail()
 {
-    const QString folder = mailFolder(m_datenModul);
+    const QString folder = m_datenModul.MailDir;
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
-    const QString file
-        = QDir(folder).filePath(DocumentPdf::withPdfExtension(proposedFileName(m_designation)));
+    const QDateTime now = QDateTime::currentDateTime();
+    MailDraft::clearOld(folder, now);
+    const QString file = QDir(folder).filePath(
+        MailDraft::fileName(m_designation, Editor->ProjectId, m_komission, now));
     {
         const auto restoreCursor = busyCursor();
         DocumentPdf::write(*m_report, file);
     }
-    if (MailDraft::open(file, m_designation.trimmed()))
+    const QString shown = QDir::toNativeSeparators(file);
+    if (MailDraft::open(file, MailDraft::subject(m_designation, Editor->ProjectId, m_komission))) {
+        m_prompts.message(QStringLiteral("Per E-Mail senden"),
+                          QStringLiteral("Die PDF-Datei wird Ihrem E-Mail-Programm als Anhang "
+                                         "einer neuen Nachricht übergeben. Sie liegt unter „%1“; "
+                                         "fehlt der Anhang in der Nachricht, fügen Sie sie bitte "
+                                         "von dort an.")
+                              .arg(shown));
         return;
+    }
     m_prompts.message(
         QStringLiteral("Per E-Mail senden"),
         QStringLiteral("Es konnte kein E-Mail-Programm gestartet werden. Die PDF-Datei "
                        "liegt unter „%1“; der Ordner wird geöffnet.")
-            .arg(QDir::toNativeSeparators(file)));
+            .arg(shown));
     m_prompts.openWithSystem(folder);
-}
-
-QString TProjekteEditFormDruckvorschauFastReport::mailFolder(const TDatenModul &datenModul)
-{
-    return datenModul.ProgramDir + QStringLiteral("E-Mail");
 }
 
 void TProjekteEditFormDruckvorschauFastReport::order()
@@ -208,7 +216,8 @@ void TProjekteEditFormDruckvorschauFastReport::order()
     // was sent and may have arrived: a second click must not send a second order. A refused
     // save or order has shown its message; both windows stay open.
     BestellenButton->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this] { BestellenButton->setEnabled(Editor->mayOrder()); });
+    const auto enableAgain
+        = qScopeGuard([this] { BestellenButton->setEnabled(Editor->mayOrder()); });
     if (Editor->order() == ProjectOrder::State::Ordered)
         done(Ordered);
 }

@@ -30,8 +30,6 @@ public:
     // Prepares the editor's document and shows it maximized and modally. Ordered when the
     // order was sent.
     int showFor(TProjekteEditForm &editor);
-    // Where "Per E-Mail senden" leaves the PDFs it hands to the mail program.
-    static QString mailFolder(const TDatenModul &datenModul);
     // The document as shown; empty when nothing could be prepared.
     const std::shared_ptr<const PreparedReport> &report() const { return m_report; }
 
@@ -58,6 +56,7 @@ private:
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
     QString m_designation; // as the editor showed it, untrimmed
+    QString m_komission;
     std::shared_ptr<const PreparedReport> m_report;
     // What of the template is not printed, or not whole: the reader's and the layout's warnings.
     QStringList m_notPrinted;

@@ -42,9 +42,16 @@ TEST(ArticleFilesTest, LocalNamesAndWhatIsOpened)
 
     EXPECT_EQ(
         ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, 7, QStringLiteral("a b.pdf")),
-        QStringLiteral("/anlagen/artikel/7_a b.pdf"));
-    EXPECT_EQ(ArticleFiles::previewPath(7, QStringLiteral("dach.jpeg")),
-              QStringLiteral("/anlagen/produktbilder/7_dach.jpeg_thumb.jpg"));
+        QStringLiteral("/anlagen/artikel/7_a%20b.pdf"));
+    // Marks of an address are part of the name; a folder in it stays one.
+    EXPECT_EQ(ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, 7,
+                                       QStringLiteral("Maße #2 ?100%.pdf")),
+              QStringLiteral("/anlagen/artikel/7_Ma%C3%9Fe%20%232%20%3F100%25.pdf"));
+    EXPECT_EQ(
+        ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, 7, QStringLiteral("plan/a.pdf")),
+        QStringLiteral("/anlagen/artikel/7_plan/a.pdf"));
+    EXPECT_EQ(ArticleFiles::previewPath(7, QStringLiteral("dach #1.jpeg")),
+              QStringLiteral("/anlagen/produktbilder/7_dach%20%231.jpeg_thumb.jpg"));
 }
 
 TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDealerSays)
@@ -65,13 +72,12 @@ TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDeale
     const qlonglong id = attachments.record(2).field(QStringLiteral("ID")).toLongLong();
     const QString name = attachments.record(2).field(QStringLiteral("OriginalDateiname"));
     ASSERT_TRUE(name.contains(u' '));
-    const QByteArray original
-        = readAll(sharedPortal().dataFolder() + QStringLiteral("/files")
-                  + ArticleFiles::serverPath(ArticleFiles::Kind::Attachment, id, name));
+    const QString stored = sharedPortal().dataFolder() + QStringLiteral("/files/anlagen/artikel/");
+    const QByteArray original = readAll(stored + QString::number(id) + u'_' + name);
     ASSERT_TRUE(original.startsWith("%PDF"));
 
-    const QString opened = files.open(ArticleFiles::Kind::Attachment, id, name);
-    EXPECT_EQ(opened, home.filePath(QStringLiteral("Anlagen/Artikel/")) + name);
+    const QString opened = files.open(ArticleFiles::Kind::Attachment, 1, id, name);
+    EXPECT_EQ(opened, home.filePath(QStringLiteral("Anlagen/Artikel/1/")) + name);
     EXPECT_EQ(prompts.opened, QStringList { opened });
     EXPECT_EQ(readAll(opened), original);
 
@@ -80,6 +86,33 @@ TEST(ArticleFilesTest, AnAttachmentIsOpenedFromItsLocalCopyAndSavedWhereTheDeale
     EXPECT_EQ(readAll(prompts.nextFileName), original);
     prompts.nextFileName.clear(); // the dealer cancels
     EXPECT_EQ(files.saveAs(ArticleFiles::Kind::Attachment, id, name), QString());
+
+    // Another article's file of the same name is a file of its own: opening it leaves the
+    // first copy as it was, which a viewer may still show.
+    const qlonglong otherId = 900001;
+    QFile other(stored + QString::number(otherId) + u'_' + name);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("%PDF-1.4 Montage eines anderen Artikels");
+    other.close();
+    const QString otherOpened = files.open(ArticleFiles::Kind::Attachment, 2, otherId, name);
+    EXPECT_NE(otherOpened, opened);
+    EXPECT_EQ(readAll(otherOpened), "%PDF-1.4 Montage eines anderen Artikels");
+    EXPECT_EQ(readAll(opened), original);
+
+    // Names with the marks of an address ("#", "?", "%") come from their own address.
+    for (const QString &marked : { QStringLiteral("Maße #2.pdf"), QStringLiteral("Preis?.pdf"),
+                                   QStringLiteral("100% Abdeckung.pdf") }) {
+        SCOPED_TRACE(marked.toStdString());
+        QFile file(stored + QStringLiteral("900002_") + marked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 " + marked.toUtf8());
+        file.close();
+        EXPECT_EQ(readAll(files.open(ArticleFiles::Kind::Attachment, 3, 900002, marked)),
+                  "%PDF-1.4 " + marked.toUtf8());
+        prompts.nextFileName = home.filePath(QStringLiteral("gespeichert.pdf"));
+        files.saveAs(ArticleFiles::Kind::Attachment, 900002, marked);
+        EXPECT_EQ(readAll(prompts.nextFileName), "%PDF-1.4 " + marked.toUtf8());
+    }
 }
 
 TEST(ArticleFilesTest, AServerNameWithPathPartsStaysInsideAndAScriptIsNotOpened)
@@ -90,8 +123,8 @@ TEST(ArticleFilesTest, AServerNameWithPathPartsStaysInsideAndAScriptIsNotOpened)
     ArticleFiles files(*portal.portal);
 
     const QString stored
-        = files.open(ArticleFiles::Kind::Attachment, 5, QStringLiteral("../../../boese.sh"));
-    const QString folder = portal.home(QStringLiteral("Anlagen/Artikel"));
+        = files.open(ArticleFiles::Kind::Attachment, 8, 5, QStringLiteral("../../../boese.sh"));
+    const QString folder = portal.home(QStringLiteral("Anlagen/Artikel/8"));
     EXPECT_TRUE(stored.startsWith(folder + u'/')) << stored.toStdString();
     EXPECT_FALSE(stored.mid(folder.size() + 1).contains(u'/'));
     EXPECT_TRUE(portal.prompts.opened.isEmpty());

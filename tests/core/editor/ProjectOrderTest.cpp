@@ -1,8 +1,8 @@
-#include "core/editor/ProjectCreation.h"
 #include "core/editor/ProjectOrder.h"
 
 #include "CannedPortal.h"
 #include "core/connection/Portal.h"
+#include "core/editor/ProjectCreation.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -69,33 +69,31 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
           State::Ordered, 1, false,
           "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
           "Seine Antwort auf die Bestellung war nicht zu lesen (Die Anfrage an" },
-        { "Abbrechen, closed a moment later", kConfirmed, 200, Transport::DealerCancels, "0",
-          "1", State::Ordered, 1, false,
+        { "Abbrechen, closed a moment later", kConfirmed, 200, Transport::DealerCancels, "0", "1",
+          State::Ordered, 1, false,
           "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
           "Seine Antwort auf die Bestellung war nicht abzuwarten" },
-        { "time-out, never closed", kConfirmed, 200, Transport::TimesOut, "0", "0",
-          State::Unknown, 1, false,
+        { "time-out, never closed", kConfirmed, 200, Transport::TimesOut, "0", "0", State::Unknown,
+          1, false,
           "Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort des Portals auf die "
           "Bestellung war nicht zu lesen" },
         { "500, state unreadable", "Interner Fehler", 500, Transport::Answered, "0", "x",
-          State::Unknown, 1, false,
-          "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen" },
+          State::Unknown, 1, false, "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen" },
         { "blank, still open", " \r\n", 200, Transport::Answered, "0", "0", State::Unknown, 1,
-          false, "Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort des Portals "
-                 "auf die Bestellung war leer" },
-        { "confirmed, still open", kConfirmed, 200, Transport::Answered, "0", "0",
-          State::Unknown, 1, false,
+          false,
+          "Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort des Portals "
+          "auf die Bestellung war leer" },
+        { "confirmed, still open", kConfirmed, 200, Transport::Answered, "0", "0", State::Unknown,
+          1, false,
           "Das Portal hat die Bestellung bestätigt, führt das Projekt aber noch nicht als "
           "abgeschlossen." },
-        { "connection refused", kConfirmed, 200, Transport::Refused, "0", "0",
-          State::NotOrdered, 0, true,
-          "Die Bestellung wurde nicht gesendet: Die Anfrage an" },
-        { "closed before", kConfirmed, 200, Transport::Answered, "1", "1", State::Ordered, 0,
+        { "connection refused", kConfirmed, 200, Transport::Refused, "0", "0", State::NotOrdered, 0,
+          true, "Die Bestellung wurde nicht gesendet: Die Anfrage an" },
+        { "closed before", kConfirmed, 200, Transport::Answered, "1", "1", State::AlreadyOrdered, 0,
           false, "Dieses Projekt ist bereits bestellt" },
-        { "refused, open", kRefused, 200, Transport::Answered, "0", "0", State::NotOrdered, 1,
-          true, "", "Bestellung gesperrt" },
-        { "refused, closed", kRefused, 200, Transport::Answered, "0", "1", State::Unknown, 1,
-          false,
+        { "refused, open", kRefused, 200, Transport::Answered, "0", "0", State::NotOrdered, 1, true,
+          "", "Bestellung gesperrt" },
+        { "refused, closed", kRefused, 200, Transport::Answered, "0", "1", State::Unknown, 1, false,
           "Das Portal hat die Bestellung abgelehnt („Bestellung gesperrt“), führt das Projekt "
           "aber als abgeschlossen." },
     };
@@ -110,8 +108,8 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
         portal.notice.cancelWhenShown = false;
         portal.datenModul3->setReadBackPausesMs({ 50, 100, 900 });
         // The portal works on the order for 0.8 s when the client does not wait for it.
-        const bool slow = c.transport == Transport::TimesOut
-            || c.transport == Transport::DealerCancels;
+        const bool slow
+            = c.transport == Transport::TimesOut || c.transport == Transport::DealerCancels;
         if (c.transport == Transport::TimesOut)
             portal.datenModul3->MainClient().setTimeout(300);
         if (c.transport == Transport::DealerCancels) {
@@ -183,7 +181,8 @@ std::string projectsList(std::initializer_list<Listed> projects)
 TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSentTwice)
 {
     const std::string createPath = endpointPath(Portal::Endpoint::ProjectCreate);
-    const std::string before = projectsList({ { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
+    const std::string before
+        = projectsList({ { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
     const std::string withNew = projectsList(
         { { 4, "Angebot", "Haus Berg" }, { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
     struct Case

@@ -47,7 +47,8 @@ protected:
     // The bytes the portal keeps for a file below its address.
     static QByteArray portalFile(const QString &path)
     {
-        return readAll(sharedPortal().dataFolder() + QStringLiteral("/files") + path);
+        return readAll(sharedPortal().dataFolder() + QStringLiteral("/files")
+                       + QUrl::fromPercentEncoding(path.toUtf8()));
     }
     // Answers the properties dialog when it comes up: first the change, then the button; stops
     // when the answerer goes.
@@ -244,7 +245,8 @@ TEST_F(ArticleDetailTest, PicturesWithPreviewsAreOpenedAndSaved)
     form.BilderPage->openButton->click();
     ASSERT_EQ(prompts.opened.size(), 1);
     EXPECT_EQ(prompts.opened.first(),
-              home.filePath(QStringLiteral("Anlagen/Produktbilder/rollladenpanzer-detail.jpg")));
+              home.filePath(
+                  QStringLiteral("Anlagen/Produktbilder/%1/rollladenpanzer-detail.jpg").arg(id)));
     const QByteArray original = portalFile(
         ArticleFiles::serverPath(ArticleFiles::Kind::Picture, pictures.cell(0, 2).toLongLong(),
                                  QStringLiteral("rollladenpanzer-detail.jpeg")));
@@ -258,9 +260,11 @@ TEST_F(ArticleDetailTest, PicturesWithPreviewsAreOpenedAndSaved)
 
 TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
 {
-    ASSERT_TRUE(form.loadArticle(articleId("RP-37-PU")));
+    const qlonglong article = articleId("RP-37-PU");
+    ASSERT_TRUE(form.loadArticle(article));
     form.show();
     form.showPage(QStringLiteral("Anlagen"));
+    const QString folder = home.filePath(QStringLiteral("Anlagen/Artikel/%1/").arg(article));
     StringGrid &attachments = form.AnlagenPage->files();
     ASSERT_EQ(attachments.gridRowCount(), 1 + 5);
     const int names = ArticleFileList::fileNameColumn(ArticleFiles::Kind::Attachment);
@@ -270,7 +274,7 @@ TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
     form.AnlagenStringGrid->setCurrentIndex(attachments.index(2, 1));
     form.AnlagenPage->openButton->click();
     ASSERT_EQ(prompts.opened.size(), 1);
-    EXPECT_EQ(prompts.opened.first(), home.filePath(QStringLiteral("Anlagen/Artikel/")) + table);
+    EXPECT_EQ(prompts.opened.first(), folder + table);
     EXPECT_EQ(readAll(prompts.opened.first()),
               portalFile(ArticleFiles::serverPath(ArticleFiles::Kind::Attachment,
                                                   attachments.cell(0, 3).toLongLong(), table)));
@@ -282,19 +286,19 @@ TEST_F(ArticleDetailTest, AttachmentsWithBlanksAndUmlautsAndAScriptThatIsNotRun)
     form.AnlagenStringGrid->setCurrentIndex(attachments.index(3, 1));
     form.AnlagenPage->openButton->click();
     EXPECT_EQ(prompts.opened.size(), 1);
-    const QString script = home.filePath(QStringLiteral("Anlagen/Artikel/einstellhilfe.sh"));
+    const QString script = folder + QStringLiteral("einstellhilfe.sh");
     EXPECT_TRUE(QFile::exists(script));
     ASSERT_FALSE(prompts.messages.isEmpty());
     EXPECT_TRUE(prompts.messages.last().text.contains(script));
 
-    // A name with a folder in it: the copy stays in "Anlagen/Artikel", under its plain name.
+    // A name with a folder in it: the copy stays in the article's folder, under its plain name.
     const QString drawing = QStringLiteral("zeichnungen/Schnitt A-A.pdf");
     ASSERT_EQ(attachments.cell(names, 5), drawing);
     form.AnlagenStringGrid->setCurrentIndex(attachments.index(4, 1));
     form.AnlagenPage->openButton->click();
     ASSERT_EQ(prompts.opened.size(), 2);
     EXPECT_EQ(QFileInfo(prompts.opened.last()).absolutePath(),
-              QFileInfo(home.filePath(QStringLiteral("Anlagen/Artikel/x"))).absolutePath());
+              QFileInfo(folder + QStringLiteral("x")).absolutePath());
     EXPECT_EQ(readAll(prompts.opened.last()),
               portalFile(ArticleFiles::serverPath(ArticleFiles::Kind::Attachment,
                                                   attachments.cell(0, 5).toLongLong(), drawing)));

@@ -284,13 +284,14 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
     });
 }
 
-// A refused save sends no order; a refused order (here: the project became a quote meanwhile)
-// is shown. Either way both windows stay open.
-TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
+// A project the portal already reports closed (ordered from another workstation) is not ordered
+// again; a refused order of a project still open (here: it became a quote meanwhile) is shown,
+// and "Bestellen" is on again. Either way both windows stay open.
+TEST_F(PrintPreviewTest, AClosedProjectIsNotOrderedAgainAndARefusalKeepsBothWindows)
 {
     const qlonglong id = demoProject(QStringLiteral("Bestellung"));
     const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
-    openProject(id);
+    const qsizetype saves = sent("projekte_speichern.php");
     const auto portalSets = [id](const char *assignment) {
         SQLite::Database db(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
         SQLite::Statement change(
@@ -298,6 +299,7 @@ TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
         change.bind(1, static_cast<int64_t>(id));
         change.exec();
     };
+    openProject(id);
     portalSets("abgeschlossen = 1");
     inPreview({
         [&] {
@@ -305,23 +307,99 @@ TEST_F(PrintPreviewTest, ARefusedSaveOrOrderKeepsBothWindowsAndSaysWhy)
             preview().BestellenButton->click();
         },
         [&] {
-            ASSERT_EQ(prompts.answerErrors.size(), 1);
-            EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("abgeschlossen")));
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_TRUE(prompts.messages[0].text.startsWith(
+                QStringLiteral("Dieses Projekt ist bereits bestellt")));
             EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), orders);
-            portalSets("abgeschlossen = 0, dokumentenbezeichnung = 'Angebot'");
+            EXPECT_EQ(sent("projekte_speichern.php"), saves);
+            EXPECT_FALSE(preview().BestellenButton->isEnabled());
+            EXPECT_TRUE(editor.isVisible());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+    ASSERT_TRUE(editor.isVisible());
+    editor.ZurueckButton->click();
+
+    portalSets("abgeschlossen = 0");
+    openProject(id);
+    portalSets("dokumentenbezeichnung = 'Angebot'");
+    inPreview({
+        [&] {
             prompts.answers = { true };
             preview().BestellenButton->click();
         },
         [&] {
             EXPECT_EQ(sent("projekte_abschliessen_bestellung.php"), orders + 1);
-            ASSERT_EQ(prompts.answerErrors.size(), 2);
-            EXPECT_TRUE(prompts.answerErrors[1].contains(QStringLiteral("Nur Bestellungen")));
+            ASSERT_EQ(prompts.answerErrors.size(), 1);
+            EXPECT_TRUE(prompts.answerErrors[0].contains(QStringLiteral("Nur Bestellungen")));
+            EXPECT_TRUE(preview().BestellenButton->isEnabled());
             EXPECT_TRUE(preview().isVisible());
             EXPECT_TRUE(editor.isVisible());
             preview().ZurueckBitBtn->click();
         },
     });
     EXPECT_TRUE(editor.isVisible());
+}
+
+// An order whose answer the dealer gave up waiting for, of a project the portal then does not
+// report closed, is unknown: "Bestellen" is off while the order runs, stays off afterwards and
+// when the preview is opened again, and the dealer is sent to the projects list first.
+TEST_F(PrintPreviewTest, AfterAnOrderOfUnknownOutcomeBestellenStaysOff)
+{
+    const qlonglong id = demoProject(QStringLiteral("Bestellung"));
+    const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
+    // The portal fails while it handles the order, and its answer is not waited for.
+    {
+        SQLite::Database db(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER order_fails BEFORE UPDATE OF bestellt ON projekte BEGIN "
+                "SELECT RAISE(ABORT, 'Bestellsystem steht'); END");
+    }
+    const auto dropTrigger = qScopeGuard([] {
+        SQLite::Database db(sharedPortal().databaseFile(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER order_fails");
+    });
+    ScriptedRetryNotice &notice = session.notice();
+    const QScopedValueRollback keepCancelling(notice.cancelWhenShown, false);
+    modul().setReadBackPausesMs({ 50, 100, 200 });
+    const auto slowAgain = qScopeGuard([this] { modul().setSlowAnswerMs(kNoSlowNoticeMs); });
+    QList<bool> enabledWhileWaiting;
+    notice.whenShown = [&] {
+        enabledWhileWaiting.append(preview().BestellenButton->isEnabled());
+        if (notice.reasons.last().contains(kOrderPath))
+            notice.requestCancel(); // "Abbrechen" while the order runs
+    };
+    const auto noWhenShown = qScopeGuard([&] { notice.whenShown = nullptr; });
+
+    openProject(id);
+    inPreview({
+        [&] {
+            prompts.answers = { true };
+            modul().setSlowAnswerMs(0); // every wait of the order shows the notice
+            preview().BestellenButton->click();
+        },
+        [&] {
+            // Given up before or after it left: the same to the dealer.
+            EXPECT_LE(sent("projekte_abschliessen_bestellung.php"), orders + 1);
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_TRUE(prompts.messages[0].text.startsWith(
+                QStringLiteral("Ob die Bestellung eingegangen ist, steht nicht fest")))
+                << prompts.messages[0].text.toStdString();
+            EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Projektliste")));
+            EXPECT_FALSE(preview().BestellenButton->isEnabled());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+    EXPECT_GE(enabledWhileWaiting.size(), 3); // the save, the order and the looks after it
+    EXPECT_FALSE(enabledWhileWaiting.contains(true));
+    ASSERT_TRUE(editor.isVisible());
+    inPreview({
+        [&] {
+            EXPECT_TRUE(preview().BestellenButton->isVisible());
+            EXPECT_FALSE(preview().BestellenButton->isEnabled());
+            preview().ZurueckBitBtn->click();
+        },
+    });
+    EXPECT_LE(sent("projekte_abschliessen_bestellung.php"), orders + 1);
 }
 
 // Without its template an order prints in the built-in order layout, and the window says so. A
@@ -369,23 +447,21 @@ TEST_F(PrintPreviewTest, WithoutATemplateAnOrderUsesTheBuiltInLayoutAndAQuoteNon
     EXPECT_EQ(prompts.saveStartPaths[0], QStringLiteral("Angebot_ 3 _B_"));
 }
 
-// A stand-in for the desktop's mail helper on PATH, for as long as it lives: it records its
-// arguments and keeps a copy of the attached file, and ends with the given exit code.
+// A stand-in for the desktop's mail helper on PATH, for as long as it lives: it keeps a copy of
+// the attached file, then writes its arguments, one per line (the last thing it does).
 class MailHelperStandIn
 {
 public:
-    explicit MailHelperStandIn(int exitCode)
+    MailHelperStandIn()
         : m_path(qgetenv("PATH"))
     {
         QFile script(m_folder.filePath(QStringLiteral("xdg-email")));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
-                                    "while [ $# -gt 0 ]; do\n"
-                                    "  [ \"$1\" = --attach ] && cp \"$2\" '%2'\n"
-                                    "  shift\n"
-                                    "done\nexit %3\n")
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do\n"
+                                    "  [ \"$last\" = --attach ] && cp \"$a\" '%2'\n"
+                                    "  last=$a\n"
+                                    "done\nprintf '%s\\n' \"$@\" > '%1.neu' && mv '%1.neu' '%1'\n")
                          .arg(arguments(), attached())
-                         .arg(exitCode)
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -393,23 +469,67 @@ public:
     }
     ~MailHelperStandIn() { qputenv("PATH", m_path); }
 
-    QString arguments() const { return m_folder.filePath(QStringLiteral("argumente")); }
+    // The arguments of the helper's next start, once it has ended.
+    QStringList nextArguments() const
+    {
+        QFile file(arguments());
+        if (!waitUntil([&] { return file.exists(); }) || !file.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList lines
+            = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        file.remove();
+        return lines;
+    }
     QString attached() const { return m_folder.filePath(QStringLiteral("anhang.pdf")); }
 
 private:
+    QString arguments() const { return m_folder.filePath(QStringLiteral("argumente")); }
+
     QTemporaryDir m_folder;
     QByteArray m_path;
 };
 
-// "Per E-Mail senden" writes the PDF to the program's own folder and hands it to the mail program
-// with the designation as subject; without a mail program the dealer is told where it is.
-TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramOrTheDealerIsToldWhereItIs)
+// "Per E-Mail senden" writes the PDF under a name of its own to a folder mail programs may read,
+// hands it to the mail program with designation, number and commission as subject, and always
+// says where the file is. Quotes and commas do not reach the file's name. Files older than two
+// weeks go.
+TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramUnderANameOfItsOwn)
 {
-    openProject(demoProject(QStringLiteral("Angebot")));
-    const QString pdf = QDir(TProjekteEditFormDruckvorschauFastReport::mailFolder(datenModul))
-                            .filePath(QStringLiteral("Angebot.pdf"));
+    const qlonglong id = demoProject(QStringLiteral("Angebot"));
+    openProject(id);
+    const QString folder = datenModul.MailDir;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto fileAged = [&](const QString &name, int days) {
+        QFile file(QDir(folder).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.flush(); // the time set below is the last change
+        file.setFileTime(QDateTime::currentDateTime().addDays(-days),
+                         QFileDevice::FileModificationTime);
+    };
+    fileAged(QStringLiteral("Angebot 1 alt.pdf"), 15);
+    fileAged(QStringLiteral("Angebot 2 Entwurf.pdf"), 13);
+    fileAged(QStringLiteral("Notiz.txt"), 30);
+    MasterDataPage &page = *editor.StammdatenPage;
+    const MailHelperStandIn mailProgram;
+    struct Case
     {
-        const MailHelperStandIn mailProgram(0);
+        const char *designation;
+        const char *komission;
+        const char *subject;
+    };
+    const Case cases[] = {
+        { "Angebot", "Haus Berg", "Angebot Nr. %1 – Haus Berg" },
+        { "Angebot", "", "Angebot Nr. %1" },
+        { "Angebot", "Müller, O'Brien & Söhne", "Angebot Nr. %1 – Müller, O'Brien & Söhne" },
+    };
+    QStringList files;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.designation);
+        page.DokumentenbezeichnungEdit->setText(QString::fromUtf8(c.designation));
+        page.KomissionEdit->setText(QString::fromUtf8(c.komission));
+        prompts.messages.clear();
+        QFile::remove(mailProgram.attached());
         inPreview({
             [&] {
                 ASSERT_TRUE(preview().EMailButton->isEnabled());
@@ -417,47 +537,50 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramOrTheDealerIsToldWhereItIs)
                 preview().ZurueckBitBtn->click();
             },
         });
-        QFile arguments(mailProgram.arguments());
-        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(arguments.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                  QStringList({ QStringLiteral("--subject"), QStringLiteral("Angebot"),
-                                QStringLiteral("--attach"), pdf }));
-        const QString text = toolOutput(QStringLiteral("pdftotext"),
-                                        { mailProgram.attached(), QStringLiteral("-") });
-        EXPECT_TRUE(text.contains(QStringLiteral("Angebot"))) << text.toStdString();
-        EXPECT_TRUE(prompts.messages.isEmpty());
-    }
-    {
-        const MailHelperStandIn noMailProgram(3); // the helper finds no mail program
-        inPreview({
-            [&] {
-                preview().EMailButton->click();
-                preview().ZurueckBitBtn->click();
-            },
-        });
+        const QStringList arguments = mailProgram.nextArguments();
+        ASSERT_EQ(arguments.size(), 4);
+        EXPECT_EQ(arguments[0], QStringLiteral("--subject"));
+        EXPECT_EQ(arguments[1], QString::fromUtf8(c.subject).arg(id));
+        EXPECT_EQ(arguments[2], QStringLiteral("--attach"));
+        const QFileInfo file(arguments[3]);
+        EXPECT_EQ(file.absolutePath(), QFileInfo(folder).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().contains(QString::number(id)));
+        EXPECT_FALSE(file.fileName().contains(u'\'') || file.fileName().contains(u','));
+        EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".pdf")));
+        EXPECT_TRUE(QFile::exists(mailProgram.attached()));
+        files.append(file.fileName());
         ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_EQ(prompts.messages[0].text,
-                  QStringLiteral("Es konnte kein E-Mail-Programm gestartet werden. Die PDF-Datei "
-                                 "liegt unter „%1“; der Ordner wird geöffnet.")
-                      .arg(pdf));
-        EXPECT_EQ(prompts.opened,
-                  QStringList { TProjekteEditFormDruckvorschauFastReport::mailFolder(datenModul) });
-        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_TRUE(prompts.messages[0].text.contains(QDir::toNativeSeparators(file.filePath())));
     }
-    {
-        // No helper at all on the desktop: the same message.
-        const QTemporaryDir empty;
-        const auto restorePath = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
-        qputenv("PATH", empty.path().toUtf8());
-        inPreview({
-            [&] {
-                preview().EMailButton->click();
-                preview().ZurueckBitBtn->click();
-            },
-        });
-        ASSERT_EQ(prompts.messages.size(), 2);
-        EXPECT_EQ(prompts.messages[1].text, prompts.messages[0].text);
-    }
+    const QString text
+        = toolOutput(QStringLiteral("pdftotext"), { mailProgram.attached(), QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Angebot"))) << text.toStdString();
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), files.size()) << "one name each";
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("Angebot 1 alt.pdf"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Angebot 2 Entwurf.pdf"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Notiz.txt"))));
+}
+
+// Without a mail helper on the desktop the dealer is told where the PDF is, and its folder opens.
+TEST_F(PrintPreviewTest, WithoutAMailProgramTheFolderOfThePdfOpens)
+{
+    openProject(demoProject(QStringLiteral("Angebot")));
+    const QTemporaryDir empty;
+    const auto restorePath = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
+    qputenv("PATH", empty.path().toUtf8());
+    inPreview({
+        [&] {
+            preview().EMailButton->click();
+            preview().ZurueckBitBtn->click();
+        },
+    });
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Es konnte kein E-Mail-Programm gestartet werden. Die PDF-Datei liegt "
+                       "unter „%1")
+            .arg(QDir::toNativeSeparators(datenModul.MailDir))));
+    EXPECT_EQ(prompts.opened, QStringList { datenModul.MailDir });
+    EXPECT_EQ(QDir(datenModul.MailDir).entryList({ QStringLiteral("*.pdf") }).size(), 1);
 }
 
 // What of the template is not printed, or not whole, is counted in the notice line, and the link
