@@ -150,6 +150,15 @@ HttpAttempt HttpClient::get(const QString &url, qint64 maxBytes, BeyondCap beyon
     return perform(m_manager.get(buildRequest(url)), maxBytes, nullptr, beyondCap);
 }
 
+HttpAttempt HttpClient::getUncompressed(const QString &url)
+{
+    if (givenUp())
+        return HttpAttempt::cancelled();
+    QNetworkRequest request = buildRequest(url);
+    request.setRawHeader("Accept-Encoding", "identity");
+    return perform(m_manager.get(request), kMaxAnswerBytes);
+}
+
 HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
 {
     if (givenUp())
@@ -274,6 +283,9 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     } else if (reply->error() == QNetworkReply::NoError) {
         attempt.outcome = HttpAttempt::Outcome::Success;
         attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            length.isValid())
+            attempt.declaredLength = length.toLongLong();
     } else if (!attempt.fingerprint.isEmpty()) {
         attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
         attempt.errorText

@@ -29,12 +29,15 @@ struct HttpAttempt
     bool started = false; // handed to the network at all
     // An answer longer than asked for was cut at the cap instead of refused.
     bool cut = false;
+    qint64 declaredLength = -1; // the size the server declared for its answer; -1 for none
 
     bool succeeded() const { return outcome == Outcome::Success; }
     // Whether the request provably never reached the server: not handed to the network, or
     // failed before a connection carried it (refused, unknown host, failed TLS handshake, a
     // proxy that was not there). Anything else may have arrived, even when no answer came.
     bool neverSent() const;
+    // Whether the answer provably arrived whole: the server declared its size, and as much came.
+    bool arrivedWhole() const { return declaredLength >= 0 && body.size() >= declaredLength; }
     static HttpAttempt cancelled()
     {
         HttpAttempt attempt;
@@ -81,6 +84,9 @@ public:
     HttpAttempt get(const QString &url, qint64 maxBytes = kMaxAnswerBytes,
                     BeyondCap beyondCap = BeyondCap::Refuse);
     HttpAttempt post(const QString &url, const QByteArray &formBody);
+    // One attempt, asked for without compression, so that the size the server declares is the
+    // size that must arrive.
+    HttpAttempt getUncompressed(const QString &url);
 
     // Single requests: one attempt, a failure raises RequestError (UntrustedCertificateError
     // for a certificate nobody trusts, ActionCancelled when the dealer gave up).

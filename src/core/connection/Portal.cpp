@@ -98,6 +98,11 @@ QString Portal::get(Endpoint endpoint, const QString &tail)
     return m_connection.GetWithRetry(url(endpoint, tail));
 }
 
+HttpAttempt Portal::getWhole(Endpoint endpoint)
+{
+    return m_connection.getWholeWithRetry(url(endpoint));
+}
+
 QString Portal::post(Endpoint endpoint, const FormFields &fields)
 {
     return m_connection.PostWithRetry(url(endpoint), fields);

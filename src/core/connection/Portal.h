@@ -64,6 +64,8 @@ public:
 
     // Repeated until the portal answers; the dealer may give up (ActionCancelled).
     QString get(Endpoint endpoint, const QString &tail = QString());
+    // As get, asked for uncompressed, the answer as it came with the size the server declared.
+    HttpAttempt getWhole(Endpoint endpoint);
     QString post(Endpoint endpoint, const FormFields &fields);
     // As post, the answer read; nothing when it reports an error, which the error window has
     // shown.

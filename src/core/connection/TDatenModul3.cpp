@@ -36,24 +36,31 @@ void TDatenModul3::setSlowAnswerMs(int milliseconds)
 
 QString TDatenModul3::GetWithRetry(const QString &url)
 {
-    return withRetry([&] { return m_mainClient.get(url); });
+    const HttpAttempt answer = withRetry([&] { return m_mainClient.get(url); });
+    return decodeBody(answer.body, answer.contentType);
 }
 
 QString TDatenModul3::PostWithRetry(const QString &url, const FormFields &fields)
 {
     const QByteArray body = fields.encoded();
-    return withRetry([&] { return m_mainClient.post(url, body); });
+    const HttpAttempt answer = withRetry([&] { return m_mainClient.post(url, body); });
+    return decodeBody(answer.body, answer.contentType);
 }
 
-QString TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
+HttpAttempt TDatenModul3::getWholeWithRetry(const QString &url)
+{
+    return withRetry([&] { return m_mainClient.getUncompressed(url); });
+}
+
+HttpAttempt TDatenModul3::withRetry(const std::function<HttpAttempt()> &attempt)
 {
     RequestActivity::Scope busy; // the pauses between attempts belong to the request too
     const RetryNotice::Wait wait(m_retryNotice);
     for (int attempts = 1;; ++attempts) {
-        const HttpAttempt result = attempt();
+        HttpAttempt result = attempt();
         switch (result.outcome) {
         case HttpAttempt::Outcome::Success:
-            return decodeBody(result.body, result.contentType);
+            return result;
         case HttpAttempt::Outcome::TooLarge:
         case HttpAttempt::Outcome::UntrustedCertificate:
         case HttpAttempt::Outcome::Cancelled:

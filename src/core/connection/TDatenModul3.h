@@ -37,6 +37,9 @@ public:
     // An untrusted certificate is not repeated: it throws UntrustedCertificateError.
     QString GetWithRetry(const QString &url);
     QString PostWithRetry(const QString &url, const FormFields &fields);
+    // As GetWithRetry, asked for uncompressed, the answer as it came with the size the server
+    // declared for it: for a file that must be checked for having arrived whole.
+    HttpAttempt getWholeWithRetry(const QString &url);
 
     void setRetryPauseMs(int milliseconds) { m_retryPauseMs = milliseconds; }
 
@@ -49,7 +52,7 @@ public:
     void setReadBackPausesMs(QList<int> pauses) { m_readBackPausesMs = std::move(pauses); }
 
 private:
-    QString withRetry(const std::function<HttpAttempt()> &attempt);
+    HttpAttempt withRetry(const std::function<HttpAttempt()> &attempt);
     // Waits while windows repaint; false when the dealer pressed "Abbrechen" in the notice.
     bool pauseUnlessCancelled(int milliseconds);
 

@@ -1,10 +1,12 @@
 #include "core/mainwindow/DataUpdate.h"
 
 #include "core/answers/Errors.h"
+#include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/documents/TemplateReader.h"
 #include "core/mainwindow/DocumentLibrary.h"
+#include "core/mainwindow/News.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/IniFile.h"
@@ -41,7 +43,7 @@ DataUpdate::Result DataUpdate::run()
     fetchTemplate(QStringLiteral("angebot.fr3"), result);
     fetchTemplate(QStringLiteral("bestellung.fr3"), result);
     try {
-        result.news = m_portal.getOnce(Portal::Endpoint::News);
+        result.news = News::fetch(m_portal);
         result.newsLoaded = true;
     } catch (const RequestError &error) {
         result.failures.append(error.message());
@@ -58,13 +60,30 @@ void DataUpdate::recordVersion()
 void DataUpdate::refreshVersionFile(Portal &portal)
 {
     TDatenModul &datenModul = portal.datenModul();
-    const QString text = portal.get(Portal::Endpoint::VersionFile);
+    const HttpAttempt answer = portal.getWhole(Portal::Endpoint::VersionFile);
+    const QString text = decodeBody(answer.body, answer.contentType);
     IniFile versionFile = IniFile::fromText(text, datenModul.softwareIniPath());
+    const QString path = Portal::path(Portal::Endpoint::VersionFile);
     if (!VersionFile(versionFile).isVersionFile())
         throw AnswerError(
             QStringLiteral("Die Versionsdatei %1 des Servers ist keine Versionsdatei (ihr fehlt "
                            "[Einstellungen] Version).")
-                .arg(Portal::path(Portal::Endpoint::VersionFile)));
+                .arg(path));
+    // A file cut off on its way would withdraw the documents it no longer names, covers and
+    // all: nothing that works is given up for what has not arrived.
+    QString cut = VersionFile::whyCut(text, versionFile);
+    if (cut.isEmpty() && datenModul.SoftwareIni()
+        && VersionFile(versionFile).documentCount()
+            < VersionFile(*datenModul.SoftwareIni()).documentCount()
+        && !answer.arrivedWhole())
+        cut = QStringLiteral("sie nennt weniger Dokumente als die bisherige, und ihre Größe ließ "
+                             "sich nicht prüfen");
+    if (!cut.isEmpty())
+        throw AnswerError(QStringLiteral("Die Versionsdatei %1 des Servers ist nicht vollständig "
+                                         "angekommen: %2. Die bisherige Datei und die Titelbilder "
+                                         "bleiben; bitte versuchen Sie die Aktualisierung später "
+                                         "noch einmal.")
+                              .arg(path, cut));
     saveFileAtomically(datenModul.softwareIniPath(), text.toUtf8());
     datenModul.useSoftwareIni(std::move(versionFile));
 }

@@ -5,6 +5,7 @@
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
 #include "core/mainwindow/DataUpdate.h"
+#include "core/mainwindow/News.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -35,7 +36,7 @@ StartSequence::Decision StartSequence::afterLogin()
 
 QString StartSequence::news()
 {
-    return m_portal.getOnce(Portal::Endpoint::News);
+    return News::fetch(m_portal);
 }
 
 void StartSequence::refreshVersionFile()

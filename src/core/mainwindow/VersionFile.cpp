@@ -60,6 +60,48 @@ LibraryDocument VersionFile::document(const DocumentKind &kind, const QString &s
              m_ini.readString(section, QStringLiteral("BILD"), QString()) };
 }
 
+int VersionFile::documentCount() const
+{
+    int count = 0;
+    for (int n = 1; n <= kMaxSeriesCodes; ++n) {
+        const QString code = seriesCode(n);
+        if (code.isEmpty())
+            continue;
+        for (const DocumentKind *kind : { &kKatalog, &kProspekt }) {
+            for (int k = 1; k <= kMaxDocuments && !document(*kind, code, k).bild.isEmpty(); ++k)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QString VersionFile::whyCut(const QString &text, const IniFile &ini)
+{
+    if (!text.endsWith(u'\n'))
+        return QStringLiteral("sie endet mitten in einer Zeile");
+    const QStringList sections = ini.sections();
+    if (sections.isEmpty())
+        return QString();
+    const QString last = sections.last();
+    const QStringList keys = ini.keys(last);
+    if (keys.isEmpty())
+        return QStringLiteral("ihr letzter Abschnitt [%1] ist leer").arg(last);
+    const bool document = last.startsWith(kKatalog.section, Qt::CaseInsensitive)
+        || last.startsWith(kProspekt.section, Qt::CaseInsensitive);
+    if (!document)
+        return QString();
+    QStringList missing;
+    for (const QString &key :
+         { QStringLiteral("VERSION"), QStringLiteral("URL"), QStringLiteral("BILD") }) {
+        if (!ini.hasKey(last, key))
+            missing.append(key);
+    }
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("ihrem letzten Abschnitt [%1] fehlt %2")
+        .arg(last, missing.join(QStringLiteral(", ")));
+}
+
 QString VersionFile::cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k,
                                    const QString &extension)
 {

@@ -45,6 +45,14 @@ public:
     // "BUCH" n "TITEL"; empty when missing.
     QString seriesTitle(int n) const;
     LibraryDocument document(const DocumentKind &kind, const QString &seriesCode, int k) const;
+    // The catalogues and brochures the walks reach: every series' documents up to the first
+    // without a cover.
+    int documentCount() const;
+
+    // Why a version file read from this text was cut off on its way, or empty when it is whole:
+    // it ends with a line end, and its last section (the only one a cut reaches) is complete: a
+    // document section with its version, address and cover, any other section with a key.
+    static QString whyCut(const QString &text, const IniFile &ini);
 
     // The series name, the key of the dealer's switch: the code without its first character.
     static QString seriesName(const QString &code) { return code.mid(1); }

@@ -2,6 +2,7 @@
 
 #include "CannedPortal.h"
 #include "core/answers/Errors.h"
+#include "core/mainwindow/News.h"
 #include "core/mainwindow/VersionFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
@@ -125,6 +126,64 @@ TEST_F(DataUpdateTest, ACompleteUpdateReplacesTheCoverAndKeepsThePdfUntilItsRepl
               0);
     update.recordVersion();
     EXPECT_EQ(portal.datenModul.UserIni().read(UserSettings::Version), 4);
+}
+
+// A version file cut off on its way is not taken: the dealer's file and the covers of the
+// documents it no longer names stay. A file that names fewer documents and arrived whole is the
+// server withdrawing one, and its cover goes.
+TEST_F(DataUpdateTest, AVersionFileCutOffOnItsWayChangesNothing)
+{
+    const QByteArray twoCatalogues
+        = "[Einstellungen]\nVersion=3\n[BUECHER]\nBUCH1=_ROLLTEC\nBUCH1TITEL=Rolltec\n"
+          "[KATALOG_ROLLTEC1]\nVERSION=1\nURL=update/k1.pdf\nBILD=update/k1.jpg\n"
+          "[KATALOG_ROLLTEC2]\nVERSION=1\nURL=update/k2.pdf\nBILD=update/k2.jpg\n";
+    writeAll(portal.datenModul.softwareIniPath(), twoCatalogues);
+    portal.datenModul.openSoftwareIni();
+    writeAll(cache(QStringLiteral("Katalog_ROLLTEC2.jpg")), kOldCover);
+    const std::string head = "[Einstellungen]\r\nVersion=4\r\n[BUECHER]\r\nBUCH1=_ROLLTEC\r\n"
+                             "BUCH1TITEL=Rolltec\r\n[KATALOG_ROLLTEC1]\r\nVERSION=2\r\n"
+                             "URL=update/k1.pdf\r\n";
+    const std::vector<std::pair<const char *, std::string>> cut = {
+        { "mitten in einer Zeile", head + "BILD=update/ka" },
+        { "[KATALOG_ROLLTEC2] ist leer", head + "BILD=update/k1.jpg\r\n[KATALOG_ROLLTEC2]\r\n" },
+        { "[KATALOG_ROLLTEC1] fehlt BILD", head },
+    };
+    for (const auto &[why, text] : cut) {
+        SCOPED_TRACE(why);
+        portal.answer("update/tellaro.ini", text);
+        try {
+            update.run();
+            ADD_FAILURE() << "a cut version file was taken";
+        } catch (const AnswerError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(why)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(readAll(portal.datenModul.softwareIniPath()), twoCatalogues);
+        EXPECT_EQ(VersionFile(*portal.datenModul.SoftwareIni()).documentCount(), 2);
+        EXPECT_EQ(readAll(cache(QStringLiteral("Katalog_ROLLTEC2.jpg"))), kOldCover);
+        EXPECT_EQ(portal.hits("update/k1.jpg"), 0);
+    }
+
+    portal.answer("update/tellaro.ini", head + "BILD=update/k1.jpg\r\n");
+    EXPECT_TRUE(update.run().failures.isEmpty());
+    EXPECT_EQ(VersionFile(*portal.datenModul.SoftwareIni()).documentCount(), 1);
+    EXPECT_FALSE(QFile::exists(cache(QStringLiteral("Katalog_ROLLTEC2.jpg"))));
+}
+
+// News far longer than any news page are cut at a size of their own, and say so.
+TEST_F(DataUpdateTest, RunawayNewsAreCutAndSaySo)
+{
+    std::string news;
+    while (news.size() < 3 * std::size_t(News::kMaxBytes))
+        news += "Neue Motoren für Rollläden ab März. ";
+    portal.answer("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php", news);
+    const DataUpdate::Result result = update.run();
+    EXPECT_TRUE(result.newsLoaded);
+    EXPECT_TRUE(result.news.startsWith(QStringLiteral("Neue Motoren für Rollläden")));
+    EXPECT_LE(result.news.toUtf8().size(), News::kMaxBytes + 200);
+    EXPECT_TRUE(result.news.endsWith(QStringLiteral(
+        "[Die Neuigkeiten sind länger als 256 kB; hier endet, was angezeigt wird.]")));
+    EXPECT_FALSE(result.news.contains(QChar::ReplacementCharacter));
 }
 
 } // namespace
