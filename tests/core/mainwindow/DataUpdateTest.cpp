@@ -143,11 +143,11 @@ TEST_F(DataUpdateTest, AVersionFileCutOffOnItsWayChangesNothing)
     const std::string head = "[Einstellungen]\r\nVersion=4\r\n[BUECHER]\r\nBUCH1=_ROLLTEC\r\n"
                              "BUCH1TITEL=Rolltec\r\n[KATALOG_ROLLTEC1]\r\nVERSION=2\r\n"
                              "URL=update/k1.pdf\r\n";
-    const std::vector<std::pair<const char *, std::string>> cut = {
-        { "mitten in einer Zeile", head + "BILD=update/ka" },
-        { "[KATALOG_ROLLTEC2] ist leer", head + "BILD=update/k1.jpg\r\n[KATALOG_ROLLTEC2]\r\n" },
-        { "[KATALOG_ROLLTEC1] fehlt BILD", head },
-    };
+    std::vector<std::pair<const char *, std::string>> cut;
+    cut.emplace_back("mitten in einer Zeile", head + "BILD=update/ka");
+    cut.emplace_back("[KATALOG_ROLLTEC2] ist leer",
+                     head + "BILD=update/k1.jpg\r\n[KATALOG_ROLLTEC2]\r\n");
+    cut.emplace_back("[KATALOG_ROLLTEC1] fehlt BILD", head);
     for (const auto &[why, text] : cut) {
         SCOPED_TRACE(why);
         portal.answer("update/tellaro.ini", text);
