@@ -90,16 +90,10 @@ QString VersionFile::whyCut(const QString &text, const IniFile &ini)
         || last.startsWith(kProspekt.section, Qt::CaseInsensitive);
     if (!document)
         return QString();
-    QStringList missing;
-    for (const QString &key :
-         { QStringLiteral("VERSION"), QStringLiteral("URL"), QStringLiteral("BILD") }) {
-        if (!ini.hasKey(last, key))
-            missing.append(key);
-    }
-    if (missing.isEmpty())
+    // The cover is the last key a document section is written with.
+    if (ini.hasKey(last, QStringLiteral("BILD")))
         return QString();
-    return QStringLiteral("ihrem letzten Abschnitt [%1] fehlt %2")
-        .arg(last, missing.join(QStringLiteral(", ")));
+    return QStringLiteral("ihrem letzten Abschnitt [%1] fehlt BILD").arg(last);
 }
 
 QString VersionFile::cacheFileName(const DocumentKind &kind, const QString &seriesCode, int k,

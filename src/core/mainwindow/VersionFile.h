@@ -51,7 +51,7 @@ public:
 
     // Why a version file read from this text was cut off on its way, or empty when it is whole:
     // it ends with a line end, and its last section (the only one a cut reaches) is complete: a
-    // document section with its version, address and cover, any other section with a key.
+    // document section with its cover (the last of its keys), any other section with a key.
     static QString whyCut(const QString &text, const IniFile &ini);
 
     // The series name, the key of the dealer's switch: the code without its first character.
