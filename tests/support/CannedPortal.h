@@ -61,11 +61,12 @@ private:
 
     QTemporaryDir m_home;
     QTemporaryDir m_tls;
-    TestHttpsServer m_server;
     mutable std::mutex m_mutex;
     std::map<std::string, Canned> m_answers;
     std::map<std::string, int> m_hits;
     std::map<std::string, std::function<void()>> m_effects;
     std::atomic<int> m_atOnce { 0 };
     std::atomic<int> m_mostAtOnce { 0 };
+    // Last: it stops, and its handlers end, before what they use goes.
+    TestHttpsServer m_server;
 };

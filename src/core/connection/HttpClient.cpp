@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QLocale>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -18,6 +19,7 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -60,6 +62,39 @@ QString statusText(QNetworkReply *reply)
         return QStringLiteral("HTTP-Status %1").arg(status);
     return reply->errorString();
 }
+
+// A request body that can be read only once. Qt's network layer sends a request again when its
+// connection dropped before the answer began; a body it cannot read again makes it fail the
+// request instead (ContentReSendError).
+class OneTimeBody : public QIODevice
+{
+public:
+    explicit OneTimeBody(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return m_data.size() - m_read + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, m_data.size() - m_read);
+        std::memcpy(data, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -130,6 +165,8 @@ bool HttpAttempt::neverSent() const
 {
     if (!started)
         return true;
+    if (requestWritten)
+        return false;
     switch (networkError) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
@@ -161,12 +198,29 @@ HttpAttempt HttpClient::getUncompressed(const QString &url)
 
 HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody)
 {
+    return post(url, formBody, Resend::Allowed);
+}
+
+HttpAttempt HttpClient::postOnce(const QString &url, const QByteArray &formBody)
+{
+    return post(url, formBody, Resend::Never);
+}
+
+HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody, Resend resend)
+{
     if (givenUp())
         return HttpAttempt::cancelled();
     QNetworkRequest request = buildRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return perform(m_manager.post(request, formBody), kMaxAnswerBytes);
+    if (resend == Resend::Allowed)
+        return perform(m_manager.post(request, formBody), kMaxAnswerBytes);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, formBody.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *body = new OneTimeBody(formBody);
+    QNetworkReply *reply = m_manager.post(request, body);
+    body->setParent(reply); // goes when the reply goes
+    return perform(reply, kMaxAnswerBytes);
 }
 
 HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink,
@@ -226,7 +280,7 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         }
     };
     connect(reply, &QNetworkReply::readyRead, reply, takeArrived);
-
+    connect(reply, &QNetworkReply::requestSent, reply, [&] { attempt.requestWritten = true; });
     bool progressBegun = false;
     if (m_progress) {
         connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
@@ -274,6 +328,10 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
             = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
                   .arg(address)
                   .arg(maxBytes / (1024 * 1024));
+    } else if (stop == Stop::Cut
+               && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
+        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
+                                .arg(address, statusText(reply));
     } else if (stop == Stop::Cut) {
         attempt.outcome = HttpAttempt::Outcome::Success;
         attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();

@@ -27,14 +27,16 @@ struct HttpAttempt
     // Qt's reason for a failed transfer; NoError when it did not fail in the network.
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
     bool started = false; // handed to the network at all
+    bool requestWritten = false; // written to a connection at least once
     // An answer longer than asked for was cut at the cap instead of refused.
     bool cut = false;
     qint64 declaredLength = -1; // the size the server declared for its answer; -1 for none
 
     bool succeeded() const { return outcome == Outcome::Success; }
     // Whether the request provably never reached the server: not handed to the network, or
-    // failed before a connection carried it (refused, unknown host, failed TLS handshake, a
-    // proxy that was not there). Anything else may have arrived, even when no answer came.
+    // failed before any connection carried it (refused, unknown host, failed TLS handshake, a
+    // proxy that was not there). Anything else may have arrived, even when no answer came; so
+    // may a request Qt wrote once and then, its connection dropped, failed to send again.
     bool neverSent() const;
     // Whether the answer provably arrived whole: the server declared its size, and as much came.
     bool arrivedWhole() const { return declaredLength >= 0 && body.size() >= declaredLength; }
@@ -84,6 +86,9 @@ public:
     HttpAttempt get(const QString &url, qint64 maxBytes = kMaxAnswerBytes,
                     BeyondCap beyondCap = BeyondCap::Refuse);
     HttpAttempt post(const QString &url, const QByteArray &formBody);
+    // As post, for what must not arrive twice: Qt's network layer sends a request again on a
+    // new connection when the first one dropped before the answer began; this one it fails.
+    HttpAttempt postOnce(const QString &url, const QByteArray &formBody);
     // One attempt, asked for without compression, so that the size the server declares is the
     // size that must arrive.
     HttpAttempt getUncompressed(const QString &url);
@@ -98,7 +103,10 @@ public:
                   const std::function<bool(const QByteArray &head)> &checkHead);
 
 private:
+    enum class Resend { Allowed, Never };
+
     QNetworkRequest buildRequest(const QString &url) const;
+    HttpAttempt post(const QString &url, const QByteArray &formBody, Resend resend);
     // The dealer gave up the action this request belongs to: it is not sent at all.
     bool givenUp() const;
     static QString textOf(const HttpAttempt &attempt);

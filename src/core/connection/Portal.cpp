@@ -120,7 +120,7 @@ QString Portal::getOnce(Endpoint endpoint)
 
 HttpAttempt Portal::postOnce(Endpoint endpoint, const FormFields &fields)
 {
-    return mainClient().post(url(endpoint), fields.encoded());
+    return mainClient().postOnce(url(endpoint), fields.encoded());
 }
 
 HttpClient &Portal::mainClient()

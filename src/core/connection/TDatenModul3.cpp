@@ -91,11 +91,14 @@ bool TDatenModul3::readBack(const QString &waitingFor, const std::function<bool(
         if (done == looks)
             return false;
         const int pause = m_readBackPausesMs[done - 1];
-        m_retryNotice.show(QStringLiteral("%1\nNächste Nachfrage (%2 von %3) in %4 Sekunden …")
+        const QString seconds = pause == 1000
+            ? QStringLiteral("1 Sekunde")
+            : QStringLiteral("%1 Sekunden").arg(QLocale(QLocale::German).toString(pause / 1000.0));
+        m_retryNotice.show(QStringLiteral("%1\nNächste Nachfrage (%2 von %3) in %4 …")
                                .arg(waitingFor)
                                .arg(done + 1)
                                .arg(looks)
-                               .arg(QLocale(QLocale::German).toString(pause / 1000.0)));
+                               .arg(seconds));
         if (!pauseUnlessCancelled(pause)) {
             qCWarning(lcConnection) << "read-back given up after" << done << "looks";
             return false;

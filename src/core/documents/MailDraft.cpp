@@ -3,7 +3,6 @@
 #include "core/settings/PlainFileName.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -48,12 +47,20 @@ QString MailDraft::subject(const QString &designation, qlonglong projectId,
 
 void MailDraft::clearOld(const QString &folder, const QDateTime &now)
 {
+    // Only files this program named, by the time in their name: a PDF the dealer keeps there
+    // himself stays, whatever its age.
+    static const QRegularExpression handedOver(
+        QStringLiteral(" (\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d)\\.pdf$"));
     const QDateTime oldest = now.addDays(-kKeptDays);
-    const QFileInfoList files
-        = QDir(folder).entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &file : files) {
-        if (file.lastModified() < oldest)
-            QFile::remove(file.filePath());
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoSymLinks);
+    for (const QString &file : files) {
+        const QRegularExpressionMatch match = handedOver.match(file);
+        if (!match.hasMatch())
+            continue;
+        const QDateTime written
+            = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+        if (written.isValid() && written < oldest)
+            QFile::remove(QDir(folder).filePath(file));
     }
 }
 

@@ -18,7 +18,8 @@ QString fileName(const QString &designation, qlonglong projectId, const QString 
                  const QDateTime &at);
 // Designation, project number and commission; never empty, which the helper would refuse.
 QString subject(const QString &designation, qlonglong projectId, const QString &komission);
-// Removes the PDF files handed over more than kKeptDays before `now`.
+// Removes the files this program handed over more than kKeptDays before `now`, by the time in
+// their names; other files stay.
 void clearOld(const QString &folder, const QDateTime &now);
 
 // Starts the helper that opens a new message with the subject and the file attached, without

@@ -35,8 +35,8 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
 {
     // The projects there are before, so that a project found after a lost answer is a new one.
     QSet<qlonglong> before;
-    for (const ListedProject &listed : listedProjects(
-             m_portal.post(Portal::Endpoint::ProjectsList, newestProjectsFields())))
+    for (const ListedProject &listed :
+         listedProjects(m_portal.post(Portal::Endpoint::ProjectsList, newestProjectsFields())))
         before.insert(listed.id);
     HttpAttempt attempt;
     try {
@@ -53,7 +53,9 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
     if (!attempt.succeeded() && attempt.neverSent())
         return notCreated(attempt.errorText);
 
-    QString lost = attempt.succeeded() ? QStringLiteral("unverständlich") : attempt.errorText;
+    QString lost = attempt.succeeded()
+        ? QStringLiteral("unverständlich")
+        : QStringLiteral("nicht zu lesen (%1)").arg(attempt.errorText);
     if (attempt.outcome == HttpAttempt::Outcome::Cancelled)
         lost = QStringLiteral("nicht abzuwarten (Sie haben „Abbrechen“ gewählt)");
     if (attempt.succeeded()) {
@@ -92,6 +94,8 @@ std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &pr
     const QString designation = kProjectTypes.value(project.type);
     std::optional<qlonglong> found;
     QString failure;
+    // Newest first; two that fit are not told apart, and neither is taken.
+    int fitting = 0;
     m_portal.connection().readBack(
         QStringLiteral("Es wird in der Projektliste nachgesehen, ob das Projekt erstellt wurde."),
         [&] {
@@ -101,20 +105,33 @@ std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &pr
                 if (!attempt.succeeded())
                     throwAttemptError(attempt);
                 failure.clear();
+                found.reset();
+                fitting = 0;
                 for (const ListedProject &listed :
                      listedProjects(decodeBody(attempt.body, attempt.contentType))) {
-                    if (listed.designation == designation
+                    if (!before.contains(listed.id) && listed.designation == designation
                         && listed.komission.trimmed() == project.komission.trimmed()
-                        && !before.contains(listed.id)) {
+                        && listed.sachbearbeiter.trimmed() == project.sachbearbeiter.trimmed()) {
                         found = listed.id;
-                        return true;
+                        ++fitting;
                     }
                 }
             } catch (const QuendraError &error) {
                 failure = error.message();
             }
-            return false;
+            return fitting == 1;
         });
+    if (fitting > 1) {
+        m_prompts.message(kCaption,
+                          QStringLiteral("Die Antwort des Portals auf das Erstellen war %1. In der "
+                                         "Projektliste stehen seitdem %2 neue Projekte „%3“, die "
+                                         "dazu passen; bitte öffnen Sie das richtige dort, statt "
+                                         "es noch einmal zu erstellen.")
+                              .arg(lost)
+                              .arg(fitting)
+                              .arg(designation));
+        return std::nullopt;
+    }
     if (found) {
         qCInfo(lcEditor) << "the lost create made project" << *found;
         return found;
@@ -129,8 +146,9 @@ std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &pr
                  project.komission.trimmed().isEmpty()
                      ? QString()
                      : QStringLiteral(" mit der Kommission „%1“").arg(project.komission.trimmed()),
-                 failure.isEmpty() ? QString()
-                                   : QStringLiteral(" (die Liste war nicht zu lesen: %1)").arg(failure)));
+                 failure.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" (die Liste war nicht zu lesen: %1)").arg(failure)));
     return std::nullopt;
 }
 
@@ -149,7 +167,8 @@ QList<ProjectCreation::ListedProject> ProjectCreation::listedProjects(const QStr
         const AnswerRecord record = answer.record(i);
         if (const auto id = record.number("ID"))
             listed.append({ *id, record.field(QStringLiteral("Dokumentenbezeichnung")),
-                            DecodeEntitiesLine(record.field(QStringLiteral("Komission"))) });
+                            DecodeEntitiesLine(record.field(QStringLiteral("Komission"))),
+                            DecodeEntitiesLine(record.field(QStringLiteral("Sachbearbeiter"))) });
     }
     return listed;
 }

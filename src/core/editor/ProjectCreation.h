@@ -36,6 +36,7 @@ private:
         qlonglong id = 0;
         QString designation;
         QString komission;
+        QString sachbearbeiter;
     };
     std::optional<qlonglong> notCreated(const QString &reason);
     std::optional<qlonglong> lookForNewProject(const NewProject &project,

@@ -158,7 +158,10 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
 {
     ReadState last;
     const bool closed = m_portal.connection().readBack(
-        QStringLiteral("Es wird beim Portal nachgesehen, ob die Bestellung eingegangen ist."), [&] {
+        QStringLiteral("Es wird beim Portal nachgesehen, ob die Bestellung eingegangen ist. "
+                       "„Abbrechen“ beendet nur das Nachsehen; eine Bestellung, die unterwegs "
+                       "ist, nimmt es nicht zurück."),
+        [&] {
             last = readState(projectId);
             return last.closed.value_or(false);
         });
@@ -174,9 +177,13 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
     qCWarning(lcEditor).noquote() << "order of project" << projectId << "not known to be closed:"
                                   << (last.closed ? QStringLiteral("open") : last.failure);
     QString text;
-    if (confirmed)
+    if (confirmed && last.closed)
         text = QStringLiteral("Das Portal hat die Bestellung bestätigt, führt das Projekt aber "
                               "noch nicht als abgeschlossen.");
+    else if (confirmed)
+        text = QStringLiteral("Das Portal hat die Bestellung bestätigt; ob es das Projekt als "
+                              "abgeschlossen führt, ließ sich nicht prüfen (%1).")
+                   .arg(last.failure);
     else if (last.closed)
         text = QStringLiteral("Ob die Bestellung eingegangen ist, steht nicht fest: die Antwort "
                               "des Portals auf die Bestellung war %1, und das Portal führt das "

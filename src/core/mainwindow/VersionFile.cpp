@@ -77,7 +77,7 @@ int VersionFile::documentCount() const
 
 QString VersionFile::whyCut(const QString &text, const IniFile &ini)
 {
-    if (!text.endsWith(u'\n'))
+    if (!text.endsWith(u'\n') && !text.endsWith(u'\r'))
         return QStringLiteral("sie endet mitten in einer Zeile");
     const QStringList sections = ini.sections();
     if (sections.isEmpty())

@@ -20,7 +20,8 @@ RetryDialog::RetryDialog(QWidget *parent)
         = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     auto *layout = new QVBoxLayout(m_window);
     layout->addWidget(new QLabel(
-        QStringLiteral("Der Server antwortet nicht. Mit \"Abbrechen\" geben Sie die Aktion auf."),
+        QStringLiteral("Das Programm wartet auf den Server. Mit „Abbrechen“ geben Sie das Warten "
+                       "auf."),
         m_window));
     layout->addWidget(m_reason);
     layout->addWidget(buttons);

@@ -177,7 +177,10 @@ void TProjekteEditFormDruckvorschauFastReport::saveAsPdf()
 // programs drop an attachment without a word.
 void TProjekteEditFormDruckvorschauFastReport::sendByMail()
 {
-    const QString folder = m_datenModul.MailDir;
+    // The program's own folder serves where the documents folder cannot be written.
+    QString folder = m_datenModul.MailDir;
+    if (!QDir().mkpath(folder))
+        folder = m_datenModul.ProgramDir + QStringLiteral("E-Mail");
     if (!QDir().mkpath(folder))
         throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
     const QDateTime now = QDateTime::currentDateTime();
@@ -191,10 +194,10 @@ void TProjekteEditFormDruckvorschauFastReport::sendByMail()
     const QString shown = QDir::toNativeSeparators(file);
     if (MailDraft::open(file, MailDraft::subject(m_designation, Editor->ProjectId, m_komission))) {
         m_prompts.message(QStringLiteral("Per E-Mail senden"),
-                          QStringLiteral("Die PDF-Datei wird Ihrem E-Mail-Programm als Anhang "
-                                         "einer neuen Nachricht übergeben. Sie liegt unter „%1“; "
-                                         "fehlt der Anhang in der Nachricht, fügen Sie sie bitte "
-                                         "von dort an.")
+                          QStringLiteral("Ihr E-Mail-Programm wird gebeten, eine neue Nachricht "
+                                         "mit der PDF-Datei als Anhang zu öffnen. Die Datei liegt "
+                                         "unter „%1“; öffnet sich keine Nachricht oder fehlt der "
+                                         "Anhang, fügen Sie sie bitte von dort an.")
                               .arg(shown));
         return;
     }

@@ -544,7 +544,11 @@ ProjectOrder::State TProjekteEditForm::order()
 {
     if (!mayOrder())
         return ProjectOrder::State::NotOrdered;
-    return m_order->submit(ProjectId, [this] { return save(); });
+    const ProjectOrder::State state = m_order->submit(ProjectId, [this] { return save(); });
+    // An order that may be on its way is not changed under the portal's hands.
+    if (state == ProjectOrder::State::Unknown)
+        DisableEditing();
+    return state;
 }
 
 bool TProjekteEditForm::mayOrder() const

@@ -5,7 +5,9 @@
 #include "core/editor/ProjectCreation.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -43,7 +45,7 @@ const std::string kRefused
 TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
 {
     using State = ProjectOrder::State;
-    enum class Transport { Answered, TimesOut, DealerCancels, Refused };
+    enum class Transport { Answered, TimesOut, DealerCancels, Refused, DroppedAfterReading };
     struct Case
     {
         const char *name;
@@ -89,6 +91,14 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
           "abgeschlossen." },
         { "connection refused", kConfirmed, 200, Transport::Refused, "0", "0", State::NotOrdered, 0,
           true, "Die Bestellung wurde nicht gesendet: Die Anfrage an" },
+        // Read by a portal that then hung up: Qt's network layer would send it once more on a
+        // new connection, and call it refused when that one is.
+        { "dropped after reading", kConfirmed, 200, Transport::DroppedAfterReading, "0", "0",
+          State::Unknown, 1, false, "Ob die Bestellung eingegangen ist, ließ sich nicht prüfen" },
+        { "confirmed, state unreadable", kConfirmed, 200, Transport::Answered, "0", "x",
+          State::Unknown, 1, false,
+          "Das Portal hat die Bestellung bestätigt; ob es das Projekt als abgeschlossen führt, "
+          "ließ sich nicht prüfen" },
         { "closed before", kConfirmed, 200, Transport::Answered, "1", "1", State::AlreadyOrdered, 0,
           false, "Dieses Projekt ist bereits bestellt" },
         { "refused, open", kRefused, 200, Transport::Answered, "0", "0", State::NotOrdered, 1, true,
@@ -102,40 +112,61 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
         probe.listen(QHostAddress::LocalHost);
         return QStringLiteral("https://127.0.0.1:%1/").arg(probe.serverPort());
     }();
+    // Reads a request, then hangs up before answering; counts the orders it read.
+    QTcpServer dropping;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost));
+    int droppedOrders = 0;
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
+        while (QTcpSocket *socket = dropping.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                if (socket->readAll().contains(QByteArray::fromStdString(kOrderPath)))
+                    ++droppedOrders;
+                socket->abort();
+                socket->deleteLater();
+            });
+        }
+    });
+    const QString droppingAddress
+        = QStringLiteral("http://127.0.0.1:%1/").arg(dropping.serverPort());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CannedPortal portal;
         portal.notice.cancelWhenShown = false;
-        portal.datenModul3->setReadBackPausesMs({ 50, 100, 900 });
-        // The portal works on the order for 0.8 s when the client does not wait for it.
-        const bool slow
-            = c.transport == Transport::TimesOut || c.transport == Transport::DealerCancels;
-        if (c.transport == Transport::TimesOut)
-            portal.datenModul3->MainClient().setTimeout(300);
+        portal.datenModul3->setReadBackPausesMs({ 50, 100, 2000 });
+        // The portal works on the order for a while when the client does not wait for it, and
+        // is done before the last look.
+        const int workMs = c.transport == Transport::TimesOut ? 2000
+            : c.transport == Transport::DealerCancels         ? 1500
+                                                              : 0;
         if (c.transport == Transport::DealerCancels) {
-            portal.datenModul3->setSlowAnswerMs(100);
             portal.notice.whenShown = [&portal] {
-                if (portal.notice.timesShown == 1)
+                if (portal.notice.reasons.last().contains(QString::fromStdString(kOrderPath)))
                     portal.notice.requestCancel();
             };
         }
-        portal.answer(kOrderPath, c.orderAnswer, "text/xml; charset=UTF-8", c.orderStatus,
-                      slow ? 800 : 0);
+        portal.answer(kOrderPath, c.orderAnswer, "text/xml; charset=UTF-8", c.orderStatus, workMs);
         portal.answer(kHeaderPath, header(c.before), "text/xml; charset=UTF-8");
         portal.afterServing(kOrderPath, [&portal, after = std::string(c.after)] {
             portal.answer(kHeaderPath, header(after.c_str()), "text/xml; charset=UTF-8");
         });
         ProjectOrder order(*portal.portal);
         int saves = 0;
+        // What happens to the order's request is set up once the state was read before it.
         const State state = order.submit(17, [&] {
             ++saves;
+            if (c.transport == Transport::TimesOut)
+                portal.datenModul3->MainClient().setTimeout(1000);
+            if (c.transport == Transport::DealerCancels)
+                portal.datenModul3->setSlowAnswerMs(100);
             if (c.transport == Transport::Refused)
-                portal.datenModul.Webroot = closedAddress; // the order's connection is refused
+                portal.datenModul.Webroot = closedAddress;
+            if (c.transport == Transport::DroppedAfterReading)
+                portal.datenModul.Webroot = droppingAddress;
             return true;
         });
 
         EXPECT_EQ(state, c.state);
-        EXPECT_EQ(portal.hits(kOrderPath), c.orders);
+        EXPECT_EQ(portal.hits(kOrderPath) + std::exchange(droppedOrders, 0), c.orders);
         EXPECT_EQ(saves, std::string_view(c.before) == "1" ? 0 : 1);
         EXPECT_EQ(order.mayOrder(), c.mayOrder);
         if (*c.message) {
@@ -171,7 +202,7 @@ std::string projectsList(std::initializer_list<Listed> projects)
     for (const Listed &p : projects)
         xml += "<Projekt><ID>" + std::to_string(p.id) + "</ID><Dokumentenbezeichnung>"
             + p.designation + "</Dokumentenbezeichnung><Komission>" + p.komission
-            + "</Komission></Projekt>";
+            + "</Komission><Sachbearbeiter>Frau Roth</Sachbearbeiter></Projekt>";
     return xml + "</Projekte>";
 }
 
@@ -185,6 +216,10 @@ TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSe
         = projectsList({ { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
     const std::string withNew = projectsList(
         { { 4, "Angebot", "Haus Berg" }, { 3, "Angebot", "Haus Berg" }, { 2, "Bestellung", "" } });
+    // Another workstation made one that fits as well.
+    const std::string withTwoNew = projectsList({ { 5, "Angebot", "Haus Berg" },
+                                                  { 4, "Angebot", "Haus Berg" },
+                                                  { 3, "Angebot", "Haus Berg" } });
     struct Case
     {
         const char *name;
@@ -193,43 +228,48 @@ TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSe
         const std::string &after; // the list once the portal handled the create
         std::optional<qlonglong> id;
         const char *message;
+        const char *says = "";
     };
     const Case cases[] = {
         { "answered", 200, false, withNew, 9, "" },
         { "500, made", 500, false, withNew, 4, "" },
         { "time-out, made a moment later", 200, true, withNew, 4, "" },
         { "500, nothing made", 500, false, before, std::nullopt,
-          "Ob das Projekt erstellt wurde, steht nicht fest: die Antwort des Portals war Die "
-          "Anfrage an" },
+          "Ob das Projekt erstellt wurde, steht nicht fest: die Antwort des Portals war nicht zu "
+          "lesen (Die Anfrage an",
+          "kein neues Projekt „Angebot“ mit der Kommission „Haus Berg“" },
+        { "500, two fitting", 500, false, withTwoNew, std::nullopt,
+          "Die Antwort des Portals auf das Erstellen war nicht zu lesen",
+          "stehen seitdem 2 neue Projekte „Angebot“" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CannedPortal portal;
         portal.notice.cancelWhenShown = false;
-        portal.datenModul3->setReadBackPausesMs({ 50, 100, 900 });
+        portal.datenModul3->setReadBackPausesMs({ 50, 100, 2000 });
         if (c.timesOut)
-            portal.datenModul3->MainClient().setTimeout(300);
+            portal.datenModul3->MainClient().setTimeout(1000);
         portal.answer(createPath,
                       c.timesOut || c.status != 200
                           ? "Interner Fehler"
                           : "<p><k><Fehler>0</Fehler><Erstellt>1</Erstellt><ErstelltID>9"
                             "</ErstelltID></k></p>",
-                      "text/xml; charset=UTF-8", c.status, c.timesOut ? 800 : 0);
+                      "text/xml; charset=UTF-8", c.status, c.timesOut ? 2000 : 0);
         portal.answer(CannedPortal::kProjectsPath, before, "text/xml; charset=UTF-8");
         portal.afterServing(createPath, [&portal, after = c.after] {
             portal.answer(CannedPortal::kProjectsPath, after, "text/xml; charset=UTF-8");
         });
 
         EXPECT_EQ(ProjectCreation(*portal.portal)
-                      .create({ 0, QStringLiteral("Haus Berg"), QString(), 0 }),
+                      .create({ 0, QStringLiteral("Haus Berg"), QStringLiteral("Frau Roth"), 0 }),
                   c.id);
         EXPECT_EQ(portal.hits(createPath), 1);
         if (*c.message) {
             ASSERT_EQ(portal.prompts.messages.size(), 1);
             EXPECT_TRUE(portal.prompts.messages[0].text.startsWith(QString::fromUtf8(c.message)))
                 << portal.prompts.messages[0].text.toStdString();
-            EXPECT_TRUE(portal.prompts.messages[0].text.contains(
-                QStringLiteral("kein neues Projekt „Angebot“ mit der Kommission „Haus Berg“")));
+            EXPECT_TRUE(portal.prompts.messages[0].text.contains(QString::fromUtf8(c.says)))
+                << portal.prompts.messages[0].text.toStdString();
         } else {
             EXPECT_TRUE(portal.prompts.messages.isEmpty());
         }

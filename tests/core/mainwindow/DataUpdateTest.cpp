@@ -184,6 +184,14 @@ TEST_F(DataUpdateTest, RunawayNewsAreCutAndSaySo)
     EXPECT_TRUE(result.news.endsWith(QStringLiteral(
         "[Die Neuigkeiten sind länger als 256 kB; hier endet, was angezeigt wird.]")));
     EXPECT_FALSE(result.news.contains(QChar::ReplacementCharacter));
+
+    // An error page longer than the cap is no news.
+    portal.answer("programm/funktionen_xml/neuigkeiten/neuigkeiten_lesen.php", news, "text/html",
+                  500);
+    const DataUpdate::Result failed = update.run();
+    EXPECT_FALSE(failed.newsLoaded);
+    ASSERT_EQ(failed.failures.size(), 1);
+    EXPECT_TRUE(failed.failures[0].contains(QStringLiteral("HTTP-Status 500")));
 }
 
 } // namespace

@@ -361,7 +361,10 @@ TEST_F(PrintPreviewTest, AfterAnOrderOfUnknownOutcomeBestellenStaysOff)
     ScriptedRetryNotice &notice = session.notice();
     const QScopedValueRollback keepCancelling(notice.cancelWhenShown, false);
     modul().setReadBackPausesMs({ 50, 100, 200 });
-    const auto slowAgain = qScopeGuard([this] { modul().setSlowAnswerMs(kNoSlowNoticeMs); });
+    const auto asBefore = qScopeGuard([this] {
+        modul().setSlowAnswerMs(kNoSlowNoticeMs);
+        modul().setReadBackPausesMs({ 1000, 2000, 5000 });
+    });
     QList<bool> enabledWhileWaiting;
     notice.whenShown = [&] {
         enabledWhileWaiting.append(preview().BestellenButton->isEnabled());
@@ -507,8 +510,14 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramUnderANameOfItsOwn)
         file.setFileTime(QDateTime::currentDateTime().addDays(-days),
                          QFileDevice::FileModificationTime);
     };
-    fileAged(QStringLiteral("Angebot 1 alt.pdf"), 15);
-    fileAged(QStringLiteral("Angebot 2 Entwurf.pdf"), 13);
+    const auto handedOver = [](int days) {
+        return QStringLiteral("Angebot 1 %1.pdf")
+            .arg(QDateTime::currentDateTime().addDays(-days).toString(
+                QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+    };
+    fileAged(handedOver(15), 0);
+    fileAged(handedOver(13), 0);
+    fileAged(QStringLiteral("Preisliste.pdf"), 30); // the dealer's own
     fileAged(QStringLiteral("Notiz.txt"), 30);
     MasterDataPage &page = *editor.StammdatenPage;
     const MailHelperStandIn mailProgram;
@@ -556,8 +565,9 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramUnderANameOfItsOwn)
         = toolOutput(QStringLiteral("pdftotext"), { mailProgram.attached(), QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Angebot"))) << text.toStdString();
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), files.size()) << "one name each";
-    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("Angebot 1 alt.pdf"))));
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Angebot 2 Entwurf.pdf"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(handedOver(15))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(handedOver(13))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Preisliste.pdf"))));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Notiz.txt"))));
 }
 
