@@ -320,6 +320,9 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
         m_progress->downloadEnds();
 
     attempt.networkError = reply->error();
+    // An error page cut at the cap is an error all the same.
+    const bool errorStatus
+        = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400;
     if (cancelled()) {
         attempt.outcome = HttpAttempt::Outcome::Cancelled;
     } else if (stop == Stop::TooLarge) {
@@ -328,21 +331,14 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
             = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
                   .arg(address)
                   .arg(maxBytes / (1024 * 1024));
-    } else if (stop == Stop::Cut
-               && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
-        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
-                                .arg(address, statusText(reply));
-    } else if (stop == Stop::Cut) {
-        attempt.outcome = HttpAttempt::Outcome::Success;
-        attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     } else if (stop == Stop::WriteFailed) {
         attempt.errorText = QStringLiteral("Die Antwort von %1 konnte nicht gespeichert werden: %2")
                                 .arg(address, sink->errorString());
-    } else if (reply->error() == QNetworkReply::NoError) {
+    } else if (reply->error() == QNetworkReply::NoError || (stop == Stop::Cut && !errorStatus)) {
         attempt.outcome = HttpAttempt::Outcome::Success;
         attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            length.isValid())
+            length.isValid() && !attempt.cut)
             attempt.declaredLength = length.toLongLong();
     } else if (!attempt.fingerprint.isEmpty()) {
         attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
@@ -350,7 +346,7 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
             = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
                              "(SHA-256-Fingerabdruck %2).")
                   .arg(attempt.hostKey, attempt.fingerprint);
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+    } else if (reply->error() == QNetworkReply::OperationCanceledError && stop != Stop::Cut) {
         // Nobody here aborted it: the transfer time-out did.
         attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: Der Server hat "
                                            "nicht innerhalb von %2 Sekunden geantwortet.")

@@ -82,7 +82,7 @@ QString VersionFile::whyCut(const QString &text, const IniFile &ini)
     const QStringList sections = ini.sections();
     if (sections.isEmpty())
         return QString();
-    const QString last = sections.last();
+    const QString &last = sections.last();
     const QStringList keys = ini.keys(last);
     if (keys.isEmpty())
         return QStringLiteral("ihr letzter Abschnitt [%1] ist leer").arg(last);
