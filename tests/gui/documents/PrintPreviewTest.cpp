@@ -515,8 +515,10 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramUnderANameOfItsOwn)
             .arg(QDateTime::currentDateTime().addDays(-days).toString(
                 QStringLiteral("yyyy-MM-dd HH-mm-ss")));
     };
-    fileAged(handedOver(15), 0);
-    fileAged(handedOver(13), 0);
+    const QString tooOld = handedOver(15);
+    const QString recent = handedOver(13);
+    fileAged(tooOld, 0);
+    fileAged(recent, 0);
     fileAged(QStringLiteral("Preisliste.pdf"), 30); // the dealer's own
     fileAged(QStringLiteral("Notiz.txt"), 30);
     MasterDataPage &page = *editor.StammdatenPage;
@@ -565,8 +567,8 @@ TEST_F(PrintPreviewTest, APdfGoesToTheMailProgramUnderANameOfItsOwn)
         = toolOutput(QStringLiteral("pdftotext"), { mailProgram.attached(), QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Angebot"))) << text.toStdString();
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), files.size()) << "one name each";
-    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(handedOver(15))));
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(handedOver(13))));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(tooOld)));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(recent)));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Preisliste.pdf"))));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Notiz.txt"))));
 }
