@@ -1,5 +1,6 @@
 #include "core/editor/ProjectJournal.h"
 
+#include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/PlainFileName.h"
@@ -146,6 +147,28 @@ QString ProjectJournal::setAside() const
     QFile::remove(aside);
     QFile::rename(m_file, aside);
     return aside;
+}
+
+std::optional<ProjectJournal::State> ProjectJournal::offer(Prompts &prompts,
+                                                           const QString &caption) const
+{
+    if (!exists())
+        return std::nullopt;
+    Kept kept = read();
+    if (!kept.state) {
+        const QString aside = setAside();
+        prompts.message(caption,
+                        QStringLiteral("Die nicht gespeicherten Änderungen dieses Projekts "
+                                       "konnten nicht gelesen werden: %1. Die Datei wurde "
+                                       "beiseitegelegt: %2")
+                            .arg(kept.problem, QDir::toNativeSeparators(aside)));
+        return std::nullopt;
+    }
+    if (!prompts.question(caption, restoreQuestion(kept.state->written))) {
+        setAside();
+        return std::nullopt;
+    }
+    return std::move(kept.state);
 }
 
 QString ProjectJournal::restoreQuestion(const QDateTime &written)

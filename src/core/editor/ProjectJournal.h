@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+class Prompts;
 class StringGrid;
 
 // The project as the editor shows it while it holds unsaved changes (header, addresses, every
@@ -42,6 +43,11 @@ public:
     void remove() const;
     // Moves the file aside, replacing an earlier copy set aside; returns where it went.
     QString setAside() const;
+
+    // Offers the work kept here back to the dealer opening the project. A file that cannot be
+    // read is set aside and he is told so; a declined offer sets it aside too (one copy stays,
+    // never deleted unasked). The work to restore when he accepts.
+    std::optional<State> offer(Prompts &prompts, const QString &caption) const;
 
     // What the dealer is asked when he opens a project whose journal was written then.
     static QString restoreQuestion(const QDateTime &written);

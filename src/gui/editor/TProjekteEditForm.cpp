@@ -34,7 +34,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -372,26 +371,13 @@ bool TProjekteEditForm::loadProject(qlonglong projectId, int openMode)
 
 void TProjekteEditForm::offerJournal()
 {
-    const ProjectJournal &journal = *m_journal->journal();
-    if (!journal.exists())
+    const std::optional<ProjectJournal::State> kept
+        = m_journal->journal()->offer(m_prompts, windowTitle());
+    if (!kept)
         return;
-    const ProjectJournal::Kept kept = journal.read();
-    if (!kept.state) {
-        const QString aside = journal.setAside();
-        m_prompts.message(windowTitle(),
-                          QStringLiteral("Die nicht gespeicherten Änderungen dieses Projekts "
-                                         "konnten nicht gelesen werden: %1. Die Datei wurde "
-                                         "beiseitegelegt: %2")
-                              .arg(kept.problem, QDir::toNativeSeparators(aside)));
-        return;
-    }
-    if (!m_prompts.question(windowTitle(), ProjectJournal::restoreQuestion(kept.state->written))) {
-        journal.setAside(); // one copy stays, never deleted unasked
-        return;
-    }
-    ProjectJournal::takeEditedFields(m_header, kept.state->header);
+    ProjectJournal::takeEditedFields(m_header, kept->header);
     StammdatenPage->show(m_header);
-    m_positions->restoreRows(kept.state->rows);
+    m_positions->restoreRows(kept->rows);
     showTotal(m_positions->RecalculatePositions());
     m_history->record(QStringLiteral("Wiederherstellen"));
     changed(); // "Speichern" sends what was restored
