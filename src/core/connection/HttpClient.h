@@ -97,6 +97,8 @@ public:
     // for a certificate nobody trusts, ActionCancelled when the dealer gave up).
     QByteArray getBytes(const QString &url, qint64 maxBytes = kMaxAnswerBytes);
     QString getText(const QString &url);
+    // The answer of a successful attempt as text; throws the error an unsuccessful one stands for.
+    static QString textOf(const HttpAttempt &attempt);
     // Writes the answer to the file as it arrives. The file is replaced only when the whole
     // answer arrived and its first bytes pass the check; otherwise it stays as it was.
     void download(const QString &url, const QString &file, qint64 maxBytes,
@@ -109,7 +111,6 @@ private:
     HttpAttempt post(const QString &url, const QByteArray &formBody, Resend resend);
     // The dealer gave up the action this request belongs to: it is not sent at all.
     bool givenUp() const;
-    static QString textOf(const HttpAttempt &attempt);
     HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr,
                         BeyondCap beyondCap = BeyondCap::Refuse);
 

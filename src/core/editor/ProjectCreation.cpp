@@ -100,15 +100,12 @@ std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &pr
         QStringLiteral("Es wird in der Projektliste nachgesehen, ob das Projekt erstellt wurde."),
         [&] {
             try {
-                const HttpAttempt attempt
-                    = m_portal.postOnce(Portal::Endpoint::ProjectsList, newestProjectsFields());
-                if (!attempt.succeeded())
-                    throwAttemptError(attempt);
+                const QString text = HttpClient::textOf(
+                    m_portal.postOnce(Portal::Endpoint::ProjectsList, newestProjectsFields()));
                 failure.clear();
                 found.reset();
                 fitting = 0;
-                for (const ListedProject &listed :
-                     listedProjects(decodeBody(attempt.body, attempt.contentType))) {
+                for (const ListedProject &listed : listedProjects(text)) {
                     if (!before.contains(listed.id) && listed.designation == designation
                         && listed.komission.trimmed() == project.komission.trimmed()
                         && listed.sachbearbeiter.trimmed() == project.sachbearbeiter.trimmed()) {

@@ -7,9 +7,7 @@ QString News::fetch(Portal &portal)
 {
     const HttpAttempt answer = portal.mainClient().get(portal.url(Portal::Endpoint::News),
                                                        kMaxBytes, HttpClient::BeyondCap::Cut);
-    if (!answer.succeeded())
-        throwAttemptError(answer);
-    QString text = decodeBody(answer.body, answer.contentType);
+    QString text = HttpClient::textOf(answer);
     if (!answer.cut)
         return text;
     // The cut may have split a character.
