@@ -113,6 +113,11 @@ std::unique_ptr<Answer> Portal::postChecked(Endpoint endpoint, const FormFields 
     return CheckedAnswer(post(endpoint, fields), path(endpoint), m_prompts);
 }
 
+std::unique_ptr<Answer> Portal::getChecked(Endpoint endpoint, const QString &tail)
+{
+    return CheckedAnswer(get(endpoint, tail), path(endpoint), m_prompts);
+}
+
 QString Portal::getOnce(Endpoint endpoint)
 {
     return mainClient().getText(url(endpoint));

@@ -70,6 +70,8 @@ public:
     // As post, the answer read; nothing when it reports an error, which the error window has
     // shown.
     std::unique_ptr<Answer> postChecked(Endpoint endpoint, const FormFields &fields);
+    // As get, checked as postChecked checks.
+    std::unique_ptr<Answer> getChecked(Endpoint endpoint, const QString &tail);
     // One attempt, never repeated; a failure throws RequestError (ActionCancelled when the dealer
     // gave up).
     QString getOnce(Endpoint endpoint);

@@ -55,56 +55,83 @@ bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
         && m_pricing.PricePosition(positions, row);
 }
 
-void PositionEditing::cellCompleted(PositionGrid &positions, int row, int column,
-                                    const QString &before)
+void PositionEditing::cellsCompleted(PositionGrid &positions, int row,
+                                     const QList<WrittenCell> &cells)
 {
     StringGrid &grid = positions.grid();
     const bool emptyRow = grid.cell(PositionGrid::Typ, row).isEmpty();
-    // A number is made one before the row is priced with it, and the row is priced once.
-    if (column >= PositionGrid::Menge && column <= PositionGrid::MassY) {
-        grid.setCell(column, row, normalizedNumber(grid.cell(column, row)));
-        priceWithDimension(positions, row, column, before);
-    } else {
+    QList<WrittenCell> numbers;
+    for (const WrittenCell &cell : cells)
+        if (cell.column >= PositionGrid::Menge && cell.column <= PositionGrid::MassY) {
+            grid.setCell(cell.column, row, normalizedNumber(grid.cell(cell.column, row)));
+            numbers.append(cell);
+        }
+    if (numbers.isEmpty())
         priceArticleRow(positions, row);
-    }
-    if (column == PositionGrid::Text && emptyRow) {
-        if (grid.cell(PositionGrid::Text, row).trimmed().isEmpty())
-            grid.setCell(PositionGrid::Text, row, QString());
-        else
-            grid.setCell(PositionGrid::Typ, row, QStringLiteral("0"));
-    } else if (column == PositionGrid::Matchcode && emptyRow
-               && !grid.cell(PositionGrid::Matchcode, row).trimmed().isEmpty()) {
-        lookUp(positions, row);
+    else
+        priceWithNumbers(positions, row, numbers);
+    if (!emptyRow)
+        return;
+    for (const WrittenCell &cell : cells) {
+        // A text makes an empty row a text row; an article number is looked up.
+        if (!grid.cell(PositionGrid::Typ, row).isEmpty())
+            break;
+        if (cell.column == PositionGrid::Text) {
+            if (grid.cell(PositionGrid::Text, row).trimmed().isEmpty())
+                grid.setCell(PositionGrid::Text, row, QString());
+            else
+                grid.setCell(PositionGrid::Typ, row, QStringLiteral("0"));
+        } else if (cell.column == PositionGrid::Matchcode
+                   && !grid.cell(PositionGrid::Matchcode, row).trimmed().isEmpty()) {
+            lookUp(positions, row);
+        }
     }
 }
 
-// The amount belongs to the quantity and dimensions it was priced with: a value the portal gives
-// no price for does not stay beside the amount of the one before.
-void PositionEditing::priceWithDimension(PositionGrid &positions, int row, int column,
-                                         const QString &before)
+// The amount belongs to the quantity and dimensions it was priced with: values the portal gives
+// no price for do not stay beside the amount of the ones before.
+void PositionEditing::priceWithNumbers(PositionGrid &positions, int row,
+                                       const QList<WrittenCell> &numbers)
 {
     StringGrid &grid = positions.grid();
     if (!PositionGrid::isArticleKind(grid.cell(PositionGrid::Typ, row)))
         return;
     QString why; // a refusal by the portal has been shown already
+    bool cancelled = false;
     try {
         if (m_pricing.PricePosition(positions, row))
             return;
+    } catch (const ActionCancelled &error) {
+        why = error.message() + u'\n';
+        cancelled = true;
     } catch (const QuendraError &error) {
         why = error.message() + u'\n';
     }
-    const QString typed = grid.cell(column, row);
-    grid.setCell(column, row, before);
-    if (typed == before && why.isEmpty())
-        return;
-    const QString name = PositionGrid::columnName(column);
-    const int number = grid.cell(PositionGrid::Nummer, row).toInt();
-    m_prompts.message(QStringLiteral("Positionen"),
-                      why
-                          + QStringLiteral("Mit der %1 %2 hat die Position %3 keinen Preis; die %1 "
-                                           "steht wieder auf %4.")
-                                .arg(name, typed, QString::number(number > 0 ? number : row),
-                                     before.isEmpty() ? QStringLiteral("leer") : before));
+    QStringList typed;
+    QStringList wentBack;
+    for (const WrittenCell &cell : numbers) {
+        const QString written = grid.cell(cell.column, row);
+        grid.setCell(cell.column, row, cell.before);
+        if (written == cell.before)
+            continue;
+        const QString name = PositionGrid::columnName(cell.column);
+        typed.append(QStringLiteral("der %1 %2").arg(name, written));
+        wentBack.append(
+            QStringLiteral("die %1 steht wieder auf %2")
+                .arg(name, cell.before.isEmpty() ? QStringLiteral("leer") : cell.before));
+    }
+    QString text = why;
+    if (!typed.isEmpty()) {
+        const int number = grid.cell(PositionGrid::Nummer, row).toInt();
+        text += QStringLiteral("Mit %1 hat die Position %2 keinen Preis; %3.")
+                    .arg(typed.join(QStringLiteral(" und ")),
+                         QString::number(number > 0 ? number : row),
+                         wentBack.join(QStringLiteral(", ")));
+    }
+    if (cancelled)
+        throw ActionCancelled(text.trimmed());
+    if (!text.isEmpty())
+        m_prompts.message(QStringLiteral("Positionen"), text.trimmed());
 }
 
 void PositionEditing::lookUp(PositionGrid &positions, int row)

@@ -18,10 +18,18 @@ class PositionEditing
 public:
     PositionEditing(Portal &portal, PositionPricing &pricing, ArticlePicker &picker);
 
-    // The dealer finished typing into this cell, which held the text before. Works on the row
-    // that was typed into, whichever cell is current by now. A quantity or dimension the row
-    // cannot be priced with goes back to what it was before. Recalculate afterwards.
-    void cellCompleted(PositionGrid &positions, int row, int column, const QString &before);
+    // A cell the dealer wrote, and the text it held before.
+    struct WrittenCell
+    {
+        int column;
+        QString before;
+    };
+    // The dealer finished writing these cells of one row, typed or pasted. Works on the row that
+    // was written into, whichever cell is current by now. The numbers are made numbers first
+    // and the row is priced once with all of them; when it cannot be priced with them, they all
+    // go back to what they were before. Recalculate afterwards. "Abbrechen" in the retry
+    // notice puts them back too and goes on as ActionCancelled, ending whatever completes them.
+    void cellsCompleted(PositionGrid &positions, int row, const QList<WrittenCell> &cells);
 
     // A quantity or dimension as typed: two decimals; "1" for a text that is no number or a
     // negative number.
@@ -44,7 +52,7 @@ public:
 
 private:
     void lookUp(PositionGrid &positions, int row);
-    void priceWithDimension(PositionGrid &positions, int row, int column, const QString &before);
+    void priceWithNumbers(PositionGrid &positions, int row, const QList<WrittenCell> &numbers);
 
     Portal &m_portal;
     TDatenModul &m_datenModul;

@@ -191,11 +191,12 @@ bool PositionGrid::insertPositionRow(int row)
     return true;
 }
 
-void PositionGrid::load(const Answer &answer)
+int PositionGrid::load(const Answer &answer)
 {
     const int count = answer.header().integerField(QStringLiteral("Datensaetze"));
     // A count the records do not bear out gives no rows that could not be filled.
-    const int positions = qBound(0, qMin(count, answer.recordCount() - 1), kMaxPositions);
+    const int held = qMax(0, qMin(count, answer.recordCount() - 1));
+    const int positions = qMin(held, int(kMaxPositions));
     m_grid.refill(kRows, 1, [&] {
         for (int i = 0; i < kCaptions.size(); ++i)
             m_grid.setCell(kFirstVisibleColumn + i, 0, kCaptions[i]);
@@ -229,6 +230,7 @@ void PositionGrid::load(const Answer &answer)
             markReadOnly(m_grid, row, kind);
         }
     });
+    return held;
 }
 
 QString PositionGrid::columnName(int column)

@@ -72,8 +72,9 @@ public:
     bool insertPositionRow(int row);
 
     // Fills the grid from the positions answer: the first 999 positions, then empty rows up to
-    // 1000. Throws AnswerError for a count or a kind that is no integer.
-    void load(const Answer &answer);
+    // 1000. Returns how many positions the answer holds, more than the grid shows for a project
+    // past its 999. Throws AnswerError for a count or a kind that is no integer.
+    int load(const Answer &answer);
     // Puts back rows kept by the journal, every column's cell from grid row 1 on, as far as a
     // project reaches. Recalculate afterwards.
     void restoreRows(const QList<QStringList> &rows);

@@ -29,12 +29,6 @@ PositionPricing::PositionPricing(Portal &portal, PropertyPrompt &propertyPrompt)
 {
 }
 
-QString PositionPricing::positionsAnswer(qlonglong projectId)
-{
-    return m_portal.get(Portal::Endpoint::Positions,
-                        QStringLiteral("?id=") + QString::number(projectId));
-}
-
 FormFields PositionPricing::priceFields(const QList<PropertyValue> &properties,
                                         const QString &articleId, const QString &menge,
                                         const QString &massx, const QString &massy, int decimals)

@@ -20,9 +20,6 @@ class PositionPricing
 public:
     PositionPricing(Portal &portal, PropertyPrompt &propertyPrompt);
 
-    // The positions of a project, as the grid loads them. Throws what the request throws.
-    QString positionsAnswer(qlonglong projectId);
-
     // Fills the row's description, property values and amount (piece price times quantity)
     // from the portal's answer; an error answer has been shown and leaves the row as it was.
     // Returns whether the row was priced. The caller recalculates in either case. Throws

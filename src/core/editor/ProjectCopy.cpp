@@ -55,12 +55,10 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     const std::optional<ProjectHeader> source = document.readHeader(sourceId);
     if (!source)
         return std::nullopt;
-    const std::unique_ptr<Answer> answer = CheckedAnswer(m_pricing.positionsAnswer(sourceId),
-                                                         QStringLiteral("Positionen"), m_prompts);
-    if (!answer)
-        return std::nullopt;
     StringGrid sourcePositions(PositionGrid::kColumns);
-    PositionGrid(sourcePositions).load(*answer);
+    PositionGrid sourceGrid(sourcePositions);
+    if (!document.loadPositions(sourceId, sourceGrid))
+        return std::nullopt;
 
     const bool asOrder = kind == Kind::AsOrder || isOrder(source->Dokumentenbezeichnung);
     const std::optional<qlonglong> created = ProjectCreation(m_portal).create(

@@ -59,6 +59,15 @@ std::optional<ProjectHeader> ProjectDocument::headerOf(qlonglong projectId, Lock
     return header;
 }
 
+std::optional<int> ProjectDocument::loadPositions(qlonglong projectId, PositionGrid &positions)
+{
+    const std::unique_ptr<Answer> answer = m_portal.getChecked(
+        Portal::Endpoint::Positions, QStringLiteral("?id=") + QString::number(projectId));
+    if (!answer)
+        return std::nullopt;
+    return positions.load(*answer);
+}
+
 bool ProjectDocument::save(qlonglong projectId, const ProjectHeader &header,
                            const QString &betragNetto, const PositionGrid &positions)
 {

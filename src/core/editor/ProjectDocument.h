@@ -28,6 +28,11 @@ public:
     // lock. Errors as for openHeader.
     std::optional<ProjectHeader> readHeader(qlonglong projectId);
 
+    // The project's positions into the grid, and how many the portal holds (more than a grid
+    // takes for a project past its 999). Nothing when the portal answered with an error: its
+    // message has been shown. Throws what the request and the reading throw.
+    std::optional<int> loadPositions(qlonglong projectId, PositionGrid &positions);
+
     // Sends the header, then the positions; each answer is checked. False when the portal
     // refused either: its message has been shown, and a refused header sends no positions.
     bool save(qlonglong projectId, const ProjectHeader &header, const QString &betragNetto,

@@ -186,13 +186,13 @@ void TProjekteEditFormDruckvorschauFastReport::sendByMail()
     const QDateTime now = QDateTime::currentDateTime();
     MailDraft::clearOld(folder, now);
     const QString file = QDir(folder).filePath(
-        MailDraft::fileName(m_designation, Editor->ProjectId, m_komission, now));
+        MailDraft::fileName(m_designation, Editor->projectId(), m_komission, now));
     {
         const auto restoreCursor = busyCursor();
         DocumentPdf::write(*m_report, file);
     }
     const QString shown = QDir::toNativeSeparators(file);
-    if (MailDraft::open(file, MailDraft::subject(m_designation, Editor->ProjectId, m_komission))) {
+    if (MailDraft::open(file, MailDraft::subject(m_designation, Editor->projectId(), m_komission))) {
         m_prompts.message(QStringLiteral("Per E-Mail senden"),
                           QStringLiteral("Ihr E-Mail-Programm wird gebeten, eine neue Nachricht "
                                          "mit der PDF-Datei als Anhang zu öffnen. Die Datei liegt "

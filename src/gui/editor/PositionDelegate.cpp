@@ -117,13 +117,8 @@ void PositionDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         text = plain->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     const QString before = index.data(Qt::EditRole).toString();
     model->setData(index, text, Qt::EditRole);
-    // Reported once the view has closed the editor and left its commit.
-    auto *self = const_cast<PositionDelegate *>(this);
-    const int row = m_grid.gridRow(index.row());
-    const int column = index.column();
-    QMetaObject::invokeMethod(
-        self, [self, row, column, before] { Q_EMIT self->cellEdited(row, column, before); },
-        Qt::QueuedConnection);
+    if (m_written)
+        m_written(index, before);
 }
 
 bool PositionDelegate::eventFilter(QObject *editor, QEvent *event)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <functional>
 
 class StringGrid;
 
 // Draws and edits the cells of the positions grid: the cells a row's kind does not use greyed out
 // with the amounts drawn on top, a number editor for quantity, dimensions and prices, a multi-line
-// editor elsewhere (Return takes the text, Shift+Return starts a new line). Reports every edit it
-// wrote, after the editor has closed.
+// editor elsewhere (Return takes the text, Shift+Return starts a new line). Tells the view of
+// every cell it wrote.
 class PositionDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -28,10 +29,11 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
-Q_SIGNALS:
-    // Emitted through the event queue, so it arrives once the editor has closed and the view
-    // has finished its commit.
-    void cellEdited(int gridRow, int column, const QString &before);
+    // Hears of each cell written, with its text before, while the view commits.
+    void onCellWritten(std::function<void(const QModelIndex &, const QString &)> written)
+    {
+        m_written = std::move(written);
+    }
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
@@ -42,4 +44,5 @@ private:
                                   const QString &text);
 
     StringGrid &m_grid;
+    std::function<void(const QModelIndex &, const QString &)> m_written;
 };

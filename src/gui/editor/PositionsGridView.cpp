@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace {
 
@@ -80,7 +81,9 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
         setColumnHidden(column, true);
     setColumnWidth(0, kRowHandleWidth); // a click here selects the row
 
-    connect(m_delegate, &PositionDelegate::cellEdited, this, &PositionsGridView::cellEdited);
+    m_delegate->onCellWritten([this](const QModelIndex &cell, const QString &before) {
+        reportLater({ { QPersistentModelIndex(cell) }, { before }, false });
+    });
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) { moveDraggedRow(oldVisual, newVisual); });
     // A click on a row's first cell selects the whole row.
@@ -149,9 +152,23 @@ void PositionsGridView::pasteText(const QString &text)
         before.append(written.before);
     }
     if (!cells.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, cells, before] { Q_EMIT cellsPasted(cells, before); },
-            Qt::QueuedConnection);
+        reportLater({ cells, before, true });
+}
+
+void PositionsGridView::reportLater(Written written)
+{
+    m_written.append(std::move(written));
+    if (m_written.size() == 1)
+        QTimer::singleShot(0, this, &PositionsGridView::reportWritten);
+}
+
+void PositionsGridView::reportWritten()
+{
+    // A report may open a window whose event loop reports the next; each goes once, in order.
+    while (!m_written.isEmpty()) {
+        const Written written = m_written.takeFirst();
+        Q_EMIT cellsWritten(written.cells, written.before, written.pasted);
+    }
 }
 
 // The item view repaints every visible cell when it gains or loses the focus. Between the grid
@@ -189,8 +206,7 @@ void PositionsGridView::repaintFocusedCells()
 void PositionsGridView::finishTyping()
 {
     commitOpenCellEditor(*this);
-    QCoreApplication::sendPostedEvents(m_delegate, QEvent::MetaCall);
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    reportWritten();
 }
 
 void PositionsGridView::keyPressEvent(QKeyEvent *event)

@@ -26,17 +26,17 @@ public:
     // The selected range as tabular text: cells separated by TAB, rows by CR LF.
     QString selectedText() const;
     // Pastes tabular text cell by cell from the current cell on; the cells are reported as
-    // pasted, together, once the paste is done.
+    // written, together, once the paste is done.
     void pasteText(const QString &text);
-    // Takes what is typed into the open cell editor, if any, and closes it; the cell is reported
-    // as edited. Then reports at once every edited cell still waiting to be reported.
+    // Takes what is typed into the open cell editor, if any, and closes it. Then reports at
+    // once every written cell still waiting to be reported.
     void finishTyping();
 
 Q_SIGNALS:
-    void cellEdited(int gridRow, int column, const QString &before);
-    // Cells written by one paste, each with its text before; a cell follows its row when rows
-    // move.
-    void cellsPasted(const QList<QPersistentModelIndex> &cells, const QStringList &before);
+    // Cells written by one edit or one paste, each with its text before; a cell follows its row
+    // when rows move.
+    void cellsWritten(const QList<QPersistentModelIndex> &cells, const QStringList &before,
+                      bool pasted);
     void rowMoved();
     // A Ctrl shortcut of a position command.
     void commandKey(PositionCommand command);
@@ -50,10 +50,23 @@ protected Q_SLOTS:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Cells written and not yet reported. An edit is reported once the view has closed its
+    // editor and left its commit, a paste once it is done: both from the event loop, unless
+    // finishTyping() asks for them first.
+    struct Written
+    {
+        QList<QPersistentModelIndex> cells;
+        QStringList before;
+        bool pasted;
+    };
+    void reportLater(Written written);
+    void reportWritten();
+
     void moveDraggedRow(int oldVisual, int newVisual);
     void repaintFocusedCells();
 
     StringGrid &m_grid;
     PositionDelegate *m_delegate;
     bool m_focusInCellEditor = false;
+    QList<Written> m_written;
 };

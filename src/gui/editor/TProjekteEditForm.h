@@ -1,32 +1,21 @@
 #pragma once
 
 #include "core/documents/PrintData.h"
-#include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectCopy.h"
-#include "core/editor/ProjectDocument.h"
-#include "core/editor/ProjectHeader.h"
 #include "core/editor/ProjectOrder.h"
-#include "gui/editor/PositionButtons.h"
+#include "core/editor/ProjectSession.h"
 
 #include <QDialog>
-#include <QPersistentModelIndex>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class ActionRunner;
 class AddressesPage;
 class BrowserPicker;
-class DeliveryAddresses;
-class EditHistory;
 class MasterDataPage;
-class JournalWriter;
-class MultiEntry;
-class PositionCommands;
-class PositionEditing;
-class PositionGrid;
-class PositionPricing;
+class PositionButtons;
 class PositionsGridView;
+class PositionsPage;
 class Prompts;
 class QAction;
 class QLabel;
@@ -42,16 +31,20 @@ class TProjekteEditFormPositionenEigenschaften;
 class TProjekteEditFormPositionenMulti;
 class TProjekteEditFormPositionenText;
 class TProjekteEditFormDruckvorschauFastReport;
+struct ProjectHeader;
 
-// The project editor: header, delivery address and positions of one quote or order, saved as a
-// whole. One instance serves the whole run; each opening loads the project anew and takes its
-// lock, closing gives the lock back.
+// The project editor: the window of a project's session, with its pages "Stammdaten",
+// "Adressen" and "Positionen" and the print preview. One instance serves the whole run; each
+// opening loads the project anew and takes its lock, closing gives the lock back.
 class TProjekteEditForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum OpenModes { FromList = 0, JustCreated = 1 };
+    enum OpenModes {
+        FromList = ProjectSession::FromList,
+        JustCreated = ProjectSession::JustCreated
+    };
 
     TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWidget *parent = nullptr);
     ~TProjekteEditForm() override;
@@ -59,7 +52,7 @@ public:
     // Loads the project and shows it maximized and modally until it is closed. False when the
     // portal refused the header: its message has been shown and nothing was opened.
     bool openProject(qlonglong projectId, int openMode);
-    // The opening sequence alone: header (taking the lock), read-only mode, positions.
+    // The opening alone: the session opens the project and the window shows it.
     bool loadProject(qlonglong projectId, int openMode);
     // Makes a new project from the source (an order from a quote, or a duplicate) and opens it
     // as openProject does; false when none was made (the dealer has been told why).
@@ -83,30 +76,27 @@ public:
     QPushButton *DuplizierenButton;
     QListWidget *ProjekteListBox;
     QStackedWidget *NavNotebook;
+    TProjekteEditFormPositionenEigenschaften *Eigenschaften;
+    TProjekteEditFormPositionenText *TextDialog;
     MasterDataPage *StammdatenPage;
     AddressesPage *AdressenPage;
+    PositionsPage *PositionenPage;
+    // The positions page's own widgets, by the names the editor has always given them.
     PositionButtons *PositionenButtons;
     PositionsGridView *PositionenStringGrid;
     QLineEdit *BetragNettoEdit;
-    QLabel *StatusLabel;
-    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z), named after the step they take.
     QAction *UndoAction;
     QAction *RedoAction;
-    TProjekteEditFormPositionenEigenschaften *Eigenschaften;
-    TProjekteEditFormPositionenText *TextDialog;
     TProjekteEditFormPositionenMulti *MultiDialog;
+    QLabel *StatusLabel;
     TProjekteEditFormDruckvorschauFastReport *Druckvorschau;
 
-    qlonglong ProjectId = 0;
-    int OpenMode = FromList;
-    bool Editable = true;
-    bool IstAbgeschlossen = false;
-    int CurrentRow = 1;
-    int CurrentCol = 0;
-
-    const ProjectHeader &header() const { return m_header; }
-    StringGrid &positions() { return *m_grid; }
-    bool isModified() const { return m_modified; }
+    ProjectSession &session() { return *m_session; }
+    qlonglong projectId() const { return m_session->id(); }
+    bool isEditable() const { return m_session->isEditable(); }
+    const ProjectHeader &header() const { return m_session->header(); }
+    StringGrid &positions() { return m_session->grid(); }
+    bool isModified() const { return m_session->isModified(); }
     void showPage(const QString &name);
     QString currentPage() const;
 
@@ -118,13 +108,11 @@ protected:
     void done(int result) override;
 
 private:
-    QWidget *buildPositionsPage();
-    // Loads the positions; false when they did not come (the dealer was told why).
-    bool loadPositions(qlonglong projectId);
-    // Unsaved changes kept from an earlier run are offered back.
-    void offerJournal();
-    void EnableEditing();
-    void DisableEditing();
+    // Before an opening: the first page, the page list, the columns as the dealer sized them.
+    void prepareOpening();
+    // After it: the caption and the commands of the project's kind.
+    void showOpened();
+    void setEditable(bool editable);
     void pageShown(int index);
     void showPrintPreview();
     // Maximized and modal until the dealer closes it; a copy he asked for in it is made then and
@@ -138,59 +126,19 @@ private:
     // copy from what the portal holds once the project is closed.
     void copyAfterClosing(ProjectCopy::Kind kind);
     void chooseAddress(int row);
-    void removeAddress();
-    void cellEdited(int row, int column, const QString &before);
-    // Completes cells the dealer wrote, in the rows they are in by then, as one step.
-    void completeCells(const QString &label, const QList<QPersistentModelIndex> &cells,
-                       const QStringList &before);
-    void runCommand(PositionCommand command);
-    void runPositionCommand(PositionCommand command);
-    void copyPositions();
-    void undo();
-    void redo();
-    void showUndoTexts();
-    void showGridMenu(const QPoint &at);
-    // A dealer's change to the project runs in turn with the others, one after the other: a
-    // change may wait for the portal, and meanwhile the dealer may complete further cells or
-    // start a command. However it ends, the positions are then recalculated and what changed
-    // becomes one undo step named label; header fields typed letter by letter join theirs.
-    void runInTurn(const QString &label, std::function<void()> work, bool joins = false);
-    void makeChange(const QString &label, const std::function<void()> &work, bool joins);
-    // Takes what is typed into an open cell and completes every typed cell now, for what comes
-    // next to see them.
+    // Takes what is typed into an open cell and completes every typed cell now.
     void finishTyping();
-    void showTotal(double total);
-    void changed();
-    // The header as the dealer sees it, with what he typed on the page.
-    ProjectHeader shownHeader() const;
-    // The positions a change that failed half-way left behind, for the dealer to check.
-    void tellUnfinished(const QString &label);
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
-    std::unique_ptr<StringGrid> m_grid;
-    std::unique_ptr<PositionGrid> m_positions;
-    std::unique_ptr<ProjectDocument> m_document;
-    std::unique_ptr<ProjectOrder> m_order;
-    std::unique_ptr<DeliveryAddresses> m_addresses;
     std::unique_ptr<BrowserPicker> m_picker;
-    std::unique_ptr<PositionPricing> m_pricing;
-    std::unique_ptr<PositionEditing> m_editing;
-    std::unique_ptr<PositionCommands> m_commands;
-    std::unique_ptr<MultiEntry> m_multiEntry;
-    std::unique_ptr<JournalWriter> m_journal;
-    std::unique_ptr<EditHistory> m_history;
-    std::unique_ptr<ProjectCopy> m_copy;
+    std::unique_ptr<ProjectSession> m_session;
     struct PendingCopy
     {
         qlonglong source;
         ProjectCopy::Kind kind;
     };
     std::optional<PendingCopy> m_pendingCopy;
-    PositionClipboard m_clipboard; // kept for the whole run, across projects
-    ProjectHeader m_header;
-    bool m_opened = false; // a project is shown whose lock may be ours
-    bool m_modified = false;
     bool m_closing = false;
     ActionRunner *m_runner;
 };

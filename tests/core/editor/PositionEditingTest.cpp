@@ -4,6 +4,7 @@
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
+#include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
@@ -78,7 +79,7 @@ protected:
     {
         const QString before = grid.cell(column, row);
         grid.setCell(column, row, text);
-        editing.cellCompleted(positions, row, column, before);
+        editing.cellsCompleted(positions, row, { { column, before } });
         return positions.RecalculatePositions();
     }
     static qsizetype prices()
@@ -241,7 +242,8 @@ TEST_F(PositionEditingAgainstThePortal, TheCopyBufferAndAProjectHoldAtMost999Pos
 namespace {
 
 // The price request of a new quantity fails and the dealer gives up: the quantity goes back to
-// the one the amount was priced with, and he is told why.
+// the one the amount was priced with, and his "Abbrechen" goes on, telling why, to end whatever
+// completes the cells (a paste of many rows ends there).
 TEST(PositionEditingAgainstFaults, AQuantityWithoutAPriceGoesBackToTheOneBefore)
 {
     CannedPortal portal;
@@ -263,14 +265,19 @@ TEST(PositionEditingAgainstFaults, AQuantityWithoutAPriceGoesBackToTheOneBefore)
     grid.setCell(P::BetragNetto, 1, QStringLiteral("44,10"));
 
     grid.setCell(P::Menge, 1, QStringLiteral("5"));
-    editing.cellCompleted(positions, 1, P::Menge, QStringLiteral("2,00"));
+    QString told;
+    try {
+        editing.cellsCompleted(positions, 1, { { P::Menge, QStringLiteral("2,00") } });
+        ADD_FAILURE() << "Abbrechen did not end the completion";
+    } catch (const ActionCancelled &cancelled) {
+        told = cancelled.message();
+    }
     const double total = positions.RecalculatePositions();
     EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("2,00"));
     EXPECT_EQ(grid.cell(P::BetragNetto, 1), QStringLiteral("44,10"));
     EXPECT_DOUBLE_EQ(total, 44.10);
     EXPECT_EQ(portal.hits("programm/funktionen_xml/artikel/artikel_preisberechnen.php"), 1);
-    ASSERT_EQ(portal.prompts.messages.size(), 1);
-    const QString told = portal.prompts.messages.first().text;
+    EXPECT_TRUE(portal.prompts.messages.isEmpty());
     EXPECT_TRUE(told.startsWith(QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")))
         << told.toStdString();
     EXPECT_TRUE(told.endsWith(QStringLiteral(

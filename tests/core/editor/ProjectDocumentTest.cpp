@@ -122,7 +122,7 @@ protected:
     void loadPositions(qlonglong id, StringGrid &grid)
     {
         PositionGrid positions(grid);
-        positions.load(Answer(pricing.positionsAnswer(id), QStringLiteral("Positionen")));
+        ASSERT_TRUE(document.loadPositions(id, positions));
         positions.RecalculatePositions();
     }
     static qsizetype sent(const char *path)

@@ -274,7 +274,7 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
 
     // Opened again, the closed order is only shown, and cannot be ordered twice.
     openProject(id);
-    EXPECT_FALSE(editor.Editable);
+    EXPECT_FALSE(editor.isEditable());
     inPreview({
         [&] {
             EXPECT_TRUE(preview().BestellenButton->isVisible());

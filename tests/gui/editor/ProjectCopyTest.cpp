@@ -212,8 +212,8 @@ TEST_F(ProjectCopyTest, AQuoteOfEveryRowKindBecomesAnOrderEqualFieldForField)
 
     qlonglong shown = 0;
     whileOpen({ [&] {
-        shown = editor.ProjectId;
-        EXPECT_TRUE(editor.Editable);
+        shown = editor.projectId();
+        EXPECT_TRUE(editor.isEditable());
         EXPECT_EQ(editor.header().Dokumentenbezeichnung, QStringLiteral("Bestellung"));
         EXPECT_FALSE(editor.AlsBestellungButton->isVisible());
         EXPECT_EQ(positionCount(), sourceRows.size());
@@ -272,7 +272,7 @@ TEST_F(ProjectCopyTest, DuplicatingFromTheEditorAsksAboutChangesAndOpensTheDupli
             editor.DuplizierenButton->click();
         },
         [&] {
-            duplicate = editor.ProjectId;
+            duplicate = editor.projectId();
             EXPECT_EQ(editor.header().Dokumentenbezeichnung, QStringLiteral("Angebot"));
             EXPECT_EQ(editor.StammdatenPage->KomissionEdit->text().toStdString(),
                       headerOf(source).at("Komission"));
@@ -310,9 +310,9 @@ TEST_F(ProjectCopyTest, AFailureAfterTheCreateIsReportedWithTheProjectsNumberAnd
     const QList<Row> sourceRows = positionsOf(source);
     qlonglong shown = 0;
     whileOpen({ [&] {
-        shown = editor.ProjectId;
+        shown = editor.projectId();
         // The positions are there, unsaved: the dealer may mend and save them, or delete it.
-        EXPECT_TRUE(editor.Editable);
+        EXPECT_TRUE(editor.isEditable());
         EXPECT_TRUE(editor.isModified());
         EXPECT_EQ(positionCount(), sourceRows.size());
         for (int row = 1; row <= positionCount(); ++row)

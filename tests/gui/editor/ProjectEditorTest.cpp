@@ -35,7 +35,7 @@ TEST_F(ProjectEditorTest, OpenedWithItsRowsLockedForUsAndGivenBackAtClosing)
     ASSERT_NE(id, 0);
     ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
     editor.show();
-    EXPECT_TRUE(editor.Editable);
+    EXPECT_TRUE(editor.isEditable());
     EXPECT_EQ(editor.header().Bearbeiter, QStringLiteral("K10001@TEST-PC"));
     EXPECT_TRUE(editor.windowTitle().startsWith(QStringLiteral("Quendra - Tellaro - Projekte - ")));
     EXPECT_EQ(editor.StammdatenPage->BearbeiterEdit->text(), QStringLiteral("K10001@TEST-PC"));
@@ -70,7 +70,7 @@ TEST_F(ProjectEditorTest, ALockedOrClosedProjectIsOnlyShown)
     const qlonglong locked = projectWhere(
         [](const Project &p) { return p.holder.endsWith(QStringLiteral("@WERKSTATT-PC")); });
     ASSERT_TRUE(editor.loadProject(locked, TProjekteEditForm::FromList));
-    EXPECT_FALSE(editor.Editable);
+    EXPECT_FALSE(editor.isEditable());
     EXPECT_FALSE(editor.SpeichernButton->isEnabled());
     EXPECT_FALSE(editor.SpeichernZurueckButton->isEnabled());
     EXPECT_FALSE(editor.PositionenStringGrid->isEnabled());
@@ -83,7 +83,7 @@ TEST_F(ProjectEditorTest, ALockedOrClosedProjectIsOnlyShown)
 
     const qlonglong closed = projectWhere([](const Project &p) { return p.closed; });
     ASSERT_TRUE(editor.loadProject(closed, TProjekteEditForm::JustCreated));
-    EXPECT_FALSE(editor.Editable);
+    EXPECT_FALSE(editor.isEditable());
 }
 
 TEST_F(ProjectEditorTest, TypedQuantityTextAndArticleThenSavedAndOpenedAgainTheSame)

@@ -847,7 +847,8 @@ TEST_F(MainWindowTest, ANewQuoteAndANewOrderOpenInTheEditor)
             TProjekteEditForm &editor = run.mainForm->editorForm();
             if (editor.isVisible() && shown.isEmpty()) {
                 shown << editor.header().Dokumentenbezeichnung << editor.header().Komission
-                      << QString::number(editor.OpenMode) << QString::number(editor.Editable)
+                      << QString::number(editor.session().openMode())
+                      << QString::number(editor.isEditable())
                       << QString::number(dialog.isVisible());
                 editor.ZurueckButton->click();
             } else if (dialog.isVisible() && !okClicked) {

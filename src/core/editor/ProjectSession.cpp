@@ -1,0 +1,313 @@
+#include "core/editor/ProjectSession.h"
+
+#include "core/answers/TextHelpers.h"
+#include "core/common/ErrorDisplay.h"
+#include "core/common/Prompts.h"
+#include "core/connection/Portal.h"
+#include "core/editor/DeliveryAddresses.h"
+#include "core/editor/EditHistory.h"
+#include "core/editor/JournalWriter.h"
+#include "core/editor/MultiEntry.h"
+#include "core/editor/PositionCommands.h"
+#include "core/editor/PositionEditing.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/PositionPricing.h"
+#include "core/editor/PositionsChange.h"
+#include "core/editor/PositionsModel.h"
+#include "core/editor/ProjectDocument.h"
+#include "core/editor/ProjectJournal.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTime>
+
+ProjectSession::ProjectSession(Portal &portal, PropertyPrompt &properties, ArticlePicker &picker,
+                               TextPrompt &texts)
+    : m_portal(portal)
+    , m_datenModul(portal.datenModul())
+    , m_prompts(portal.prompts())
+    , m_grid(std::make_unique<PositionsModel>())
+    , m_positions(std::make_unique<PositionGrid>(*m_grid))
+    , m_document(std::make_unique<ProjectDocument>(portal))
+    , m_order(std::make_unique<ProjectOrder>(portal))
+    , m_addresses(std::make_unique<DeliveryAddresses>(portal))
+    , m_pricing(std::make_unique<PositionPricing>(portal, properties))
+    , m_editing(std::make_unique<PositionEditing>(portal, *m_pricing, picker))
+    , m_commands(std::make_unique<PositionCommands>(portal, *m_editing, *m_pricing, picker, texts))
+    , m_multiEntry(std::make_unique<MultiEntry>(portal, picker, properties))
+    , m_copy(std::make_unique<ProjectCopy>(portal, properties, picker))
+    , m_journal(std::make_unique<JournalWriter>([this] { return m_header; }, *m_grid))
+    , m_history(std::make_unique<EditHistory>(
+          *m_positions, [this] { return m_header; },
+          [this](const ProjectHeader &header) { showHeader(header); }))
+{
+}
+
+ProjectSession::~ProjectSession() = default;
+
+QString ProjectSession::lockIdentity() const
+{
+    return m_document->lockIdentity();
+}
+
+QString ProjectSession::caption() const
+{
+    return QStringLiteral("Quendra - Tellaro - Projekte - ") + m_header.Dokumentenbezeichnung;
+}
+
+bool ProjectSession::isModified() const
+{
+    return m_opened && !m_history->stack().isClean();
+}
+
+bool ProjectSession::open(qlonglong projectId, OpenMode mode)
+{
+    m_id = projectId;
+    m_openMode = mode;
+    m_opened = false;
+    m_journal->close();
+    m_history->clear();
+    setEditable(true);
+    m_grid->refill(0, 0, [] {});
+    // An error answer opens nothing that could be edited or saved under this project's id.
+    const std::optional<ProjectHeader> header = m_document->openHeader(projectId);
+    if (!header)
+        return false;
+    m_opened = true;
+    m_order->reset();
+    showHeader(*header);
+    if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated))
+        setEditable(false);
+    if (!loadPositions()) {
+        // The header request took the lock; a project not opened gives it back.
+        runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
+        m_opened = false;
+        return false;
+    }
+    recalculate();
+    m_history->reset();
+    m_journal->open(m_editable ? std::make_unique<ProjectJournal>(m_datenModul.ProgramDir,
+                                                                  m_datenModul.Benutzer, m_id)
+                               : nullptr);
+    if (m_editable)
+        offerJournal();
+    return true;
+}
+
+bool ProjectSession::loadPositions()
+{
+    std::optional<int> held;
+    runGuarded(m_prompts, [this, &held] { held = m_document->loadPositions(m_id, *m_positions); });
+    if (!held)
+        return false;
+    if (*held > PositionGrid::kMaxPositions) {
+        // A save would send the first 999 and lose the rest on the portal.
+        if (m_editable)
+            setEditable(false);
+        m_prompts.message(caption(),
+                          QStringLiteral("Das Projekt hat %1 Positionen; das Programm zeigt nur "
+                                         "die ersten %2. Damit die übrigen nicht verloren gehen, "
+                                         "wird es nur zum Ansehen geöffnet.")
+                              .arg(*held)
+                              .arg(PositionGrid::kMaxPositions));
+    }
+    return true;
+}
+
+void ProjectSession::offerJournal()
+{
+    const std::optional<ProjectJournal::State> kept
+        = m_journal->journal()->offer(m_prompts, caption());
+    if (!kept)
+        return;
+    ProjectHeader restored = m_header;
+    ProjectJournal::takeEditedFields(restored, kept->header);
+    showHeader(restored);
+    m_positions->restoreRows(kept->rows);
+    recalculate();
+    m_history->record(QStringLiteral("Wiederherstellen"));
+    stepped(); // "Speichern" sends what was restored
+}
+
+std::optional<ProjectCopy::Copied> ProjectSession::copy(qlonglong sourceId, ProjectCopy::Kind kind,
+                                                        const ProjectCopy::Progress &progress)
+{
+    std::optional<ProjectCopy::Copied> copied;
+    runGuarded(m_prompts, [&] { copied = m_copy->copy(sourceId, kind, progress); });
+    return copied;
+}
+
+bool ProjectSession::openCopy(const ProjectCopy::Copied &copied)
+{
+    if (!open(copied.project, JustCreated))
+        return false;
+    if (!copied.unsavedRows.isEmpty() && m_editable) {
+        m_positions->restoreRows(copied.unsavedRows);
+        recalculate();
+        m_history->record(QStringLiteral("Übernehmen"));
+        stepped(); // "Speichern" sends them
+    }
+    return true;
+}
+
+bool ProjectSession::save()
+{
+    if (!m_editable || !m_opened)
+        return false;
+    if (!m_document->save(m_id, m_header, m_totalText, *m_positions)) {
+        Q_EMIT statusChanged(QStringLiteral("Nicht gespeichert."));
+        return false;
+    }
+    m_history->stack().setClean();
+    m_journal->discard();
+    Q_EMIT statusChanged(QStringLiteral("Gespeichert um %1 Uhr.")
+                             .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    return true;
+}
+
+bool ProjectSession::settleChanges(const QString &caption, const QString &question)
+{
+    if (!isModified() || !m_editable)
+        return true;
+    switch (m_prompts.questionWithCancel(caption, question)) {
+    case Prompts::Reply::Yes: {
+        bool saved = false;
+        runGuarded(m_prompts, [this, &saved] { saved = save(); });
+        return saved; // a refused save keeps the dealer's work open, and he sees why
+    }
+    case Prompts::Reply::No:
+        m_journal->discard(); // dropped deliberately
+        m_history->stack().setClean();
+        return true;
+    case Prompts::Reply::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ProjectSession::close()
+{
+    if (m_opened)
+        runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
+    m_opened = false;
+    m_journal->close();
+    m_history->clear();
+}
+
+void ProjectSession::makeChange(const QString &label, const std::function<void()> &work, bool joins)
+{
+    if (!m_opened)
+        return; // closed meanwhile: the change was for a closed project
+    const bool whole = !work || runGuarded(m_prompts, work);
+    if (!m_opened)
+        return;
+    if (work) // rows a change filled before it failed are numbered and summed all the same
+        recalculate();
+    if (m_history->record(label, joins)) {
+        stepped();
+        if (!whole)
+            tellUnfinished(label);
+    }
+}
+
+void ProjectSession::undo()
+{
+    if (!m_editable || !m_opened || !m_history->undo())
+        return;
+    recalculate();
+    stepped();
+}
+
+void ProjectSession::redo()
+{
+    if (!m_editable || !m_opened || !m_history->redo())
+        return;
+    recalculate();
+    stepped();
+}
+
+void ProjectSession::enterHeader(const ProjectHeader &typed)
+{
+    m_header = typed;
+}
+
+void ProjectSession::chooseAddress(const QString &addressId)
+{
+    const DeliveryAddresses::Choice choice = m_addresses->choose(addressId, lockIdentity());
+    ProjectHeader chosen = m_header;
+    chosen.AdressID = choice.id;
+    chosen.Adressanschrift = choice.text;
+    showHeader(chosen);
+}
+
+void ProjectSession::removeAddress()
+{
+    ProjectHeader removed = m_header;
+    removed.AdressID = 0;
+    removed.Adressanschrift.clear();
+    showHeader(removed);
+}
+
+ProjectOrder::State ProjectSession::order()
+{
+    if (!mayOrder())
+        return ProjectOrder::State::NotOrdered;
+    const ProjectOrder::State state = m_order->submit(m_id, [this] { return save(); });
+    // An order that may be on its way is not changed under the portal's hands.
+    if (state == ProjectOrder::State::Unknown)
+        setEditable(false);
+    return state;
+}
+
+bool ProjectSession::mayOrder() const
+{
+    return m_opened && m_editable && m_order->mayOrder();
+}
+
+void ProjectSession::setEditable(bool editable)
+{
+    m_editable = editable;
+    Q_EMIT editableChanged(editable);
+}
+
+void ProjectSession::recalculate()
+{
+    m_totalText
+        = FormatNumber(QStringLiteral("0.00"), m_positions->RecalculatePositions(), numberLocale());
+    Q_EMIT totalChanged(m_totalText);
+}
+
+void ProjectSession::stepped()
+{
+    // Undone back to what the portal holds, nothing is left to keep.
+    if (m_history->stack().isClean())
+        m_journal->discard();
+    else
+        m_journal->changed();
+    Q_EMIT statusChanged(QString());
+}
+
+void ProjectSession::showHeader(const ProjectHeader &header)
+{
+    m_header = header;
+    Q_EMIT headerChanged(m_header);
+}
+
+void ProjectSession::tellUnfinished(const QString &label)
+{
+    const PositionsChange *change = m_history->lastChange();
+    QList<int> numbers;
+    for (int row = change->firstRow();
+         row < change->firstRow() + change->rowCountAfter() && row < m_grid->gridRowCount(); ++row)
+        if (const int number = m_grid->cell(PositionGrid::Nummer, row).toInt(); number > 0)
+            numbers.append(number);
+    if (numbers.isEmpty())
+        return;
+    const QString which = numbers.size() == 1
+        ? QStringLiteral("Die Position %1 ist").arg(numbers.first())
+        : QStringLiteral("Die Positionen %1 bis %2 sind").arg(numbers.first()).arg(numbers.last());
+    m_prompts.message(caption(),
+                      QStringLiteral("„%1“ wurde nicht zu Ende geführt. %2 geändert, ihre Preise "
+                                     "aber nicht sicher berechnet; bitte prüfen Sie sie. "
+                                     "Strg+Z nimmt die Änderung zurück.")
+                          .arg(label, which));
+}
