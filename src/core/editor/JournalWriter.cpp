@@ -29,6 +29,7 @@ void JournalWriter::open(std::unique_ptr<ProjectJournal> journal)
     m_timer.stop();
     m_journal = std::move(journal);
     m_sinceWritten.invalidate();
+    m_kept = true; // a new project's journal starts afresh
 }
 
 void JournalWriter::changed()
@@ -57,12 +58,22 @@ void JournalWriter::write()
     if (!m_journal)
         return;
     try {
-        m_journal->write(m_shownHeader(), m_grid);
-        m_failureLogged = false;
+        m_journal->write(m_shownHeader(), m_grid,
+                         m_typing ? m_typing() : QList<ProjectJournal::OpenCell>());
+        setKept(true, QString());
     } catch (const QuendraError &error) {
         // The dealer's work is still in the editor; the journal only guards against a crash.
-        if (!std::exchange(m_failureLogged, true))
-            qCWarning(lcEditor).noquote() << "journal not written:" << error.message();
+        setKept(false, error.message());
     }
     m_sinceWritten.start();
+}
+
+void JournalWriter::setKept(bool kept, const QString &why)
+{
+    if (std::exchange(m_kept, kept) == kept)
+        return; // told once, not at every write
+    if (!kept)
+        qCWarning(lcEditor).noquote() << "journal not written:" << why;
+    if (m_keptChanged)
+        m_keptChanged(kept, why);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editor/ProjectHeader.h"
+#include "core/editor/ProjectJournal.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ProjectJournal;
 class StringGrid;
 
 // Keeps the open project's journal up to date while it has unsaved changes: a change is written
@@ -20,6 +20,13 @@ public:
     JournalWriter(std::function<ProjectHeader()> shownHeader, const StringGrid &grid,
                   QObject *parent = nullptr);
     ~JournalWriter() override;
+
+    // The cells of what is being typed, not yet in the grid: they are kept as well.
+    using Typing = std::function<QList<ProjectJournal::OpenCell>()>;
+    void setTyping(Typing typing) { m_typing = std::move(typing); }
+    // Hears when the journal cannot be written (with the reason), and when it can again.
+    using KeptChanged = std::function<void(bool kept, const QString &why)>;
+    void onKeptChanged(KeptChanged keptChanged) { m_keptChanged = std::move(keptChanged); }
 
     // The journal of the project now open; null when none is kept (a project only shown).
     void open(std::unique_ptr<ProjectJournal> journal);
@@ -34,10 +41,14 @@ public:
 private:
     void write();
 
+    void setKept(bool kept, const QString &why);
+
     std::function<ProjectHeader()> m_shownHeader;
     const StringGrid &m_grid;
+    Typing m_typing;
+    KeptChanged m_keptChanged;
     std::unique_ptr<ProjectJournal> m_journal;
     QTimer m_timer;
     QElapsedTimer m_sinceWritten;
-    bool m_failureLogged = false;
+    bool m_kept = true;
 };

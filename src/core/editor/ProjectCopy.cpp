@@ -66,19 +66,42 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     if (!created)
         return std::nullopt;
 
-    // From here on the project exists: whatever goes wrong is reported with its number.
+    // From here on the project exists: whatever goes wrong is reported with its number, and
+    // what was made of it so far is handed over.
+    StringGrid grid(PositionGrid::kColumns);
+    grid.setGridRowCount(PositionGrid::kRows);
+    grid.setFixedRows(1);
+    PositionGrid positions(grid);
     Shortfall shortfall;
     try {
-        shortfall = fill(*created, *source, sourcePositions, progress);
+        shortfall = fill(*created, *source, sourcePositions, positions, progress);
     } catch (const QuendraError &error) {
         shortfall.unsaved = error.message();
+        shortfall.handOver = true;
     }
-    report(kind, *created, shortfall);
-    return Copied { *created, shortfall.unsavedRows };
+    Copied copied { *created, {}, std::nullopt };
+    if (shortfall.handOver) {
+        for (int row = 1; row < grid.gridRowCount() && positions.isPosition(row); ++row)
+            copied.unsavedRows.append(grid.rows().at(row).cells);
+        copied.unsavedHeader = *source;
+    }
+    report(kind, *created, shortfall, !copied.unsavedRows.isEmpty());
+    return copied;
+}
+
+std::optional<ProjectCopy::Copied> ProjectCopy::keep(const ProjectHeader &kept,
+                                                     const QList<QStringList> &rows)
+{
+    const std::optional<qlonglong> created
+        = ProjectCreation(m_portal).create({ isOrder(kept.Dokumentenbezeichnung) ? 1 : 0,
+                                             kept.Komission, kept.Sachbearbeiter, kept.Lieferart });
+    if (!created)
+        return std::nullopt;
+    return Copied { *created, rows, kept };
 }
 
 ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,
-                                         const StringGrid &sourcePositions,
+                                         const StringGrid &sourcePositions, PositionGrid &positions,
                                          const Progress &progress)
 {
     ProjectDocument document(m_portal);
@@ -93,10 +116,6 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     // customer and lock.
     header->takeEnteredFields(source);
 
-    StringGrid grid(PositionGrid::kColumns);
-    grid.setGridRowCount(PositionGrid::kRows);
-    grid.setFixedRows(1);
-    PositionGrid positions(grid);
     PositionClipboard buffer;
     const int total = buffer.copy(sourcePositions, 1, sourcePositions.gridRowCount() - 1).positions;
     const PositionClipboard::Pasted pasted = buffer.paste(positions, 1, m_editing, [&](int done) {
@@ -109,20 +128,16 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     document.releaseLock(projectId, *header);
     Shortfall shortfall;
     if (!pasted.notPriced.isEmpty())
-        shortfall.unpriced = describeUnpriced(grid, pasted.notPriced);
+        shortfall.unpriced = describeUnpriced(positions.grid(), pasted.notPriced);
     if (!saved) {
         shortfall.unsaved = QStringLiteral("Das Portal hat das Speichern abgelehnt.");
-        for (int row = 1; row <= pasted.positions; ++row) {
-            QStringList cells;
-            for (int column = 0; column < PositionGrid::kColumns; ++column)
-                cells.append(grid.cell(column, row));
-            shortfall.unsavedRows.append(cells);
-        }
+        shortfall.handOver = true;
     }
     return shortfall;
 }
 
-void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortfall)
+void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortfall,
+                         bool rowsHandedOver)
 {
     if (shortfall.unsaved.isEmpty() && shortfall.unpriced.isEmpty())
         return;
@@ -132,7 +147,7 @@ void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortf
         ? QStringLiteral("Das neue Projekt Nr. %1 hat alle Positionen, aber nicht alle neu "
                          "berechnet.\n\n%2\n\nEs wird jetzt geöffnet, damit Sie diese Positionen "
                          "prüfen können.")
-        : shortfall.unsavedRows.isEmpty()
+        : !rowsHandedOver
         ? QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "
                          "jetzt geöffnet, damit Sie es vervollständigen oder löschen können.")
         : QStringLiteral("Das neue Projekt Nr. %1 ist nur zum Teil gefüllt.\n\n%2\n\nEs wird "

@@ -4,6 +4,7 @@
 #include "core/connection/Portal.h"
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionPricing.h"
+#include "core/editor/ProjectHeader.h"
 
 #include <QList>
 #include <QString>
@@ -12,9 +13,9 @@
 #include <optional>
 
 class ArticlePicker;
+class PositionGrid;
 class PropertyPrompt;
 class StringGrid;
-struct ProjectHeader;
 
 // Makes a new project from one the dealer has: an order from a quote, or a duplicate of the
 // same kind. The source is only read, without taking its lock. The new project gets the header
@@ -28,9 +29,12 @@ public:
     struct Copied
     {
         qlonglong project = 0;
-        // The positions as the copy filled them, when the portal did not save them: shown
-        // unsaved, the dealer can mend what the portal refused and save them.
+        // The positions as the copy filled them, when the portal did not save them or the copy
+        // was cut short: shown unsaved, the dealer can mend what the portal refused and save
+        // them.
         QList<QStringList> unsavedRows;
+        // The header fields the dealer entered, when the portal may not have them.
+        std::optional<ProjectHeader> unsavedHeader;
     };
     // Hears how many of the source's positions are in the new project so far.
     using Progress = std::function<void(int done, int total)>;
@@ -43,6 +47,10 @@ public:
     // number, for the dealer to finish or delete.
     std::optional<Copied> copy(qlonglong sourceId, Kind kind, const Progress &progress = {});
 
+    // A new project of the kind of the one the work was kept for, to hold that work where it
+    // cannot go back into its own project: the header fields and rows are handed over unsaved.
+    std::optional<Copied> keep(const ProjectHeader &kept, const QList<QStringList> &rows);
+
     // The command's caption: "Als Bestellung übernehmen", "Duplizieren".
     static QString commandName(Kind kind);
     // Whether a project of this designation is a quote, the kind that becomes an order.
@@ -54,11 +62,12 @@ private:
     {
         QString unpriced; // articles that kept the source's amount
         QString unsaved; // why the header or the positions are not on the portal
-        QList<QStringList> unsavedRows;
+        bool handOver = false; // the rows made are handed over unsaved
     };
     Shortfall fill(qlonglong projectId, const ProjectHeader &source,
-                   const StringGrid &sourcePositions, const Progress &progress);
-    void report(Kind kind, qlonglong projectId, const Shortfall &shortfall);
+                   const StringGrid &sourcePositions, PositionGrid &positions,
+                   const Progress &progress);
+    void report(Kind kind, qlonglong projectId, const Shortfall &shortfall, bool rowsHandedOver);
     QString describeUnpriced(const StringGrid &grid, const QList<int> &rows);
 
     Portal &m_portal;

@@ -2,15 +2,19 @@
 
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
+#include "core/editor/PositionGrid.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/PlainFileName.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 
 namespace {
 
@@ -20,6 +24,8 @@ constexpr int kFormatVersion = 1;
 constexpr int kMostColumns = 64;
 // Far above what a project of 999 positions writes; a bigger file is no journal of ours.
 constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+
+const QString kDamaged = QStringLiteral("die Datei ist unvollständig oder beschädigt");
 
 QJsonObject headerObject(const ProjectHeader &header)
 {
@@ -47,6 +53,20 @@ ProjectHeader headerFrom(const QJsonObject &object)
     return header;
 }
 
+QJsonObject originObject(const ProjectJournal::Origin &origin)
+{
+    return { { QStringLiteral("Fingerabdruck"), origin.fingerprint },
+             { QStringLiteral("Portal"), origin.portal },
+             { QStringLiteral("Haendler"), origin.dealer } };
+}
+
+ProjectJournal::Origin originFrom(const QJsonObject &object)
+{
+    return { object.value(QStringLiteral("Fingerabdruck")).toString(),
+             object.value(QStringLiteral("Portal")).toString(),
+             object.value(QStringLiteral("Haendler")).toString() };
+}
+
 bool rowHoldsAnything(const StringGrid &grid, int row)
 {
     for (int column = 0; column < grid.gridColumnCount(); ++column)
@@ -71,16 +91,52 @@ ProjectJournal::ProjectJournal(const QString &programDir, const QString &dealer,
 {
 }
 
+ProjectJournal::~ProjectJournal() = default;
+
+QString ProjectJournal::fingerprint(const ProjectHeader &header, const QString &betragNetto,
+                                    const PositionGrid &positions)
+{
+    // The lock holder is left out: it changes with every opening, the project does not.
+    ProjectHeader project = header;
+    project.Bearbeiter.clear();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(project.saveFields(0, QString(), betragNetto).encoded());
+    digest.addData(positions.saveFields(0, QString()).encoded());
+    return QString::fromLatin1(digest.result().toHex());
+}
+
 bool ProjectJournal::exists() const
 {
     return QFileInfo::exists(m_file);
 }
 
-void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid) const
+bool ProjectJournal::lock()
+{
+    QDir().mkpath(QFileInfo(m_file).path());
+    m_lock = std::make_unique<QLockFile>(m_file + QStringLiteral(".lock"));
+    // Held as long as the project is open: only a holder that is gone leaves a stale lock.
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}
+
+QString ProjectJournal::holder() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock || !m_lock->getLockInfo(&pid, &host, &application))
+        return QStringLiteral("ein anderes Programmfenster");
+    return QStringLiteral("das Programm mit der Prozessnummer %1 auf %2").arg(pid).arg(host);
+}
+
+void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid,
+                           const QList<OpenCell> &typing) const
 {
     int last = grid.gridRowCount() - 1;
     while (last >= 1 && !rowHoldsAnything(grid, last))
         --last;
+    for (const OpenCell &cell : typing)
+        last = qMax(last, cell.row);
     // A row holds its cells that are not empty, by column: most of a row's columns are.
     QJsonArray rows;
     for (int row = 1; row <= last; ++row) {
@@ -90,10 +146,18 @@ void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid) 
                 cells.insert(QString::number(column), text);
         rows.append(cells);
     }
+    for (const OpenCell &cell : typing) {
+        if (cell.row < 1 || cell.row > last)
+            continue;
+        QJsonObject cells = rows.at(cell.row - 1).toObject();
+        cells.insert(QString::number(cell.column), cell.text);
+        rows.replace(cell.row - 1, cells);
+    }
     const QJsonObject journal { { QStringLiteral("Format"), kFormat },
                                 { QStringLiteral("Version"), kFormatVersion },
                                 { QStringLiteral("Geschrieben"),
                                   QDateTime::currentDateTime().toString(Qt::ISODate) },
+                                { QStringLiteral("Herkunft"), originObject(m_origin) },
                                 { QStringLiteral("Kopf"), headerObject(header) },
                                 { QStringLiteral("Zeilen"), rows } };
     QDir().mkpath(QFileInfo(m_file).path());
@@ -112,27 +176,32 @@ ProjectJournal::Kept ProjectJournal::read() const
     const QJsonObject journal = document.object();
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || journal.value(QStringLiteral("Format")).toString() != kFormat)
-        return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+        return refused(kDamaged);
     if (journal.value(QStringLiteral("Version")).toInt() != kFormatVersion)
         return refused(QStringLiteral("die Datei stammt von einer anderen Programmversion"));
     State state;
     state.written = QDateTime::fromString(journal.value(QStringLiteral("Geschrieben")).toString(),
                                           Qt::ISODate);
     state.header = headerFrom(journal.value(QStringLiteral("Kopf")).toObject());
-    for (const QJsonValue row : journal.value(QStringLiteral("Zeilen")).toArray()) {
+    state.origin = originFrom(journal.value(QStringLiteral("Herkunft")).toObject());
+    const QJsonArray rows = journal.value(QStringLiteral("Zeilen")).toArray();
+    // Checked before any row is built: a row takes every column.
+    if (rows.size() > PositionGrid::kMaxPositions)
+        return refused(QStringLiteral("die Datei hat mehr Zeilen, als ein Projekt haben kann"));
+    for (const QJsonValue row : rows) {
         const QJsonObject written = row.toObject();
         QStringList cells(kMostColumns);
         for (auto cell = written.begin(); cell != written.end(); ++cell) {
             bool isColumn = false;
             const int column = cell.key().toInt(&isColumn);
             if (!isColumn || column < 0 || column >= kMostColumns)
-                return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+                return refused(kDamaged);
             cells[column] = cell.value().toString();
         }
         state.rows.append(cells);
     }
     if (!state.written.isValid())
-        return refused(QStringLiteral("die Datei ist unvollständig oder beschädigt"));
+        return refused(kDamaged);
     return { state, QString() };
 }
 
@@ -149,11 +218,10 @@ QString ProjectJournal::setAside() const
     return aside;
 }
 
-std::optional<ProjectJournal::State> ProjectJournal::offer(Prompts &prompts,
-                                                           const QString &caption) const
+ProjectJournal::Offered ProjectJournal::offer(Prompts &prompts, const QString &caption) const
 {
     if (!exists())
-        return std::nullopt;
+        return {};
     Kept kept = read();
     if (!kept.state) {
         const QString aside = setAside();
@@ -162,13 +230,20 @@ std::optional<ProjectJournal::State> ProjectJournal::offer(Prompts &prompts,
                                        "konnten nicht gelesen werden: %1. Die Datei wurde "
                                        "beiseitegelegt: %2")
                             .arg(kept.problem, QDir::toNativeSeparators(aside)));
-        return std::nullopt;
+        return {};
     }
-    if (!prompts.question(caption, restoreQuestion(kept.state->written))) {
+    const QDateTime written = kept.state->written;
+    // Put back over a project saved since, the old work would overwrite the newer with the
+    // next "Speichern".
+    const bool current = kept.state->origin == m_origin;
+    const bool accepted = current ? prompts.question(caption, restoreQuestion(written))
+                                  : prompts.riskyQuestion(caption, savedElsewhereQuestion(written));
+    if (!accepted || !current)
         setAside();
-        return std::nullopt;
-    }
-    return std::move(kept.state);
+    if (!accepted)
+        return {};
+    return { current ? Offered::Choice::Restore : Offered::Choice::AsNewProject,
+             std::move(*kept.state) };
 }
 
 QString ProjectJournal::restoreQuestion(const QDateTime &written)
@@ -178,9 +253,21 @@ QString ProjectJournal::restoreQuestion(const QDateTime &written)
         .arg(written.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
+QString ProjectJournal::savedElsewhereQuestion(const QDateTime &written)
+{
+    return QStringLiteral("Für dieses Projekt gibt es nicht gespeicherte Änderungen vom %1. "
+                          "Das Projekt wurde seitdem an anderer Stelle gespeichert; über das "
+                          "gespeicherte Projekt gelegt, gingen dessen neuere Änderungen "
+                          "verloren.\n\nSollen die Änderungen vom %1 stattdessen als neues "
+                          "Projekt geöffnet werden?")
+        .arg(written.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}
+
 void ProjectJournal::takeEditedFields(ProjectHeader &header, const ProjectHeader &kept)
 {
-    header.takeEnteredFields(kept);
-    header.Dokumentenbezeichnung = kept.Dokumentenbezeichnung;
-    header.Datum = kept.Datum;
+    header.Komission = kept.Komission;
+    header.Sachbearbeiter = kept.Sachbearbeiter;
+    header.Lieferart = kept.Lieferart;
+    header.AdressID = kept.AdressID;
+    header.Adressanschrift = kept.Adressanschrift;
 }

@@ -40,6 +40,11 @@ ProjectSession::ProjectSession(Portal &portal, PropertyPrompt &properties, Artic
           *m_positions, [this] { return m_header; },
           [this](const ProjectHeader &header) { showHeader(header); }))
 {
+    m_journal->setTyping([this] { return typedCells(); });
+    m_journal->onKeptChanged([this](bool kept, const QString &) {
+        m_journalFailing = !kept;
+        Q_EMIT statusChanged(kept ? QStringLiteral("Änderungen wieder gesichert.") : status());
+    });
 }
 
 ProjectSession::~ProjectSession() = default;
@@ -64,6 +69,8 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     m_id = projectId;
     m_openMode = mode;
     m_opened = false;
+    m_heldElsewhere = false;
+    m_journalFailing = false;
     m_journal->close();
     m_history->clear();
     setEditable(true);
@@ -85,12 +92,8 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     }
     recalculate();
     m_history->reset();
-    m_journal->open(m_editable ? std::make_unique<ProjectJournal>(m_datenModul.ProgramDir,
-                                                                  m_datenModul.Benutzer, m_id)
-                               : nullptr);
-    if (m_editable)
-        offerJournal();
-    return true;
+    openJournal();
+    return m_opened; // work kept for it may have opened a new project instead, or failed to
 }
 
 bool ProjectSession::loadPositions()
@@ -113,19 +116,68 @@ bool ProjectSession::loadPositions()
     return true;
 }
 
+void ProjectSession::openJournal()
+{
+    auto journal
+        = std::make_unique<ProjectJournal>(m_datenModul.ProgramDir, m_datenModul.Benutzer, m_id);
+    if (m_header.IstAbgeschlossen) {
+        journal->remove(); // closed or ordered: its unsaved work can never be saved
+        return;
+    }
+    if (!m_editable)
+        return;
+    if (!journal->lock()) {
+        m_heldElsewhere = true;
+        setEditable(false);
+        m_prompts.message(caption(),
+                          QStringLiteral("Dieses Projekt ist auf diesem Computer bereits zum "
+                                         "Bearbeiten geöffnet, von %1. Es wird hier nur zum "
+                                         "Ansehen geöffnet.")
+                              .arg(journal->holder()));
+        return;
+    }
+    m_journal->open(std::move(journal));
+    keepOrigin();
+    offerJournal();
+}
+
+void ProjectSession::keepOrigin()
+{
+    if (ProjectJournal *journal = m_journal->journal())
+        journal->setOrigin({ ProjectJournal::fingerprint(m_header, m_totalText, *m_positions),
+                             m_datenModul.Webroot, m_datenModul.Benutzer });
+}
+
 void ProjectSession::offerJournal()
 {
-    const std::optional<ProjectJournal::State> kept
-        = m_journal->journal()->offer(m_prompts, caption());
-    if (!kept)
+    const ProjectJournal::Offered offered = m_journal->journal()->offer(m_prompts, caption());
+    switch (offered.choice) {
+    case ProjectJournal::Offered::Choice::Nothing:
         return;
+    case ProjectJournal::Offered::Choice::AsNewProject:
+        openKept(offered.state.header, offered.state.rows);
+        return;
+    case ProjectJournal::Offered::Choice::Restore:
+        break;
+    }
     ProjectHeader restored = m_header;
-    ProjectJournal::takeEditedFields(restored, kept->header);
+    ProjectJournal::takeEditedFields(restored, offered.state.header);
     showHeader(restored);
-    m_positions->restoreRows(kept->rows);
+    m_positions->restoreRows(offered.state.rows);
     recalculate();
     m_history->record(QStringLiteral("Wiederherstellen"));
     stepped(); // "Speichern" sends what was restored
+}
+
+void ProjectSession::openKept(const ProjectHeader &header, const QList<QStringList> &rows)
+{
+    std::optional<ProjectCopy::Copied> kept;
+    runGuarded(m_prompts, [&] { kept = m_copy->keep(header, rows); });
+    if (!kept)
+        return; // the project stays open as it is; the work kept is set aside
+    runGuarded(m_prompts, [&] { Q_EMIT projectCreated(kept->project); });
+    close();
+    openCopy(*kept);
 }
 
 std::optional<ProjectCopy::Copied> ProjectSession::copy(qlonglong sourceId, ProjectCopy::Kind kind,
@@ -133,6 +185,8 @@ std::optional<ProjectCopy::Copied> ProjectSession::copy(qlonglong sourceId, Proj
 {
     std::optional<ProjectCopy::Copied> copied;
     runGuarded(m_prompts, [&] { copied = m_copy->copy(sourceId, kind, progress); });
+    if (copied) // the list behind the editor shows it; a failed reload does not keep it shut
+        runGuarded(m_prompts, [&] { Q_EMIT projectCreated(copied->project); });
     return copied;
 }
 
@@ -140,12 +194,18 @@ bool ProjectSession::openCopy(const ProjectCopy::Copied &copied)
 {
     if (!open(copied.project, JustCreated))
         return false;
-    if (!copied.unsavedRows.isEmpty() && m_editable) {
-        m_positions->restoreRows(copied.unsavedRows);
-        recalculate();
-        m_history->record(QStringLiteral("Übernehmen"));
-        stepped(); // "Speichern" sends them
+    if (!m_editable)
+        return true;
+    if (copied.unsavedHeader) {
+        ProjectHeader entered = m_header;
+        ProjectJournal::takeEditedFields(entered, *copied.unsavedHeader);
+        showHeader(entered);
     }
+    if (!copied.unsavedRows.isEmpty())
+        m_positions->restoreRows(copied.unsavedRows);
+    recalculate();
+    if (m_history->record(QStringLiteral("Übernehmen")))
+        stepped(); // "Speichern" sends them
     return true;
 }
 
@@ -159,6 +219,7 @@ bool ProjectSession::save()
     }
     m_history->stack().setClean();
     m_journal->discard();
+    keepOrigin(); // work from here on begins from what the portal now holds
     Q_EMIT statusChanged(QStringLiteral("Gespeichert um %1 Uhr.")
                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     return true;
@@ -186,7 +247,10 @@ bool ProjectSession::settleChanges(const QString &caption, const QString &questi
 
 void ProjectSession::close()
 {
-    if (m_opened)
+    if (m_opened && !isModified())
+        m_journal->discard(); // nothing left that the portal does not hold
+    // The instance that edits it gives its lock back, not one that only shows it.
+    if (m_opened && !m_heldElsewhere)
         runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
     m_opened = false;
     m_journal->close();
@@ -228,6 +292,26 @@ void ProjectSession::redo()
 void ProjectSession::enterHeader(const ProjectHeader &typed)
 {
     m_header = typed;
+}
+
+void ProjectSession::typed()
+{
+    if (m_opened && m_editable)
+        m_journal->changed();
+}
+
+QList<ProjectJournal::OpenCell> ProjectSession::typedCells() const
+{
+    // Only a description is kept as typed: a quantity, dimension or article number means
+    // something only once the row is priced or looked up.
+    const std::optional<TypedCell> cell = m_typing ? m_typing() : std::nullopt;
+    if (!cell || cell->column != PositionGrid::Text)
+        return {};
+    QList<ProjectJournal::OpenCell> cells { { cell->row, cell->column, cell->text } };
+    // A text typed into an empty row makes it a text row.
+    if (!m_positions->isPosition(cell->row) && !cell->text.trimmed().isEmpty())
+        cells.append({ cell->row, PositionGrid::Typ, QStringLiteral("0") });
+    return cells;
 }
 
 void ProjectSession::chooseAddress(const QString &addressId)
@@ -283,7 +367,12 @@ void ProjectSession::stepped()
         m_journal->discard();
     else
         m_journal->changed();
-    Q_EMIT statusChanged(QString());
+    Q_EMIT statusChanged(status());
+}
+
+QString ProjectSession::status() const
+{
+    return m_journalFailing ? QStringLiteral("Änderungen nicht gesichert!") : QString();
 }
 
 void ProjectSession::showHeader(const ProjectHeader &header)

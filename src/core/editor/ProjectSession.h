@@ -3,6 +3,7 @@
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/ProjectCopy.h"
 #include "core/editor/ProjectHeader.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/editor/ProjectOrder.h"
 
 #include <QObject>
@@ -66,6 +67,17 @@ public:
     void redo();
     // The header fields as typed on the page.
     void enterHeader(const ProjectHeader &typed);
+    // A cell of the grid as it is being typed, before it is written: a text is kept in the
+    // journal with the rest.
+    struct TypedCell
+    {
+        int row = 0;
+        int column = 0;
+        QString text;
+    };
+    using Typing = std::function<std::optional<TypedCell>()>;
+    void setTyping(Typing typing) { m_typing = std::move(typing); }
+    void typed();
     // The delivery address: one of the dealer's addresses by its id, or none.
     void chooseAddress(const QString &addressId);
     void removeAddress();
@@ -104,10 +116,21 @@ Q_SIGNALS:
     void editableChanged(bool editable);
     // One line on how the work stands: saved, not saved, a journal that cannot be written.
     void statusChanged(const QString &status);
+    // A new project was made on the portal; the projects list has one more.
+    void projectCreated(qlonglong projectId);
 
 private:
     bool loadPositions();
+    // The journal of an editable project: its lock, and the work an earlier run kept.
+    void openJournal();
     void offerJournal();
+    // Work kept for a project saved elsewhere since goes into a new project.
+    void openKept(const ProjectHeader &header, const QList<QStringList> &rows);
+    // The project as loaded or last saved, for the journal.
+    void keepOrigin();
+    // What is being typed, as the journal keeps it.
+    QList<ProjectJournal::OpenCell> typedCells() const;
+    QString status() const;
     void setEditable(bool editable);
     void recalculate();
     // The history took a step or went back or forth: the journal follows the undo stack.
@@ -137,5 +160,8 @@ private:
     OpenMode m_openMode = FromList;
     bool m_opened = false; // a project is shown whose lock may be ours
     bool m_editable = true;
+    bool m_heldElsewhere = false; // another instance of the program edits it on this computer
+    bool m_journalFailing = false;
     QString m_totalText;
+    Typing m_typing;
 };

@@ -9,6 +9,7 @@
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QUrl>
@@ -122,8 +123,15 @@ int ProjectsList::selectedRow() const
 
 void ProjectsList::deleteProject(const QString &id)
 {
-    m_portal.post(Portal::Endpoint::ProjectDelete, { { QStringLiteral("id"), id } });
+    const bool deleted
+        = m_portal.postChecked(Portal::Endpoint::ProjectDelete, { { QStringLiteral("id"), id } })
+        != nullptr;
     clearSelection();
+    // Its unsaved work goes with it: the portal may give its number to the next new project.
+    if (deleted)
+        ProjectJournal(m_portal.datenModul().ProgramDir, m_portal.datenModul().Benutzer,
+                       id.toLongLong())
+            .remove();
 }
 
 void ProjectsList::releaseAll(Portal &portal)

@@ -45,7 +45,8 @@ public:
     void LoadProjectsPage(bool force, int topRow, int visibleRows);
     // Back to the standard sort.
     void resetOrder();
-    // Deletes the project on the portal; the selection goes with it.
+    // Deletes the project on the portal, and with it the unsaved work kept for it; the
+    // selection goes. A refusal has been shown.
     void deleteProject(const QString &id);
     // Releases every project of the dealer that a workstation keeps open for editing.
     static void releaseAll(Portal &portal);

@@ -89,12 +89,14 @@ QWidget *PositionDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         validator->setNotation(QDoubleValidator::StandardNotation);
         line->setValidator(validator);
         line->setAlignment(Qt::AlignRight);
+        connect(line, &QLineEdit::textEdited, this, [this] { typing(); });
         return line;
     }
     auto *text = new QPlainTextEdit(parent);
     text->setTabChangesFocus(true);
     text->setFrameShape(QFrame::NoFrame);
     text->installEventFilter(const_cast<PositionDelegate *>(this));
+    connect(text, &QPlainTextEdit::textChanged, this, [this] { typing(); });
     return text;
 }
 
@@ -119,6 +121,12 @@ void PositionDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     model->setData(index, text, Qt::EditRole);
     if (m_written)
         m_written(index, before);
+}
+
+void PositionDelegate::typing() const
+{
+    if (m_typing)
+        m_typing();
 }
 
 bool PositionDelegate::eventFilter(QObject *editor, QEvent *event)

@@ -29,6 +29,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+    // Hears of each change of an open editor's text.
+    void onTyping(std::function<void()> typing) { m_typing = std::move(typing); }
     // Hears of each cell written, with its text before, while the view commits.
     void onCellWritten(std::function<void(const QModelIndex &, const QString &)> written)
     {
@@ -39,10 +41,12 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
+    void typing() const;
     // The amount of an article row on the silver of a price column, top right.
     static void paintAmountOnGrey(QPainter *painter, const QStyleOptionViewItem &cell,
                                   const QString &text);
 
     StringGrid &m_grid;
     std::function<void(const QModelIndex &, const QString &)> m_written;
+    std::function<void()> m_typing;
 };

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -81,6 +83,7 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
         setColumnHidden(column, true);
     setColumnWidth(0, kRowHandleWidth); // a click here selects the row
 
+    m_delegate->onTyping([this] { Q_EMIT typing(); });
     m_delegate->onCellWritten([this](const QModelIndex &cell, const QString &before) {
         reportLater({ { QPersistentModelIndex(cell) }, { before }, false });
     });
@@ -207,6 +210,17 @@ void PositionsGridView::finishTyping()
 {
     commitOpenCellEditor(*this);
     reportWritten();
+}
+
+std::optional<std::pair<QModelIndex, QString>> PositionsGridView::typedText() const
+{
+    const QModelIndex cell = currentIndex();
+    const QWidget *editor = cell.isValid() ? indexWidget(cell) : nullptr;
+    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
+        return std::pair { cell, line->text() };
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(editor))
+        return std::pair { cell, plain->toPlainText().replace(u'\n', QStringLiteral("\r\n")) };
+    return std::nullopt;
 }
 
 void PositionsGridView::keyPressEvent(QKeyEvent *event)

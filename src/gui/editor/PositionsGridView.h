@@ -3,6 +3,7 @@
 #include "gui/editor/PositionButtons.h"
 
 #include <QTableView>
+#include <optional>
 
 class PositionDelegate;
 class StringGrid;
@@ -31,6 +32,9 @@ public:
     // Takes what is typed into the open cell editor, if any, and closes it. Then reports at
     // once every written cell still waiting to be reported.
     void finishTyping();
+    // The text in the open cell editor (lines separated by CR LF) and its cell; nothing when
+    // no cell is being typed into.
+    std::optional<std::pair<QModelIndex, QString>> typedText() const;
 
 Q_SIGNALS:
     // Cells written by one edit or one paste, each with its text before; a cell follows its row
@@ -40,6 +44,8 @@ Q_SIGNALS:
     void rowMoved();
     // A Ctrl shortcut of a position command.
     void commandKey(PositionCommand command);
+    // The text in the open cell editor changed.
+    void typing();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

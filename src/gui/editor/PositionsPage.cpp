@@ -53,6 +53,15 @@ PositionsPage::PositionsPage(ProjectSession &session, ActionRunner &runner, Prom
 
     connect(&session, &ProjectSession::totalChanged, BetragNettoEdit, &QLineEdit::setText);
     connect(Grid, &PositionsGridView::cellsWritten, this, &PositionsPage::completeCells);
+    // What is typed into a cell is kept with the project's unsaved work before it is written.
+    connect(Grid, &PositionsGridView::typing, &session, &ProjectSession::typed);
+    session.setTyping([this]() -> std::optional<ProjectSession::TypedCell> {
+        const auto typed = Grid->typedText();
+        if (!typed)
+            return std::nullopt;
+        return ProjectSession::TypedCell { m_session.grid().gridRow(typed->first.row()),
+                                           typed->first.column(), typed->second };
+    });
     connect(Buttons, &PositionButtons::commandChosen, this, &PositionsPage::runCommand);
     // A shortcut's command runs after the grid has handled the key, not inside it.
     connect(Grid, &PositionsGridView::commandKey, this, &PositionsPage::runCommand,

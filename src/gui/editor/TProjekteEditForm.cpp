@@ -103,6 +103,8 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     connect(m_session.get(), &ProjectSession::editableChanged, this,
             &TProjekteEditForm::setEditable);
     connect(m_session.get(), &ProjectSession::statusChanged, StatusLabel, &QLabel::setText);
+    connect(m_session.get(), &ProjectSession::projectCreated, this,
+            &TProjekteEditForm::projectCreated);
     connect(PositionenPage, &PositionsPage::statusChanged, StatusLabel, &QLabel::setText);
     connect(ProjekteListBox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showPage(item->text()); });

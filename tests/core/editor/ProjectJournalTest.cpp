@@ -43,7 +43,8 @@ protected:
 };
 
 // What is written comes back cell for cell, up to the last row holding anything, and the
-// header's fields the dealer edits; the lock and the customer stay the portal's.
+// header's fields the dealer edits; the lock, the customer, the designation, the date and the
+// invoice address stay the portal's (a save would send them back over the portal's).
 TEST_F(ProjectJournalTest, KeepsTheHeaderAndEveryCellUpToTheLastRowInUse)
 {
     grid.setCell(P::Typ, 1, QStringLiteral("1"));
@@ -56,7 +57,7 @@ TEST_F(ProjectJournalTest, KeepsTheHeaderAndEveryCellUpToTheLastRowInUse)
     ASSERT_TRUE(journal.exists());
     EXPECT_TRUE(journal.filePath().startsWith(home.path() + QStringLiteral("/Journal/")));
 
-    const ProjectJournal::Kept kept = journal.read();
+    ProjectJournal::Kept kept = journal.read();
     ASSERT_TRUE(kept.state) << kept.problem.toStdString();
     ASSERT_EQ(kept.state->rows.size(), 3);
     for (int row = 1; row <= 3; ++row)
@@ -68,12 +69,20 @@ TEST_F(ProjectJournalTest, KeepsTheHeaderAndEveryCellUpToTheLastRowInUse)
     ProjectHeader fromPortal;
     fromPortal.KundenID = 9;
     fromPortal.Bearbeiter = QStringLiteral("K10001@PC2");
+    fromPortal.Dokumentenbezeichnung = QStringLiteral("Bestellung Müller");
+    fromPortal.Datum = QStringLiteral("15.12.2026");
+    fromPortal.Kundenanschrift = QStringLiteral("Firma Müller");
+    header.Kundenanschrift = QStringLiteral("Firma Alt");
+    journal.write(header, grid);
+    kept = journal.read();
+    ASSERT_TRUE(kept.state);
     ProjectJournal::takeEditedFields(fromPortal, kept.state->header);
     EXPECT_EQ(fromPortal.KundenID, 9);
     EXPECT_EQ(fromPortal.Bearbeiter, QStringLiteral("K10001@PC2"));
     EXPECT_EQ(fromPortal.AdressID, 12);
-    EXPECT_EQ(fromPortal.Dokumentenbezeichnung, header.Dokumentenbezeichnung);
-    EXPECT_EQ(fromPortal.Datum, header.Datum);
+    EXPECT_EQ(fromPortal.Dokumentenbezeichnung, QStringLiteral("Bestellung Müller"));
+    EXPECT_EQ(fromPortal.Datum, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(fromPortal.Kundenanschrift, QStringLiteral("Firma Müller"));
     EXPECT_EQ(fromPortal.Komission, header.Komission);
     EXPECT_EQ(fromPortal.Lieferart, 2);
     EXPECT_EQ(fromPortal.Adressanschrift, header.Adressanschrift);
