@@ -84,11 +84,15 @@ ProjectJournal::Kept refused(const QString &problem)
 
 ProjectJournal::ProjectJournal(const QString &programDir, const QString &dealer,
                                qlonglong projectId)
-    : m_file(QDir(programDir)
-                 .filePath(QStringLiteral("Journal/")
-                           + plainFileName(dealer + u'-' + QString::number(projectId)
-                                           + QStringLiteral(".json"))))
+    : m_file(QDir(folder(programDir))
+                 .filePath(plainFileName(dealer + u'-' + QString::number(projectId)
+                                         + QStringLiteral(".json"))))
 {
+}
+
+QString ProjectJournal::folder(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("Journal"));
 }
 
 ProjectJournal::~ProjectJournal() = default;

@@ -60,6 +60,9 @@ public:
     ProjectJournal(const QString &programDir, const QString &dealer, qlonglong projectId);
     ~ProjectJournal();
 
+    // The folder of the journals in the program folder.
+    static QString folder(const QString &programDir);
+
     const QString &filePath() const { return m_file; }
     bool exists() const;
 

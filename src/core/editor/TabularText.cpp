@@ -6,6 +6,21 @@
 
 #include <QStringList>
 
+namespace {
+
+// A line break or a tab inside a cell would start another row or column of the table: each
+// becomes a blank, a CR LF one blank.
+QString oneField(QString cell)
+{
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : cell)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return cell;
+}
+
+} // namespace
+
 QString TabularText::copy(const StringGrid &grid, int top, int bottom, int left, int right,
                           const ColumnShown &shown)
 {
@@ -14,8 +29,7 @@ QString TabularText::copy(const StringGrid &grid, int top, int bottom, int left,
         QStringList fields;
         for (int column = left; column <= right; ++column) {
             if (shown(column))
-                fields.append(
-                    grid.cell(column, row).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+                fields.append(oneField(grid.cell(column, row)));
         }
         lines.append(fields.join(u'\t'));
     }

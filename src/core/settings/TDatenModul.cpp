@@ -1,6 +1,7 @@
 #include "core/settings/TDatenModul.h"
 
 #include "core/common/Prompts.h"
+#include "core/editor/ProjectJournal.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/Settings.h"
 
@@ -48,6 +49,7 @@ bool TDatenModul::DataModuleCreate(Prompts &prompts)
     ProgramDir = programDirectory();
     QDir().mkpath(ProgramDir);
     removeUnfinishedWrites(ProgramDir, { kUserIniName, kDesignIniName });
+    removeUnfinishedWrites(ProjectJournal::folder(ProgramDir), { QStringLiteral("*.json") });
     m_userIni = std::make_unique<IniFile>(ProgramDir + kUserIniName);
     m_designIni = std::make_unique<IniFile>(ProgramDir + kDesignIniName);
     Webroot = UserSettings::defaultWebroot();

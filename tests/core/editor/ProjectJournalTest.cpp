@@ -1,8 +1,10 @@
 #include "core/editor/ProjectJournal.h"
 
+#include "ScriptedPrompts.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -136,6 +138,96 @@ TEST_F(ProjectJournalTest, ATornOrForeignFileIsRefusedAndSetAside)
         ASSERT_TRUE(kept2.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_EQ(kept2.readAll(), c.bytes) << c.what;
     }
+}
+
+// Work is put back, with "Ja" the default, only onto the state it began from. Begun on a state
+// the portal no longer holds (saved elsewhere since), on another portal or by another dealer, it
+// is offered as a new project with "Nein" the default; what is not put back is set aside.
+TEST_F(ProjectJournalTest, OffersWorkOnlyOverTheStateItBeganFrom)
+{
+    using Choice = ProjectJournal::Offered::Choice;
+    const ProjectJournal::Origin began { QStringLiteral("abc"), QStringLiteral("https://portal/"),
+                                         QStringLiteral("K10001") };
+    const struct
+    {
+        const char *what;
+        ProjectJournal::Origin now;
+        bool answer;
+        Choice choice;
+        bool defaultYes;
+    } cases[] = {
+        { "same state, Ja", began, true, Choice::Restore, true },
+        { "same state, Nein", began, false, Choice::Nothing, true },
+        { "saved elsewhere, Ja", { QStringLiteral("def"), began.portal, began.dealer }, true,
+          Choice::AsNewProject, false },
+        { "saved elsewhere, Nein", { QStringLiteral("def"), began.portal, began.dealer }, false,
+          Choice::Nothing, false },
+        { "another portal", { began.fingerprint, QStringLiteral("https://test/"), began.dealer },
+          false, Choice::Nothing, false },
+    };
+    grid.setCell(P::Typ, 1, QStringLiteral("0"));
+    grid.setCell(P::Text, 1, QStringLiteral("Notiz"));
+    for (const auto &c : cases) {
+        journal.setOrigin(began);
+        journal.write(header, grid);
+        journal.setOrigin(c.now);
+        ScriptedPrompts prompts;
+        prompts.answers = { c.answer };
+        const ProjectJournal::Offered offered = journal.offer(prompts, QStringLiteral("Projekt"));
+        EXPECT_EQ(offered.choice, c.choice) << c.what;
+        ASSERT_EQ(prompts.questions.size(), 1) << c.what;
+        EXPECT_EQ(prompts.questions.first().defaultYes, c.defaultYes) << c.what;
+        EXPECT_EQ(prompts.questions.first().text.contains(
+                      QStringLiteral("an anderer Stelle gespeichert")),
+                  !c.defaultYes)
+            << c.what;
+        if (c.choice != Choice::Nothing) {
+            EXPECT_EQ(offered.state.rows.value(0).value(P::Text), QStringLiteral("Notiz"))
+                << c.what;
+        }
+        // Put back, the file stays until the work is saved; otherwise it is set aside.
+        EXPECT_EQ(journal.exists(), c.choice == Choice::Restore) << c.what;
+    }
+}
+
+// The text being typed into a cell is kept over the grid's; a file of more rows than a project
+// can have is refused before its rows are built.
+TEST_F(ProjectJournalTest, KeepsWhatIsTypedAndRefusesMoreRowsThanAProjectHas)
+{
+    grid.setCell(P::Typ, 1, QStringLiteral("1"));
+    journal.write(header, grid,
+                  { { 4, P::Text, QStringLiteral("Lange\r\nBeschreibung") },
+                    { 4, P::Typ, QStringLiteral("0") } });
+    const ProjectJournal::Kept kept = journal.read();
+    ASSERT_TRUE(kept.state);
+    ASSERT_EQ(kept.state->rows.size(), 4);
+    EXPECT_EQ(kept.state->rows[3].value(P::Text), QStringLiteral("Lange\r\nBeschreibung"));
+    EXPECT_EQ(kept.state->rows[3].value(P::Typ), QStringLiteral("0"));
+
+    QByteArray rows = "[";
+    for (int row = 0; row <= P::kMaxPositions; ++row)
+        rows += row ? ",{}" : "{}";
+    rows += "]";
+    writeFile(R"({"Format":"Quendra Tellaro Projektjournal","Version":1,)"
+              R"("Geschrieben":"2026-12-14T09:41:00","Kopf":{},"Zeilen":)"
+              + rows + "}");
+    const ProjectJournal::Kept tooLong = journal.read();
+    EXPECT_FALSE(tooLong.state);
+    EXPECT_TRUE(tooLong.problem.contains(QStringLiteral("mehr Zeilen"))) << tooLong.problem.toStdString();
+}
+
+// One editor per project on this computer: a second lock on the same journal is refused, and
+// taken once the first is let go.
+TEST_F(ProjectJournalTest, OneEditorHoldsTheLock)
+{
+    auto first = std::make_unique<ProjectJournal>(home.path(), QStringLiteral("K10001"), 77);
+    ProjectJournal second(home.path(), QStringLiteral("K10001"), 77);
+    ASSERT_TRUE(first->lock());
+    EXPECT_FALSE(second.lock());
+    EXPECT_TRUE(second.holder().contains(QString::number(QCoreApplication::applicationPid())))
+        << second.holder().toStdString();
+    first.reset();
+    EXPECT_TRUE(second.lock());
 }
 
 } // namespace

@@ -37,6 +37,18 @@ TEST_F(TabularTextTest, CopiesTheShownCellsAsTabularText)
               QStringLiteral("\t\tZwei Zeilen\t\r\n\tHS-1-B\t\t2,00"));
 }
 
+// Texts from the portal may hold a lone LF, a CR or a tab: the copied table keeps the rows and
+// columns selected, and pasted back it writes the cells it came from.
+TEST_F(TabularTextTest, ACopiedTableHasTheRowsAndColumnsSelectedWhateverItsCellsHold)
+{
+    grid.setCell(P::Text, 1, QStringLiteral("Eins\nZwei\rDrei\tVier\r\nFünf"));
+    grid.setCell(P::Matchcode, 2, QStringLiteral("HS\t1"));
+    const QString table = TabularText::copy(grid, 1, 2, P::Matchcode, P::Menge, shown);
+    EXPECT_EQ(table, QStringLiteral("\tEins Zwei Drei Vier Fünf\t\r\nHS 1\t\t2,00"));
+    EXPECT_EQ(table.count(QStringLiteral("\r\n")), 1);
+    EXPECT_EQ(table.count(u'\t'), 4);
+}
+
 // A paste fills shown columns from the current cell on, a line per row, as far as the grid
 // reaches; cells the row's kind takes no typing in keep their text.
 TEST_F(TabularTextTest, PastesIntoTheCellsThatTakeTyping)
