@@ -158,12 +158,21 @@ TEST_F(ProjectJournalTest, OffersWorkOnlyOverTheStateItBeganFrom)
     } cases[] = {
         { "same state, Ja", began, true, Choice::Restore, true },
         { "same state, Nein", began, false, Choice::Nothing, true },
-        { "saved elsewhere, Ja", { QStringLiteral("def"), began.portal, began.dealer }, true,
-          Choice::AsNewProject, false },
-        { "saved elsewhere, Nein", { QStringLiteral("def"), began.portal, began.dealer }, false,
-          Choice::Nothing, false },
-        { "another portal", { began.fingerprint, QStringLiteral("https://test/"), began.dealer },
-          false, Choice::Nothing, false },
+        { "saved elsewhere, Ja",
+          { QStringLiteral("def"), began.portal, began.dealer },
+          true,
+          Choice::AsNewProject,
+          false },
+        { "saved elsewhere, Nein",
+          { QStringLiteral("def"), began.portal, began.dealer },
+          false,
+          Choice::Nothing,
+          false },
+        { "another portal",
+          { began.fingerprint, QStringLiteral("https://test/"), began.dealer },
+          false,
+          Choice::Nothing,
+          false },
     };
     grid.setCell(P::Typ, 1, QStringLiteral("0"));
     grid.setCell(P::Text, 1, QStringLiteral("Notiz"));
@@ -213,7 +222,8 @@ TEST_F(ProjectJournalTest, KeepsWhatIsTypedAndRefusesMoreRowsThanAProjectHas)
               + rows + "}");
     const ProjectJournal::Kept tooLong = journal.read();
     EXPECT_FALSE(tooLong.state);
-    EXPECT_TRUE(tooLong.problem.contains(QStringLiteral("mehr Zeilen"))) << tooLong.problem.toStdString();
+    EXPECT_TRUE(tooLong.problem.contains(QStringLiteral("mehr Zeilen")))
+        << tooLong.problem.toStdString();
 }
 
 // One editor per project on this computer: a second lock on the same journal is refused, and

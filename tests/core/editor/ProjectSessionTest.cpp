@@ -1,0 +1,304 @@
+#include "core/editor/ProjectSession.h"
+
+#include "CannedPortal.h"
+#include "PortalSession.h"
+#include "ProgramFolder.h"
+#include "ScriptedPrompts.h"
+#include "UiWait.h"
+#include "core/articles/PropertyPrompt.h"
+#include "core/common/StringGrid.h"
+#include "core/connection/Portal.h"
+#include "core/editor/ArticlePicker.h"
+#include "core/editor/EditHistory.h"
+#include "core/editor/PositionGrid.h"
+#include "core/editor/ProjectDocument.h"
+#include "core/editor/ProjectJournal.h"
+#include "core/editor/TextPrompt.h"
+#include "core/mainwindow/ProjectsList.h"
+#include "core/settings/TDatenModul.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PositionGrid;
+
+class TakesWhatIsOffered : public PropertyPrompt
+{
+public:
+    bool askPositionProperties(PropertySheet &) override { return true; }
+};
+
+class PicksNothing : public ArticlePicker
+{
+public:
+    QList<qlonglong> pickArticles(const ArticleSearch &) override { return {}; }
+    qlonglong pickArticle(const ArticleSearch &) override { return 0; }
+};
+
+class KeepsTexts : public TextPrompt
+{
+public:
+    std::optional<QString> editText(const QString &) override { return std::nullopt; }
+};
+
+// A workstation of the dealer: its program folder, its connection to the demo portal, and the
+// session of its editor.
+struct Workstation
+{
+    explicit Workstation(const QString &computer)
+    {
+        EXPECT_TRUE(createInFolder(datenModul, home.path(), prompts));
+        datenModul.Webroot = sharedPortal().webroot();
+        datenModul.Benutzer = kDealer1;
+        datenModul.ComputerName = computer;
+    }
+    ProjectSession &restart()
+    {
+        project = std::make_unique<ProjectSession>(portal, properties, picker, texts);
+        return *project;
+    }
+    // Types a commission on the page and lets it become a step.
+    void typeCommission(const QString &commission)
+    {
+        ProjectHeader typed = project->header();
+        typed.Komission = commission;
+        project->enterHeader(typed);
+        project->makeChange(QStringLiteral("Kommission"), nullptr);
+    }
+    // Adds a text position at the top, as "Text" does.
+    void addNote(const QString &note)
+    {
+        project->makeChange(QStringLiteral("Text"), [&] {
+            ASSERT_TRUE(project->positions().insertPositionRow(1));
+            project->grid().setCell(P::Typ, 1, QStringLiteral("0"));
+            project->grid().setCell(P::Text, 1, note);
+        });
+    }
+    ProjectJournal journal(qlonglong id) const
+    {
+        return { datenModul.ProgramDir, datenModul.Benutzer, id };
+    }
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    TDatenModul datenModul;
+    PortalSession login { sharedPortal(), kDealer1, kPassword1 };
+    Portal portal { datenModul, login.modul(), prompts };
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    std::unique_ptr<ProjectSession> project;
+};
+
+QString commissionOnThePortal(Portal &portal, qlonglong id)
+{
+    const std::optional<ProjectHeader> header = ProjectDocument(portal).readHeader(id);
+    return header ? header->Komission : QStringLiteral("(nicht gelesen)");
+}
+
+// The program was killed with unsaved work; meanwhile the locks were released and the project
+// saved from another workstation. The old work is not put back over the newer: "Nein" is the
+// default, and "Ja" opens it as a new project, unsaved, leaving the other workstation's save.
+TEST(ProjectSessionTest, WorkKeptBeforeASaveElsewhereGoesIntoANewProject)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Anfang"));
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    ASSERT_TRUE(office.project->isEditable());
+    office.typeCommission(QStringLiteral("Vor dem Absturz"));
+    office.addNote(QStringLiteral("Notiz vom Büro"));
+    ASSERT_TRUE(waitUntil([&] { return office.journal(id).exists(); }));
+    office.project.reset(); // killed: the lock stays on the portal, the journal on the disk
+
+    ProjectsList::releaseAll(office.portal);
+    Workstation workshop(QStringLiteral("WERKSTATT-PC"));
+    ASSERT_TRUE(workshop.restart().open(id, ProjectSession::FromList));
+    workshop.typeCommission(QStringLiteral("Aus der Werkstatt"));
+    ASSERT_TRUE(workshop.project->save());
+    workshop.project->close();
+
+    office.prompts.answers = { true };
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    ASSERT_EQ(office.prompts.questions.size(), 1);
+    EXPECT_FALSE(office.prompts.questions.first().defaultYes);
+    EXPECT_TRUE(office.prompts.questions.first().text.contains(
+        QStringLiteral("an anderer Stelle gespeichert")));
+    ProjectSession &kept = *office.project;
+    EXPECT_NE(kept.id(), id);
+    EXPECT_EQ(kept.header().Komission, QStringLiteral("Vor dem Absturz"));
+    EXPECT_EQ(kept.grid().cell(P::Text, 1), QStringLiteral("Notiz vom Büro"));
+    EXPECT_TRUE(kept.isModified());
+    EXPECT_EQ(commissionOnThePortal(office.portal, id), QStringLiteral("Aus der Werkstatt"));
+    ASSERT_TRUE(kept.save());
+    EXPECT_EQ(commissionOnThePortal(office.portal, kept.id()), QStringLiteral("Vor dem Absturz"));
+    kept.close();
+}
+
+// Killed and started again with nobody saving in between, the work is offered with "Ja" the
+// default and goes back into its own project.
+TEST(ProjectSessionTest, WorkKeptOnTheStateItBeganFromGoesBack)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Anfang"));
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    office.typeCommission(QStringLiteral("Gesichert"));
+    ASSERT_TRUE(office.project->save());
+    office.typeCommission(QStringLiteral("Nach dem Speichern"));
+    ASSERT_TRUE(waitUntil([&] { return office.journal(id).exists(); }));
+    office.project.reset();
+
+    office.prompts.answers = { true };
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    ASSERT_EQ(office.prompts.questions.size(), 1);
+    EXPECT_TRUE(office.prompts.questions.first().defaultYes);
+    EXPECT_EQ(office.project->id(), id);
+    EXPECT_EQ(office.project->header().Komission, QStringLiteral("Nach dem Speichern"));
+    office.project->close();
+}
+
+// Deleting a project takes its kept work with it: the portal may give its number to the next
+// new project. A delete the portal refuses leaves both.
+TEST(ProjectSessionTest, AJournalGoesWithItsDeletedProject)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    StringGrid list(1);
+    ProjectsList projects(office.portal, list);
+    const qlonglong held = office.login.newQuote(QStringLiteral("Gehalten"));
+    const qlonglong free = office.login.newQuote(QStringLiteral("Frei"));
+    ASSERT_TRUE(office.restart().open(held, ProjectSession::FromList)); // takes the lock
+    StringGrid rows(P::kColumns);
+    for (const qlonglong id : { held, free })
+        office.journal(id).write(ProjectHeader(), rows);
+
+    projects.deleteProject(QString::number(held));
+    EXPECT_TRUE(office.journal(held).exists());
+    EXPECT_EQ(office.prompts.answerErrors.size(), 1);
+    projects.deleteProject(QString::number(free));
+    EXPECT_FALSE(office.journal(free).exists());
+    office.project->close();
+}
+
+// The project counts as changed while the undo stack is away from what the portal holds: undone
+// back to the loaded or the saved state, nothing is asked and nothing is kept.
+TEST(ProjectSessionTest, UndoneBackToTheSavedStateNothingIsChanged)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Anfang"));
+    ProjectSession &project = office.restart();
+    ASSERT_TRUE(project.open(id, ProjectSession::FromList));
+    office.typeCommission(QStringLiteral("Anfang")); // the same again: no change
+    EXPECT_FALSE(project.isModified());
+    office.typeCommission(QStringLiteral("Zwei"));
+    EXPECT_TRUE(project.isModified());
+    ASSERT_TRUE(waitUntil([&] { return office.journal(id).exists(); }));
+    project.undo();
+    EXPECT_FALSE(project.isModified());
+    EXPECT_FALSE(office.journal(id).exists());
+
+    project.redo();
+    ASSERT_TRUE(project.save());
+    EXPECT_FALSE(project.isModified());
+    office.typeCommission(QStringLiteral("Drei"));
+    EXPECT_TRUE(project.isModified());
+    project.undo();
+    EXPECT_FALSE(project.isModified());
+    EXPECT_TRUE(project.settleChanges(QStringLiteral("Projekt"), QStringLiteral("Speichern?")));
+    EXPECT_TRUE(office.prompts.questions.isEmpty());
+    project.close();
+    EXPECT_EQ(commissionOnThePortal(office.portal, id), QStringLiteral("Zwei"));
+}
+
+// 250 steps are taken; the last 200 are kept, and each is undone exactly to the one before.
+TEST(ProjectSessionTest, TheUndoLimitKeepsTheLast200StepsEachUndoneExactly)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Schritt 0"));
+    ProjectSession &project = office.restart();
+    ASSERT_TRUE(project.open(id, ProjectSession::FromList));
+    constexpr int kSteps = 250;
+    for (int step = 1; step <= kSteps; ++step)
+        office.typeCommission(QStringLiteral("Schritt %1").arg(step));
+    const QUndoStack &stack = project.history().stack();
+    EXPECT_EQ(stack.count(), EditHistory::kMostSteps);
+    for (int undone = 1; undone <= EditHistory::kMostSteps; ++undone) {
+        project.undo();
+        ASSERT_EQ(project.header().Komission, QStringLiteral("Schritt %1").arg(kSteps - undone));
+    }
+    EXPECT_FALSE(stack.canUndo());
+    // The state loaded is out of reach: the project stays changed.
+    EXPECT_TRUE(project.isModified());
+    project.undo();
+    EXPECT_EQ(project.header().Komission, QStringLiteral("Schritt 50"));
+    office.prompts.replies = { Prompts::Reply::No };
+    EXPECT_TRUE(project.settleChanges(QStringLiteral("Projekt"), QStringLiteral("Speichern?")));
+    project.close();
+}
+
+// A second editor of the same project on this computer (another instance of the program, the
+// same lock identity) only shows it, says who has it, and leaves the lock to the first.
+TEST(ProjectSessionTest, ASecondInstanceOnlyShowsTheProject)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Zweimal"));
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    ASSERT_TRUE(office.project->isEditable());
+
+    ProjectSession second(office.portal, office.properties, office.picker, office.texts);
+    ASSERT_TRUE(second.open(id, ProjectSession::FromList));
+    EXPECT_FALSE(second.isEditable());
+    ASSERT_EQ(office.prompts.messages.size(), 1);
+    EXPECT_TRUE(office.prompts.messages.first().text.contains(QStringLiteral("Prozessnummer")));
+    second.close();
+    // The first still holds the project on the portal and saves it.
+    office.typeCommission(QStringLiteral("Vom ersten"));
+    EXPECT_TRUE(office.project->save());
+    EXPECT_TRUE(office.prompts.answerErrors.isEmpty());
+    office.project->close();
+}
+
+// A project of more positions than the editor holds is only shown, and the dealer is told: a
+// save would send the first 999 and lose the rest.
+TEST(ProjectSessionTest, AProjectOfMoreThan999PositionsIsOnlyShown)
+{
+    CannedPortal canned;
+    canned.datenModul.ComputerName = QStringLiteral("BUERO-PC");
+    const QString me = canned.datenModul.bearbeiter();
+    const auto pathOf = [](Portal::Endpoint endpoint) {
+        return Portal::path(endpoint).mid(1).toStdString(); // below Webroot
+    };
+    canned.answer(
+        pathOf(Portal::Endpoint::ProjectHeader),
+        QStringLiteral("<p><k><Fehler>0</Fehler><KundenID>4</KundenID><AdressID>0"
+                       "</AdressID><IstAbgeschlossen>0</IstAbgeschlossen>"
+                       "<Dokumentenbezeichnung>Angebot</Dokumentenbezeichnung><Datum>"
+                       "1.2.2026</Datum><Komission></Komission><Sachbearbeiter></Sachbearbeiter>"
+                       "<Lieferart>0</Lieferart><Bearbeiter>%1</Bearbeiter>"
+                       "<Kundenanschrift></Kundenanschrift><Adressanschrift>"
+                       "</Adressanschrift></k></p>")
+            .arg(me)
+            .toStdString());
+    std::string positions = "<p><k><Fehler>0</Fehler><Datensaetze>1001</Datensaetze></k>";
+    for (int row = 1; row <= 1001; ++row)
+        positions += "<d><ID>" + std::to_string(row)
+            + "</ID><Typ>0</Typ><Format></Format><PosIndex></PosIndex><TextOriginal>"
+              "</TextOriginal><MassArtikel>1</MassArtikel><Eigenschaften></Eigenschaften>"
+              "<ArtikelID>0</ArtikelID><EigenschaftenWerte></EigenschaftenWerte><Lagerbuchungen>"
+              "</Lagerbuchungen><Nummer></Nummer><Matchcode></Matchcode><Text>Zeile</Text>"
+              "<Menge>0</Menge><MassX>0</MassX><MassY>0</MassY><BetragNetto>0</BetragNetto></d>";
+    canned.answer(pathOf(Portal::Endpoint::Positions), positions + "</p>");
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    ASSERT_TRUE(project.open(5, ProjectSession::FromList));
+    EXPECT_FALSE(project.isEditable());
+    ASSERT_EQ(canned.prompts.messages.size(), 1);
+    EXPECT_TRUE(canned.prompts.messages.first().text.contains(QStringLiteral("1001 Positionen")));
+    EXPECT_FALSE(project.save());
+    project.close();
+}
+
+} // namespace
