@@ -106,6 +106,84 @@ TEST(JournalCrashChild, DISABLED_TypesPositionsAndIsKilled)
     std::raise(SIGKILL);
 }
 
+// The second instance's child run, given as the first's: holds the project open in its editor
+// until the parent leaves the file "zurueck", then closes it.
+TEST(JournalCrashChild, DISABLED_HoldsAProjectOpen)
+{
+    const QStringList given = QString::fromUtf8(qgetenv(kChildVariable)).split(u'|');
+    ASSERT_EQ(given.size(), 5);
+    Workstation station(given[0], given[1], given[2], given[3]);
+    ASSERT_TRUE(station.editor.loadProject(given[4].toLongLong(), TProjekteEditForm::FromList));
+    ASSERT_TRUE(station.editor.isEditable());
+    QFile open(given[0] + QStringLiteral("/offen"));
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    open.close();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(given[0] + QStringLiteral("/zurueck")); },
+                          120000));
+    station.editor.reject();
+}
+
+// Runs one child test of this program on the project, in the program folder home.
+void startChild(QProcess &child, const char *test, const QString &home, qlonglong project)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable),
+                       QStringList { home, sharedPortal().webroot(), sharedPortal().hostKey(),
+                                     sharedPortal().fingerprint(), QString::number(project) }
+                           .join(u'|'));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=JournalCrashChild.") + QString::fromLatin1(test) });
+}
+
+QString holderOf(PortalSession &session, qlonglong project)
+{
+    for (const PortalSession::Project &p : session.projects())
+        if (p.id == project)
+            return p.holder;
+    return QStringLiteral("(nicht gefunden)");
+}
+
+// Two instances of the program on one workstation, the same dealer: the second only shows the
+// project the first edits, says which process has it, and leaves the first its lock.
+TEST(JournalCrashTest, ASecondInstanceOnlyShowsAProjectTheFirstEdits)
+{
+    PortalSession session(sharedPortal(), kDealer1, kPassword1);
+    const qlonglong project = session.newQuote(QStringLiteral("Zwei Fenster"));
+    ASSERT_GT(project, 0);
+    QTemporaryDir home;
+    QProcess first;
+    startChild(first, "DISABLED_HoldsAProjectOpen", home.path(), project);
+    ASSERT_TRUE(waitUntil([&] {
+        return QFile::exists(home.filePath(QStringLiteral("offen")))
+            || first.state() == QProcess::NotRunning;
+    }, 120000));
+    ASSERT_EQ(first.state(), QProcess::Running) << "the first instance did not open it";
+
+    Workstation second(home.path(), sharedPortal().webroot(), sharedPortal().hostKey(),
+                       sharedPortal().fingerprint());
+    const QString identity = second.datenModul.bearbeiter();
+    ASSERT_TRUE(second.editor.loadProject(project, TProjekteEditForm::FromList));
+    EXPECT_FALSE(second.editor.isEditable());
+    ASSERT_EQ(second.prompts.messages.size(), 1);
+    EXPECT_TRUE(second.prompts.messages.first().text.contains(
+        QStringLiteral("Prozessnummer %1").arg(first.processId())))
+        << second.prompts.messages.first().text.toStdString();
+    second.editor.reject();
+    EXPECT_EQ(holderOf(session, project), identity);
+
+    QFile done(home.filePath(QStringLiteral("zurueck")));
+    ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+    done.close();
+    ASSERT_TRUE(first.waitForFinished(kWaitScale * 60000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(holderOf(session, project), QString());
+}
+
 TEST(JournalCrashTest, PositionsTypedBeforeAKillAreRestoredAndSaved)
 {
     PortalSession session(sharedPortal(), kDealer1, kPassword1);
@@ -113,18 +191,7 @@ TEST(JournalCrashTest, PositionsTypedBeforeAKillAreRestoredAndSaved)
     ASSERT_GT(project, 0);
     QTemporaryDir home;
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable),
-                       QStringList { home.path(), sharedPortal().webroot(),
-                                     sharedPortal().hostKey(), sharedPortal().fingerprint(),
-                                     QString::number(project) }
-                           .join(u'|'));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=JournalCrashChild.*") });
+    startChild(child, "DISABLED_TypesPositionsAndIsKilled", home.path(), project);
     ASSERT_TRUE(child.waitForFinished(kWaitScale * 120000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was not killed";
     QFile typedFile(home.filePath(QStringLiteral("getippt.json")));
