@@ -188,6 +188,61 @@ public:
 
 // An article whose data the portal refuses is not inserted under the type, definitions and
 // number of the article chosen before it; the dealer is told why nothing went in.
+// The cells pasted into one row are written first and the row priced once with all of them:
+// taken together, or, when the portal gives no price for them, all put back together beside the
+// amount they belong to.
+TEST_F(PositionEditingAgainstThePortal, CellsPastedIntoARowArePricedOnceAndGoBackTogether)
+{
+    type(1, P::Matchcode, QStringLiteral("RP-39-PU"));
+    type(1, P::MassX, QStringLiteral("100"));
+    type(1, P::MassY, QStringLiteral("120"));
+    const QStringList before { grid.cell(P::Menge, 1), grid.cell(P::MassX, 1),
+                               grid.cell(P::BetragNetto, 1) };
+    ASSERT_EQ(before[1], QStringLiteral("100,00"));
+    const struct
+    {
+        const char *what;
+        const char *menge;
+        const char *breite;
+        bool priced;
+    } cases[] = {
+        { "a width the portal prices", "4", "150", true },
+        { "a width the portal refuses", "4", "breit", false },
+    };
+    for (const auto &c : cases) {
+        prompts.messages.clear();
+        const qsizetype asked = prices();
+        grid.setCell(P::Menge, 1, QString::fromLatin1(c.menge));
+        grid.setCell(P::MassX, 1, QString::fromLatin1(c.breite));
+        const QString amountBefore = grid.cell(P::BetragNetto, 1);
+        editing.cellsCompleted(positions, 1, { { P::Menge, before[0] }, { P::MassX, before[1] } });
+        positions.RecalculatePositions();
+        EXPECT_EQ(prices(), asked + 1) << c.what;
+        if (c.priced) {
+            EXPECT_EQ(grid.cell(P::Menge, 1), QStringLiteral("4,00")) << c.what;
+            EXPECT_EQ(grid.cell(P::MassX, 1), QStringLiteral("150,00")) << c.what;
+            EXPECT_NE(grid.cell(P::BetragNetto, 1), amountBefore) << c.what;
+            // Back to where the refused case starts from.
+            grid.setCell(P::Menge, 1, before[0]);
+            grid.setCell(P::MassX, 1, before[1]);
+            editing.cellsCompleted(positions, 1, { { P::Menge, QStringLiteral("4,00") } });
+            positions.RecalculatePositions();
+            EXPECT_EQ(grid.cell(P::BetragNetto, 1), before[2]) << c.what;
+        } else {
+            EXPECT_EQ(grid.cell(P::Menge, 1), before[0]) << c.what;
+            EXPECT_EQ(grid.cell(P::MassX, 1), before[1]) << c.what;
+            EXPECT_EQ(grid.cell(P::BetragNetto, 1), before[2]) << c.what;
+            ASSERT_EQ(prompts.messages.size(), 1) << c.what;
+            EXPECT_TRUE(prompts.messages.first().text.contains(
+                QStringLiteral("Mit der Menge 4,00 und der Breite 1 hat die Position 1 keinen "
+                               "Preis; die Menge steht wieder auf %1, die Breite steht wieder "
+                               "auf 100,00.")
+                    .arg(before[0])))
+                << prompts.messages.first().text.toStdString();
+        }
+    }
+}
+
 TEST_F(PositionEditingAgainstThePortal, MultiEntryInsertsNothingForAnArticleWhoseDataWasRefused)
 {
     OneArticle browser;

@@ -149,6 +149,50 @@ protected:
     QHash<qlonglong, QString> articleNumbers;
 };
 
+// "5" typed into the quantity of a row priced for 3, and "Text" clicked while the cell is still
+// being typed: the quantity is completed and priced first, as its own step, so that one Ctrl+Z
+// takes back only the text, and "Speichern" sends the quantity with its own amount.
+TEST_F(PositionCommandsTest, ACommandOverATypedCellCompletesTheCellFirst)
+{
+    openQuote(QStringLiteral("Tippen und Befehl"));
+    typeArticle(1, QStringLiteral("HS-1-B"));
+    typeInto(1, P::Menge, QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, 1) == QStringLiteral("3,00"); }));
+    const double piece = numberLocale().toDouble(grid().cell(P::BetragNetto, 1)) / 3;
+    ASSERT_GT(piece, 0);
+
+    const QModelIndex quantity = grid().index(grid().modelRow(1), P::Menge);
+    view()->setCurrentIndex(quantity);
+    view()->edit(quantity);
+    auto *input = qobject_cast<QLineEdit *>(view()->viewport()->focusWidget());
+    ASSERT_NE(input, nullptr);
+    input->selectAll();
+    QTest::keyClicks(input, QStringLiteral("5"));
+    answer = [&] { writeText(QStringLiteral("Montage bauseits")); };
+    click(buttons()->TextBitBtn);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 2 && idle(); }));
+    const auto articleRow = [&] {
+        for (int row = 1; row <= positionCount(); ++row)
+            if (grid().cell(P::Typ, row) == QStringLiteral("1"))
+                return row;
+        return 0;
+    };
+    const QString amountOfFive = FormatNumber(QStringLiteral("0.00"), 5 * piece, numberLocale());
+    EXPECT_EQ(grid().cell(P::Menge, articleRow()), QStringLiteral("5,00"));
+    EXPECT_EQ(grid().cell(P::BetragNetto, articleRow()), amountOfFive);
+
+    editor.UndoAction->trigger();
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == 1 && idle(); }));
+    EXPECT_EQ(grid().cell(P::Menge, 1), QStringLiteral("5,00"));
+    EXPECT_EQ(grid().cell(P::BetragNetto, 1), amountOfFive);
+    ASSERT_TRUE(editor.save());
+    const FormFields saved = lastFields(QStringLiteral("projekte_positionen_speichern.php"));
+    EXPECT_EQ(saved.value(QStringLiteral("menge1")), QStringLiteral("5.00"));
+    EXPECT_EQ(saved.value(QStringLiteral("betragnetto1")),
+              QString::number(5 * piece, 'f', 2));
+    editor.reject();
+}
+
 TEST_F(PositionCommandsTest, TextArticleEditAndDeleteThroughButtonsAndShortcuts)
 {
     openQuote(QStringLiteral("Befehle"));
