@@ -72,16 +72,22 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     grid.setGridRowCount(PositionGrid::kRows);
     grid.setFixedRows(1);
     PositionGrid positions(grid);
+    int made = 0; // the positions in the new grid, each priced or given up on
+    const Progress counting = [&](int done, int total) {
+        made = done;
+        if (progress)
+            progress(done, total);
+    };
     Shortfall shortfall;
     try {
-        shortfall = fill(*created, *source, sourcePositions, positions, progress);
+        shortfall = fill(*created, *source, sourcePositions, positions, counting);
     } catch (const QuendraError &error) {
         shortfall.unsaved = error.message();
         shortfall.handOver = true;
     }
     Copied copied { *created, {}, std::nullopt };
     if (shortfall.handOver) {
-        for (int row = 1; row < grid.gridRowCount() && positions.isPosition(row); ++row)
+        for (int row = 1; row <= made; ++row)
             copied.unsavedRows.append(grid.rows().at(row).cells);
         copied.unsavedHeader = *source;
     }

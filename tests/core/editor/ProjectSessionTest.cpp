@@ -258,6 +258,95 @@ TEST(ProjectSessionTest, ASecondInstanceOnlyShowsTheProject)
     office.project->close();
 }
 
+std::string pathOf(Portal::Endpoint endpoint)
+{
+    return Portal::path(endpoint).mid(1).toStdString(); // below Webroot
+}
+
+// A header answer of a quote with a delivery address, held by this workstation.
+std::string headerHeldBy(const QString &identity)
+{
+    return QStringLiteral("<p><k><Fehler>0</Fehler><KundenID>4</KundenID><AdressID>3</AdressID>"
+                          "<IstAbgeschlossen>0</IstAbgeschlossen><Dokumentenbezeichnung>Angebot"
+                          "</Dokumentenbezeichnung><Datum>1.2.2026</Datum><Komission>Haus Kühn"
+                          "</Komission><Sachbearbeiter>Frau Roth</Sachbearbeiter><Lieferart>2"
+                          "</Lieferart><Bearbeiter>%1</Bearbeiter><Kundenanschrift>"
+                          "</Kundenanschrift><Adressanschrift>Baustelle Kühn</Adressanschrift>"
+                          "</k></p>")
+        .arg(identity)
+        .toStdString();
+}
+
+// A positions answer of this many rows of the kind (0 text, 1 article).
+std::string positionsAnswer(int rows, int kind)
+{
+    std::string answer = "<p><k><Fehler>0</Fehler><Datensaetze>" + std::to_string(rows)
+        + "</Datensaetze></k>";
+    for (int row = 1; row <= rows; ++row)
+        answer += "<d><ID>" + std::to_string(row) + "</ID><Typ>" + std::to_string(kind)
+            + "</Typ><Format></Format><PosIndex></PosIndex><TextOriginal></TextOriginal>"
+              "<MassArtikel>1</MassArtikel><Eigenschaften></Eigenschaften><ArtikelID>7"
+              "</ArtikelID><EigenschaftenWerte></EigenschaftenWerte><Lagerbuchungen>"
+              "</Lagerbuchungen><Nummer></Nummer><Matchcode>A-"
+            + std::to_string(row)
+            + "</Matchcode><Text>Zeile</Text><Menge>2</Menge><MassX>0</MassX><MassY>0</MassY>"
+              "<BetragNetto>50</BetragNetto></d>";
+    return answer + "</p>";
+}
+
+// A copy cut short by "Abbrechen" while its second article is priced opens the new project
+// with the rows made so far and the source's header fields, unsaved, for the dealer to finish.
+TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
+{
+    CannedPortal canned;
+    const QString me = canned.datenModul.bearbeiter();
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader), headerHeldBy(me));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(3, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectsList), CannedPortal::projectsAnswer("0", 0));
+    canned.answer(pathOf(Portal::Endpoint::ProjectCreate),
+                  "<p><k><Fehler>0</Fehler><Erstellt>1</Erstellt><ErstelltID>9</ErstelltID>"
+                  "</k></p>");
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    const std::string price = pathOf(Portal::Endpoint::PriceCalculation);
+    canned.answer(price, "<p><k><Fehler>0</Fehler><Beschreibung>Neu</Beschreibung><PreisVKStueck>"
+                         "30,00</PreisVKStueck></k></p>");
+    canned.afterServing(price, [&] {
+        canned.answer(price, "kaputt", "text/plain", 500); // from the second article on
+    });
+    canned.notice.cancelWhenShown = true;
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    const std::optional<ProjectCopy::Copied> copied
+        = project.copy(5, ProjectCopy::Kind::AsOrder, {});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->project, 9);
+    ASSERT_EQ(copied->unsavedRows.size(), 1);
+    ASSERT_TRUE(copied->unsavedHeader);
+    ASSERT_EQ(canned.prompts.messages.size(), 1);
+    EXPECT_TRUE(canned.prompts.messages.first().text.contains(
+        QStringLiteral("sind aber nicht gespeichert")))
+        << canned.prompts.messages.first().text.toStdString();
+
+    // The new project's own header has neither commission nor address yet.
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  QString::fromStdString(headerHeldBy(me))
+                      .replace(QStringLiteral("Haus Kühn"), QString())
+                      .replace(QStringLiteral("Baustelle Kühn"), QString())
+                      .replace(QStringLiteral("<AdressID>3"), QStringLiteral("<AdressID>0"))
+                      .toStdString());
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(0, 1));
+    ASSERT_TRUE(project.openCopy(*copied));
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(project.grid().cell(P::Matchcode, 1), QStringLiteral("A-1"));
+    EXPECT_EQ(project.grid().cell(P::Text, 1), QStringLiteral("Neu"));
+    EXPECT_EQ(project.header().Komission, QStringLiteral("Haus Kühn"));
+    EXPECT_EQ(project.header().AdressID, 3);
+    EXPECT_EQ(project.header().Adressanschrift, QStringLiteral("Baustelle Kühn"));
+    project.close();
+}
+
 // A project of more positions than the editor holds is only shown, and the dealer is told: a
 // save would send the first 999 and lose the rest.
 TEST(ProjectSessionTest, AProjectOfMoreThan999PositionsIsOnlyShown)
@@ -265,9 +354,6 @@ TEST(ProjectSessionTest, AProjectOfMoreThan999PositionsIsOnlyShown)
     CannedPortal canned;
     canned.datenModul.ComputerName = QStringLiteral("BUERO-PC");
     const QString me = canned.datenModul.bearbeiter();
-    const auto pathOf = [](Portal::Endpoint endpoint) {
-        return Portal::path(endpoint).mid(1).toStdString(); // below Webroot
-    };
     canned.answer(
         pathOf(Portal::Endpoint::ProjectHeader),
         QStringLiteral("<p><k><Fehler>0</Fehler><KundenID>4</KundenID><AdressID>0"
