@@ -1,5 +1,6 @@
 #include "core/editor/ProjectSession.h"
 
+#include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
@@ -271,6 +272,44 @@ void ProjectSession::makeChange(const QString &label, const std::function<void()
         if (!whole)
             tellUnfinished(label);
     }
+}
+
+void ProjectSession::completeCells(const QString &label, const QList<QPersistentModelIndex> &cells,
+                                   const QStringList &before)
+{
+    makeChange(label, [this, cells, before] {
+        // The cells of a row are completed together, written first and priced once, in the
+        // row they are in by now even if rows moved meanwhile. A paste writes row by row.
+        struct RowCells
+        {
+            QPersistentModelIndex row;
+            QList<PositionEditing::WrittenCell> written;
+        };
+        QList<RowCells> rows;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (!cells[i].isValid())
+                continue;
+            if (rows.isEmpty() || rows.last().row.row() != cells[i].row())
+                rows.append({ cells[i], {} });
+            rows.last().written.append({ cells[i].column(), before.value(i) });
+        }
+        for (qsizetype at = 0; at < rows.size(); ++at) {
+            if (!rows[at].row.isValid())
+                continue;
+            try {
+                m_editing->cellsCompleted(*m_positions, m_grid->gridRow(rows[at].row.row()),
+                                          rows[at].written);
+            } catch (const ActionCancelled &) {
+                // The rows not reached get back what they held: nothing stays unpriced.
+                for (const RowCells &left : rows.mid(at + 1))
+                    if (left.row.isValid())
+                        for (const PositionEditing::WrittenCell &cell : left.written)
+                            m_grid->setCell(cell.column, m_grid->gridRow(left.row.row()),
+                                            cell.before);
+                throw;
+            }
+        }
+    });
 }
 
 void ProjectSession::undo()

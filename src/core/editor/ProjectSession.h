@@ -7,6 +7,7 @@
 #include "core/editor/ProjectOrder.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,11 @@ public:
     // A dealer's change: work (none for a header field typed on the page) runs guarded; the
     // positions are then recalculated and what changed becomes one undo step named label.
     void makeChange(const QString &label, const std::function<void()> &work, bool joins = false);
+    // Cells the dealer wrote, typed or pasted, each with its text before: completed in the rows
+    // they are in by now, as one change named label. "Abbrechen" in the retry notice ends it
+    // and puts back the cells not completed.
+    void completeCells(const QString &label, const QList<QPersistentModelIndex> &cells,
+                       const QStringList &before);
     void undo();
     void redo();
     // The header fields as typed on the page.

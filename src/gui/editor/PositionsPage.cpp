@@ -4,7 +4,6 @@
 #include "core/common/StringGrid.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/PositionCommands.h"
-#include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectSession.h"
 #include "gui/common/ActionRunner.h"
@@ -113,30 +112,7 @@ void PositionsPage::completeCells(const QList<QPersistentModelIndex> &cells,
                     .arg(PositionGrid::columnName(cells.first().column()))
                     .arg(number > 0 ? number : row);
     }
-    m_runner.run([this, label, cells, before] {
-        m_session.makeChange(label, [this, cells, before] {
-            // The cells of a row are completed together, written first and priced once, in the
-            // row they are in by now even if rows moved meanwhile. A paste writes row by row.
-            struct RowCells
-            {
-                QPersistentModelIndex row;
-                QList<PositionEditing::WrittenCell> written;
-            };
-            QList<RowCells> rows;
-            for (qsizetype i = 0; i < cells.size(); ++i) {
-                if (!cells[i].isValid())
-                    continue;
-                if (rows.isEmpty() || rows.last().row.row() != cells[i].row())
-                    rows.append({ cells[i], {} });
-                rows.last().written.append({ cells[i].column(), before[i] });
-            }
-            for (const RowCells &row : rows)
-                if (row.row.isValid())
-                    m_session.editing().cellsCompleted(m_session.positions(),
-                                                       m_session.grid().gridRow(row.row.row()),
-                                                       row.written);
-        });
-    });
+    m_runner.run([this, label, cells, before] { m_session.completeCells(label, cells, before); });
 }
 
 void PositionsPage::runCommand(PositionCommand command)

@@ -280,8 +280,8 @@ std::string headerHeldBy(const QString &identity)
 // A positions answer of this many rows of the kind (0 text, 1 article).
 std::string positionsAnswer(int rows, int kind)
 {
-    std::string answer = "<p><k><Fehler>0</Fehler><Datensaetze>" + std::to_string(rows)
-        + "</Datensaetze></k>";
+    std::string answer
+        = "<p><k><Fehler>0</Fehler><Datensaetze>" + std::to_string(rows) + "</Datensaetze></k>";
     for (int row = 1; row <= rows; ++row)
         answer += "<d><ID>" + std::to_string(row) + "</ID><Typ>" + std::to_string(kind)
             + "</Typ><Format></Format><PosIndex></PosIndex><TextOriginal></TextOriginal>"
@@ -308,8 +308,9 @@ TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
                   "</k></p>");
     canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
     const std::string price = pathOf(Portal::Endpoint::PriceCalculation);
-    canned.answer(price, "<p><k><Fehler>0</Fehler><Beschreibung>Neu</Beschreibung><PreisVKStueck>"
-                         "30,00</PreisVKStueck></k></p>");
+    canned.answer(price,
+                  "<p><k><Fehler>0</Fehler><Beschreibung>Neu</Beschreibung><PreisVKStueck>"
+                  "30,00</PreisVKStueck></k></p>");
     canned.afterServing(price, [&] {
         canned.answer(price, "kaputt", "text/plain", 500); // from the second article on
     });
@@ -344,6 +345,42 @@ TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
     EXPECT_EQ(project.header().Komission, QStringLiteral("Haus Kühn"));
     EXPECT_EQ(project.header().AdressID, 3);
     EXPECT_EQ(project.header().Adressanschrift, QStringLiteral("Baustelle Kühn"));
+    project.close();
+}
+
+// A paste of quantities into three rows while the portal is gone: the first price request brings
+// the retry notice, and its "Abbrechen" ends the whole paste with one message; every row keeps
+// the quantity its amount belongs to.
+TEST(ProjectSessionTest, OneAbbrechenEndsAWholePaste)
+{
+    CannedPortal canned;
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  headerHeldBy(canned.datenModul.bearbeiter()));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(3, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    canned.answer(pathOf(Portal::Endpoint::PriceCalculation), "weg", "text/plain", 503);
+    canned.notice.cancelWhenShown = true;
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    ASSERT_TRUE(project.open(5, ProjectSession::FromList));
+    StringGrid &grid = project.grid();
+    QList<QPersistentModelIndex> cells;
+    QStringList before;
+    for (int row = 1; row <= 3; ++row) {
+        before.append(grid.cell(P::Menge, row));
+        grid.setCell(P::Menge, row, QStringLiteral("5"));
+        cells.append(grid.index(grid.modelRow(row), P::Menge));
+    }
+    project.completeCells(QStringLiteral("Einfügen"), cells, before);
+    EXPECT_EQ(canned.notice.timesShown, 1);
+    EXPECT_EQ(canned.prompts.messages.size(), 1);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid.cell(P::Menge, row), before[row - 1]) << row;
+        EXPECT_EQ(grid.cell(P::BetragNetto, row), QStringLiteral("50,00")) << row;
+    }
+    EXPECT_FALSE(project.isModified());
     project.close();
 }
 
