@@ -2,12 +2,12 @@
 
 #include "core/articles/ArticleFileList.h"
 #include "core/articles/PreviewCache.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/Portal.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
 
 #include <QApplication>
@@ -68,6 +68,7 @@ ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, Portal &portal, QWid
     , m_kind(kind)
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
     , m_grid(std::make_unique<StringGrid>(ArticleFileList::columnCount(kind)))
     , m_list(std::make_unique<ArticleFileList>(portal))
     , m_files(portal)
@@ -96,11 +97,11 @@ ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, Portal &portal, QWid
                 if (current.isValid())
                     m_selectedRow = m_grid->gridRow(current.row());
             });
-    const auto open = [this] { runGuarded(m_prompts, [this] { openSelected(); }); };
+    const auto open = [this] { m_runner->run([this] { openSelected(); }); };
     connect(grid, &QTableView::doubleClicked, this, open);
     connect(openButton, &QPushButton::clicked, this, open);
     connect(saveButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { saveSelected(); }); });
+            [this] { m_runner->run([this] { saveSelected(); }); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(openButton);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class ActionRunner;
 class ArticleFileList;
 class PreviewCache;
 class Prompts;
@@ -60,6 +61,7 @@ private:
     ArticleFiles::Kind m_kind;
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     std::unique_ptr<StringGrid> m_grid;
     std::unique_ptr<ArticleFileList> m_list;
     ArticleFiles m_files;

@@ -2,13 +2,13 @@
 
 #include "core/articles/ArticleDetail.h"
 #include "core/articles/PriceCalculation.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/ArticleFilesPage.h"
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/DescriptionBrowser.h"
 #include "gui/articles/PropertiesDialog.h"
+#include "gui/common/ActionRunner.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -35,6 +35,7 @@ TArtikelEditForm::TArtikelEditForm(Portal &portal, QWidget *parent)
     : QDialog(parent, Qt::Window)
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
     , m_detail(std::make_unique<ArticleDetail>(portal))
     , m_calculation(std::make_unique<PriceCalculation>(portal))
 {
@@ -66,14 +67,13 @@ TArtikelEditForm::TArtikelEditForm(Portal &portal, QWidget *parent)
     connect(ArtikelListBox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showPage(item->text()); });
     connect(NavNotebook, &QStackedWidget::currentChanged, this,
-            [this](int index) { runGuarded(m_prompts, [this, index] { pageShown(index); }); });
+            [this](int index) { m_runner->run([this, index] { pageShown(index); }); });
     connect(FavoritCheckBox, &QCheckBox::clicked, this, [this](bool checked) {
         if (!DetailLoading)
-            runGuarded(m_prompts,
-                       [this, checked] { m_detail->setFavourite(DetailArticleId, checked); });
+            m_runner->run([this, checked] { m_detail->setFavourite(DetailArticleId, checked); });
     });
     connect(Kalkulation->Button5, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { Kalkulation->calculate(); }); });
+            [this] { m_runner->run([this] { Kalkulation->calculate(); }); });
 }
 
 TArtikelEditForm::~TArtikelEditForm() = default;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class ActionRunner;
 class ArticleDetail;
 class ArticleFilesPage;
 class CalculationGroup;
@@ -73,6 +74,7 @@ private:
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     std::unique_ptr<ArticleDetail> m_detail;
     std::unique_ptr<PriceCalculation> m_calculation;
 };

@@ -1,9 +1,9 @@
 #include "gui/common/TLoginForm.h"
 
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/connection/Portal.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +38,7 @@ TLoginForm::TLoginForm(Portal &portal, TrustedCertificates &trusted, CredentialS
     , LoginTimer(new QTimer(this))
     , m_portal(portal)
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
     , m_login(portal, trusted, credentials)
 {
     setModal(true);
@@ -100,7 +101,7 @@ void TLoginForm::LoginTimerTimer()
 
 void TLoginForm::LoginButtonClick()
 {
-    runGuarded(m_prompts, [this] { tryLogin(); });
+    m_runner->run([this] { tryLogin(); });
 }
 
 void TLoginForm::tryLogin()
@@ -134,5 +135,5 @@ void TLoginForm::done(int result)
 
 void TLoginForm::FormClose()
 {
-    runGuarded(m_prompts, [this] { m_login.keep(BenutzerEdit->text(), PasswortEdit->text()); });
+    m_runner->runNow([this] { m_login.keep(BenutzerEdit->text(), PasswortEdit->text()); });
 }

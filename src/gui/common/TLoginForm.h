@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class ActionRunner;
 class CredentialStore;
 class Prompts;
 class QGroupBox;
@@ -48,6 +49,7 @@ private:
 
     Portal &m_portal;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     Login m_login;
     bool m_leavingByButton = false;
 };

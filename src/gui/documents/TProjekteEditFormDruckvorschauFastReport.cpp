@@ -1,7 +1,6 @@
 #include "gui/documents/TProjekteEditFormDruckvorschauFastReport.h"
 
 #include "core/answers/Errors.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/DocumentPreparation.h"
@@ -11,6 +10,7 @@
 #include "core/settings/PlainFileName.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 #include "gui/documents/PreviewToolBar.h"
 #include "gui/documents/ReportPreview.h"
 #include "gui/editor/TProjekteEditForm.h"
@@ -49,6 +49,7 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
     , frxPreview1(new ReportPreview(this))
     , m_datenModul(datenModul)
     , m_prompts(prompts)
+    , m_runner(new ActionRunner(this, m_prompts))
 {
     setWindowTitle(QStringLiteral("Druckvorschau"));
     PreviewBar = new PreviewToolBar(*frxPreview1, this);
@@ -72,11 +73,11 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
 
     connect(ZurueckBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(PDFSpeichernButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { saveAsPdf(); }); });
+            [this] { m_runner->run([this] { saveAsPdf(); }); });
     connect(EMailButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { sendByMail(); }); });
+            [this] { m_runner->run([this] { sendByMail(); }); });
     connect(BestellenButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { order(); }); });
+            [this] { m_runner->run([this] { order(); }); });
     LayoutNotice->setTextFormat(Qt::RichText);
     LayoutNotice->setWordWrap(true);
     connect(LayoutNotice, &QLabel::linkActivated, this,
@@ -104,7 +105,7 @@ void TProjekteEditFormDruckvorschauFastReport::prepare(const DocumentSnapshot &s
     m_notPrinted.clear();
     frxPreview1->clear();
     LayoutNotice->clear();
-    runGuarded(m_prompts, [&] {
+    m_runner->runNow([&] {
         // The wait cursor ends with the preparation, before a message may be shown.
         PreparedDocument document = [&] {
             const auto restoreCursor = busyCursor();
@@ -192,7 +193,8 @@ void TProjekteEditFormDruckvorschauFastReport::sendByMail()
         DocumentPdf::write(*m_report, file);
     }
     const QString shown = QDir::toNativeSeparators(file);
-    if (MailDraft::open(file, MailDraft::subject(m_designation, Editor->projectId(), m_komission))) {
+    if (MailDraft::open(file,
+                        MailDraft::subject(m_designation, Editor->projectId(), m_komission))) {
         m_prompts.message(QStringLiteral("Per E-Mail senden"),
                           QStringLiteral("Ihr E-Mail-Programm wird gebeten, eine neue Nachricht "
                                          "mit der PDF-Datei als Anhang zu öffnen. Die Datei liegt "

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class ActionRunner;
 class Prompts;
 class PreviewToolBar;
 class QLabel;
@@ -55,6 +56,7 @@ private:
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     QString m_designation; // as the editor showed it, untrimmed
     QString m_komission;
     std::shared_ptr<const PreparedReport> m_report;

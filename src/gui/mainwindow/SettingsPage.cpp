@@ -1,7 +1,6 @@
 #include "gui/mainwindow/SettingsPage.h"
 
 #include "core/answers/Codes.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/common/Prompts.h"
 #include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
@@ -10,6 +9,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +35,7 @@ SettingsPage::SettingsPage(Portal &portal, QWidget *parent)
     , m_portal(portal)
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
 {
     LieferartComboBox->addItems(kDeliveryTypes);
     auto *fields = new QGridLayout;
@@ -59,9 +60,9 @@ SettingsPage::SettingsPage(Portal &portal, QWidget *parent)
             &SettingsPage::BuchCheckListBoxClickCheck);
     connect(UpdateButton, &QPushButton::clicked, this, &SettingsPage::updateRequested);
     connect(DeleteCacheButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { DeleteCacheButtonClick(); }); });
+            [this] { m_runner->run([this] { DeleteCacheButtonClick(); }); });
     connect(ProjekteFreigebenButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { ProjekteFreigebenButtonClick(); }); });
+            [this] { m_runner->run([this] { ProjekteFreigebenButtonClick(); }); });
 }
 
 void SettingsPage::fillFromSettings()
@@ -107,7 +108,7 @@ bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 
 void SettingsPage::SachbearbeiterEditExit()
 {
-    runGuarded(m_prompts, [this] {
+    m_runner->runNow([this] {
         m_datenModul.UserIni().write(UserSettings::Sachbearbeiter, SachbearbeiterEdit->text());
     });
 }
@@ -116,16 +117,15 @@ void SettingsPage::LieferartComboBoxChange(int index)
 {
     if (m_filling || index < 0)
         return;
-    runGuarded(m_prompts, [this, index] {
-        m_datenModul.UserIni().write(UserSettings::StandardLieferart, index);
-    });
+    m_runner->runNow(
+        [this, index] { m_datenModul.UserIni().write(UserSettings::StandardLieferart, index); });
 }
 
 void SettingsPage::BuchCheckListBoxClickCheck(QListWidgetItem *)
 {
     if (m_filling)
         return;
-    runGuarded(m_prompts, [this] {
+    m_runner->runNow([this] {
         for (int i = 0; i < BuchCheckListBox->count(); ++i) {
             const QListWidgetItem *entry = BuchCheckListBox->item(i);
             m_datenModul.UserIni().write(UserSettings::seriesEnabled(entry->text()),

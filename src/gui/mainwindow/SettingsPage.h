@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ActionRunner;
 class Prompts;
 class QComboBox;
 class QLineEdit;
@@ -53,5 +54,6 @@ private:
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     bool m_filling = false;
 };

@@ -1,12 +1,12 @@
 #include "gui/mainwindow/TProjekteErstellenForm.h"
 
 #include "core/answers/Codes.h"
-#include "core/common/ErrorDisplay.h"
 #include "core/connection/Portal.h"
 #include "core/editor/ProjectCreation.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/common/ActionRunner.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -28,6 +28,7 @@ TProjekteErstellenForm::TProjekteErstellenForm(Portal &portal, OpenProject openP
     , AbbrechenButton(new QPushButton(QStringLiteral("Abbrechen"), this))
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_runner(new ActionRunner(this, m_prompts))
     , m_creation(std::make_unique<ProjectCreation>(portal))
     , m_openProject(std::move(openProject))
 {
@@ -52,7 +53,7 @@ TProjekteErstellenForm::TProjekteErstellenForm(Portal &portal, OpenProject openP
     OKButton->setDefault(true);
 
     connect(OKButton, &QPushButton::clicked, this,
-            [this] { runGuarded(m_prompts, [this] { OKButtonClick(); }); });
+            [this] { m_runner->run([this] { OKButtonClick(); }); });
     connect(AbbrechenButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class ActionRunner;
 class ProjectCreation;
 class Prompts;
 class QComboBox;
@@ -38,6 +39,7 @@ private:
 
     TDatenModul &m_datenModul;
     Prompts &m_prompts;
+    ActionRunner *m_runner;
     std::unique_ptr<ProjectCreation> m_creation;
     OpenProject m_openProject;
 };
