@@ -38,10 +38,10 @@ PriceAnswer PriceCalculation::calculate(qlonglong articleId, const PriceInputs &
     PriceAnswer result;
     result.answerText = m_portal.post(Portal::Endpoint::PriceCalculation,
                                       requestFields(articleId, inputs, properties));
-    if (CheckAnswer(result.answerText, m_prompts))
+    const std::unique_ptr<Answer> answer = CheckedAnswer(result.answerText, kPath, m_prompts);
+    if (!answer)
         return result;
-    const Answer answer(result.answerText, kPath);
-    const AnswerRecord prices = answer.header(); // the portal answers in the first record
+    const AnswerRecord prices = answer->header(); // the portal answers in the first record
     result.beschreibung = DecodeEntities(prices.field("Beschreibung"));
     result.preisVKStueck = prices.field("PreisVKStueck");
     result.preisVKNetto = prices.field("PreisVKNetto");

@@ -20,11 +20,6 @@ QString xmlErrorText(const QString &answer)
 
 } // namespace
 
-bool CheckAnswer(const QString &answer, Prompts &prompts)
-{
-    return !CheckedAnswer(answer, QString(), prompts);
-}
-
 std::unique_ptr<Answer> CheckedAnswer(const QString &answer, const QString &source,
                                       Prompts &prompts)
 {

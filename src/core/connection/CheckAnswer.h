@@ -7,10 +7,9 @@ class Answer;
 class AnswerRecord;
 class Prompts;
 
-// True when the answer is an error; the error window then has shown it (an empty answer shows
-// nothing). Never throws: an answer it cannot read is shown as it is.
-bool CheckAnswer(const QString &answer, Prompts &prompts);
-// The same check, keeping what was read: the answer, or nothing when it was an error.
+// The answer read, or nothing when it is an error; the error window then has shown it (an empty
+// answer shows nothing). Never throws: an answer it cannot read is shown as it is. Most requests
+// are checked by Portal::postChecked and getChecked; this is for the few that keep the text.
 std::unique_ptr<Answer> CheckedAnswer(const QString &answer, const QString &source,
                                       Prompts &prompts);
 

@@ -4,7 +4,6 @@
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-const QString kListPath = Portal::path(Portal::Endpoint::Addresses);
 const QString kDetailPath = Portal::path(Portal::Endpoint::AddressDetail);
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -45,11 +43,11 @@ void DeliveryAddresses::load(StringGrid &grid)
         });
     };
     reset(2);
-    const QString text = m_portal.post(Portal::Endpoint::Addresses,
-                                       { { QStringLiteral("benutzer"), m_datenModul.Benutzer } });
-    if (CheckAnswer(text, m_prompts))
+    const std::unique_ptr<Answer> listed = m_portal.postChecked(
+        Portal::Endpoint::Addresses, { { QStringLiteral("benutzer"), m_datenModul.Benutzer } });
+    if (!listed)
         return;
-    const Answer answer(text, kListPath);
+    const Answer &answer = *listed;
     const int count = qMin(answer.header().integerField(QStringLiteral("Datensaetze")),
                            answer.recordCount() - 1);
     if (count <= 0)

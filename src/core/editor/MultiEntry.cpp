@@ -6,7 +6,6 @@
 #include "core/articles/PropertyValues.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
 #include "core/connection/TDatenModul3.h"
@@ -18,7 +17,6 @@
 namespace {
 
 const QString kLookupPath = Portal::path(Portal::Endpoint::ArticleSearch);
-const QString kArticleDataPath = Portal::path(Portal::Endpoint::PositionDetail);
 const QString kSearchField = QStringLiteral("Artikelnummer/Beschreibung");
 
 // A quantity or dimension for a position: the number in its shortest local form ("2", "1,5"),
@@ -62,14 +60,13 @@ int MultiEntry::dimensionColumns() const
 bool MultiEntry::choose(qlonglong id)
 {
     ArticleId = QString::number(id);
-    const QString text
-        = m_portal.post(Portal::Endpoint::PositionDetail, { { QStringLiteral("id"), ArticleId } });
+    const std::unique_ptr<Answer> answer = m_portal.postChecked(
+        Portal::Endpoint::PositionDetail, { { QStringLiteral("id"), ArticleId } });
     // A refusal is shown; the data of an earlier article is not taken for this one.
-    m_arrived = !CheckAnswer(text, m_prompts);
+    m_arrived = answer != nullptr;
     if (!m_arrived)
         return false;
-    const Answer answer(text, kArticleDataPath);
-    const AnswerRecord article = answer.header();
+    const AnswerRecord article = answer->header();
     ArticlePriceType = article.field("Preisart");
     ArticleDefinitions = article.field("ListenCode");
     ArticleId = article.field("ID");

@@ -5,7 +5,6 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/CheckAnswer.h"
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectCreation.h"

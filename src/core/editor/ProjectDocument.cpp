@@ -71,14 +71,12 @@ std::optional<int> ProjectDocument::loadPositions(qlonglong projectId, PositionG
 bool ProjectDocument::save(qlonglong projectId, const ProjectHeader &header,
                            const QString &betragNetto, const PositionGrid &positions)
 {
-    const QString headerAnswer
-        = m_portal.post(Portal::Endpoint::ProjectSave,
-                        header.saveFields(projectId, m_datenModul.Benutzer, betragNetto));
-    if (CheckAnswer(headerAnswer, m_prompts))
+    if (!m_portal.postChecked(Portal::Endpoint::ProjectSave,
+                              header.saveFields(projectId, m_datenModul.Benutzer, betragNetto)))
         return false;
-    const QString positionsAnswer = m_portal.post(
-        Portal::Endpoint::PositionsSave, positions.saveFields(projectId, m_datenModul.Benutzer));
-    return !CheckAnswer(positionsAnswer, m_prompts);
+    return m_portal.postChecked(Portal::Endpoint::PositionsSave,
+                                positions.saveFields(projectId, m_datenModul.Benutzer))
+        != nullptr;
 }
 
 void ProjectDocument::releaseLock(qlonglong projectId, const ProjectHeader &header)

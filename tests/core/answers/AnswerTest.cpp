@@ -58,7 +58,7 @@ struct CheckCase
     QStringList shown;
 };
 
-TEST(CheckAnswer, EveryBranch)
+TEST(CheckedAnswer, EveryBranch)
 {
     const QString missingFehler = QStringLiteral("<a><k><Datensaetze>0</Datensaetze></k></a>");
     const QString fehlerWithoutText = QStringLiteral("<a><k><Fehler>1</Fehler></k></a>");
@@ -91,7 +91,7 @@ TEST(CheckAnswer, EveryBranch)
     };
     for (const CheckCase &c : cases) {
         ScriptedPrompts prompts;
-        EXPECT_EQ(CheckAnswer(c.answer, prompts), c.isError) << c.name;
+        EXPECT_EQ(CheckedAnswer(c.answer, QString(), prompts) == nullptr, c.isError) << c.name;
         EXPECT_EQ(prompts.answerErrors, c.shown) << c.name;
     }
 }
