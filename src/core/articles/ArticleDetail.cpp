@@ -8,7 +8,6 @@
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/TDatenModul.h"
 

@@ -6,7 +6,6 @@
 #include "core/articles/DirectoryTree.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QUrl>

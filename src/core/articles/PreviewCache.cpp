@@ -4,7 +4,6 @@
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
 #include "core/connection/RequestActivity.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 #include <QTimer>

@@ -6,7 +6,6 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {

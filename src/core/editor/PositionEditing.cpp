@@ -7,7 +7,6 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionPricing.h"

@@ -5,7 +5,6 @@
 #include "core/connection/CheckAnswer.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/editor/PositionGrid.h"
 #include "core/settings/TDatenModul.h"
 

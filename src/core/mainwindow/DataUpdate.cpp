@@ -3,7 +3,6 @@
 #include "core/answers/Errors.h"
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/documents/TemplateReader.h"
 #include "core/mainwindow/DocumentLibrary.h"
 #include "core/mainwindow/News.h"

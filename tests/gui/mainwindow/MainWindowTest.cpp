@@ -7,7 +7,6 @@
 #include "UiWait.h"
 #include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
-#include "core/connection/TDatenModul3.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "core/settings/IniFile.h"
