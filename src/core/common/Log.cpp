@@ -10,11 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcAnswers, "quendra.answers", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcArticles, "quendra.articles", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCommon, "quendra.common", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcConnection, "quendra.connection", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcDocuments, "quendra.documents", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcEditor, "quendra.editor", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcMainWindow, "quendra.mainwindow", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSettings, "quendra.settings", QtInfoMsg)

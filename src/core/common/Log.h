@@ -3,13 +3,10 @@
 #include <QLoggingCategory>
 #include <QString>
 
-// One logging category per subsystem, so that a log line says where it came from and a
+// One logging category per subsystem that logs, so that a log line says where it came from and a
 // subsystem's messages can be switched on alone (QT_LOGGING_RULES="quendra.connection.debug=true").
-Q_DECLARE_LOGGING_CATEGORY(lcAnswers)
-Q_DECLARE_LOGGING_CATEGORY(lcArticles)
 Q_DECLARE_LOGGING_CATEGORY(lcCommon)
 Q_DECLARE_LOGGING_CATEGORY(lcConnection)
-Q_DECLARE_LOGGING_CATEGORY(lcDocuments)
 Q_DECLARE_LOGGING_CATEGORY(lcEditor)
 Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)

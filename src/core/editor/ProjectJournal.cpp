@@ -129,8 +129,8 @@ QString ProjectJournal::holder() const
     QString host;
     QString application;
     if (!m_lock || !m_lock->getLockInfo(&pid, &host, &application))
-        return QStringLiteral("ein anderes Programmfenster");
-    return QStringLiteral("das Programm mit der Prozessnummer %1 auf %2").arg(pid).arg(host);
+        return QStringLiteral("Prozessnummer unbekannt");
+    return QStringLiteral("Prozessnummer %1 auf %2").arg(pid).arg(host);
 }
 
 void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid,

@@ -67,7 +67,7 @@ public:
     bool exists() const;
 
     // Takes the lock file for this editor. False when another instance of the program holds
-    // it; holder() then says which.
+    // it; holder() then says which: "Prozessnummer 4711 auf BUERO-PC".
     bool lock();
     QString holder() const;
 

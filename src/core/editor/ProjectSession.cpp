@@ -131,9 +131,9 @@ void ProjectSession::openJournal()
         m_heldElsewhere = true;
         setEditable(false);
         m_prompts.message(caption(),
-                          QStringLiteral("Dieses Projekt ist auf diesem Computer bereits zum "
-                                         "Bearbeiten geöffnet, von %1. Es wird hier nur zum "
-                                         "Ansehen geöffnet.")
+                          QStringLiteral("Dieses Projekt ist auf diesem Computer bereits in einem "
+                                         "anderen Fenster des Programms zum Bearbeiten geöffnet "
+                                         "(%1). Es wird hier nur zum Ansehen geöffnet.")
                               .arg(journal->holder()));
         return;
     }

@@ -9,8 +9,13 @@
 void restoreColumnWidths(QTableView &view, const IniFile &design, const ColumnWidthSettings &widths,
                          int firstColumn)
 {
-    for (int number = 1; number <= widths.defaults.size(); ++number)
-        view.setColumnWidth(firstColumn + number - 1, design.read(widths.column(number)));
+    // A column written back without a width read at start comes back once it was written.
+    for (int number = 1; number <= qMax(int(widths.defaults.size()), widths.writtenColumns);
+         ++number) {
+        const IntSetting setting = widths.column(number);
+        if (number <= widths.defaults.size() || design.hasKey(setting.section, setting.key))
+            view.setColumnWidth(firstColumn + number - 1, design.read(setting));
+    }
     widenToCaptions(view, firstColumn);
 }
 

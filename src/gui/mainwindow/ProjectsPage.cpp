@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/common/ActionRunner.h"
+#include "gui/common/ColumnWidths.h"
 #include "gui/common/FoldedLoad.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
@@ -234,22 +235,12 @@ void ProjectsPage::ProjekteLoeschenBitBtnClick()
 
 void ProjectsPage::restoreColumnWidths()
 {
-    const ColumnWidthSettings &widths = DesignSettings::Projekte;
-    // Six widths are stored; all six come back, the last one included.
-    for (int number = 1; number <= widths.writtenColumns; ++number) {
-        const IntSetting setting = widths.column(number);
-        const int column = ProjectsList::kFirstVisibleColumn + number - 1;
-        if (number <= widths.defaults.size()
-            || m_datenModul.DesignIni().hasKey(setting.section, setting.key))
-            ProjekteStringGrid->setColumnWidth(column, m_datenModul.DesignIni().read(setting));
-    }
+    ::restoreColumnWidths(*ProjekteStringGrid, m_datenModul.DesignIni(), DesignSettings::Projekte,
+                          ProjectsList::kFirstVisibleColumn);
 }
 
 void ProjectsPage::saveColumnWidths()
 {
-    const ColumnWidthSettings &widths = DesignSettings::Projekte;
-    for (int number = 1; number <= widths.writtenColumns; ++number)
-        m_datenModul.DesignIni().write(
-            widths.column(number),
-            ProjekteStringGrid->columnWidth(ProjectsList::kFirstVisibleColumn + number - 1));
+    ::saveColumnWidths(*ProjekteStringGrid, m_datenModul.DesignIni(), DesignSettings::Projekte,
+                       ProjectsList::kFirstVisibleColumn);
 }

@@ -17,6 +17,7 @@
 #include "core/mainwindow/ProjectsList.h"
 #include "core/settings/TDatenModul.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,72 @@ TEST(ProjectSessionTest, WorkKeptOnTheStateItBeganFromGoesBack)
     EXPECT_TRUE(office.prompts.questions.first().defaultYes);
     EXPECT_EQ(office.project->id(), id);
     EXPECT_EQ(office.project->header().Komission, QStringLiteral("Nach dem Speichern"));
+    office.project->close();
+}
+
+// The dealer is told once, in the status line, that his work is not being kept, and when it is
+// kept again; the description being typed into a cell is kept with the rest, a quantity only once
+// it is priced.
+TEST(ProjectSessionTest, WhatTheJournalKeepsAndWhenItCannot)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id = office.login.newQuote(QStringLiteral("Anfang"));
+    ProjectSession &project = office.restart();
+    QStringList status;
+    QObject::connect(&project, &ProjectSession::statusChanged,
+                     [&](const QString &line) { status.append(line); });
+    ASSERT_TRUE(project.open(id, ProjectSession::FromList));
+    const QString file = office.journal(id).filePath();
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file goes: nothing can be written
+    office.typeCommission(QStringLiteral("Eins"));
+    ASSERT_TRUE(
+        waitUntil([&] { return status.contains(QStringLiteral("Änderungen nicht gesichert!")); }));
+    office.typeCommission(QStringLiteral("Zwei"));
+    letEventsRun(1500);
+    // Told once by the journal; the next step keeps the line instead of clearing it.
+    EXPECT_EQ(status.count(QStringLiteral("Änderungen nicht gesichert!")), 2);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    office.typeCommission(QStringLiteral("Drei"));
+    ASSERT_TRUE(
+        waitUntil([&] { return status.contains(QStringLiteral("Änderungen wieder gesichert.")); }));
+
+    std::optional<ProjectSession::TypedCell> typing { { 2, P::Text,
+                                                        QStringLiteral("Lange\r\nZeile") } };
+    project.setTyping([&] { return typing; });
+    project.typed();
+    ASSERT_TRUE(waitUntil([&] {
+        const ProjectJournal::Kept kept = office.journal(id).read();
+        return kept.state && kept.state->rows.size() == 2;
+    }));
+    ProjectJournal::Kept kept = office.journal(id).read();
+    EXPECT_EQ(kept.state->rows[1].value(P::Text), QStringLiteral("Lange\r\nZeile"));
+    EXPECT_EQ(kept.state->rows[1].value(P::Typ), QStringLiteral("0"));
+
+    typing = ProjectSession::TypedCell { 1, P::Menge, QStringLiteral("7") };
+    project.typed();
+    letEventsRun(1500);
+    kept = office.journal(id).read();
+    ASSERT_TRUE(kept.state);
+    EXPECT_TRUE(kept.state->rows.isEmpty());
+    office.prompts.replies = { Prompts::Reply::No };
+    EXPECT_TRUE(project.settleChanges(QStringLiteral("Projekt"), QStringLiteral("Speichern?")));
+    project.close();
+}
+
+// Work kept for a project that is closed or ordered by now can never be saved: it goes when the
+// project is opened.
+TEST(ProjectSessionTest, TheJournalOfAClosedProjectGoes)
+{
+    Workstation office(QStringLiteral("BUERO-PC"));
+    const qlonglong id
+        = office.login.projectWhere([](const PortalSession::Project &p) { return p.closed; });
+    ASSERT_NE(id, 0);
+    StringGrid rows(P::kColumns);
+    office.journal(id).write(ProjectHeader(), rows);
+    ASSERT_TRUE(office.restart().open(id, ProjectSession::FromList));
+    EXPECT_FALSE(office.project->isEditable());
+    EXPECT_FALSE(office.journal(id).exists());
+    EXPECT_TRUE(office.prompts.questions.isEmpty());
     office.project->close();
 }
 
