@@ -109,6 +109,13 @@ QString ProjectJournal::fingerprint(const ProjectHeader &header, const QString &
     return QString::fromLatin1(digest.result().toHex());
 }
 
+const ProjectJournal::Origin &ProjectJournal::origin() const
+{
+    if (!m_origin)
+        m_origin = m_originSource ? m_originSource() : Origin();
+    return *m_origin;
+}
+
 bool ProjectJournal::exists() const
 {
     return QFileInfo::exists(m_file);
@@ -161,7 +168,7 @@ void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid,
                                 { QStringLiteral("Version"), kFormatVersion },
                                 { QStringLiteral("Geschrieben"),
                                   QDateTime::currentDateTime().toString(Qt::ISODate) },
-                                { QStringLiteral("Herkunft"), originObject(m_origin) },
+                                { QStringLiteral("Herkunft"), originObject(origin()) },
                                 { QStringLiteral("Kopf"), headerObject(header) },
                                 { QStringLiteral("Zeilen"), rows } };
     QDir().mkpath(QFileInfo(m_file).path());
@@ -239,7 +246,7 @@ ProjectJournal::Offered ProjectJournal::offer(Prompts &prompts, const QString &c
     const QDateTime written = kept.state->written;
     // Put back over a project saved since, the old work would overwrite the newer with the
     // next "Speichern".
-    const bool current = kept.state->origin == m_origin;
+    const bool current = kept.state->origin == origin();
     const bool accepted = current ? prompts.question(caption, restoreQuestion(written))
                                   : prompts.riskyQuestion(caption, savedElsewhereQuestion(written));
     if (!accepted || !current)

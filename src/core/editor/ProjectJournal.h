@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,8 +72,14 @@ public:
     bool lock();
     QString holder() const;
 
-    // The state the work begins from, written with it.
-    void setOrigin(const Origin &origin) { m_origin = origin; }
+    // The state the work begins from, written with it. Worked out when first needed, so that
+    // opening a project without kept work does not wait for the digest.
+    using OriginSource = std::function<Origin()>;
+    void setOrigin(OriginSource source)
+    {
+        m_originSource = std::move(source);
+        m_origin.reset();
+    }
 
     // Writes the header and the grid's rows up to the last one holding anything, with the cells
     // being typed into over them, atomically. Throws FileError.
@@ -108,7 +115,10 @@ public:
     static void takeEditedFields(ProjectHeader &header, const ProjectHeader &kept);
 
 private:
+    const Origin &origin() const;
+
     QString m_file;
-    Origin m_origin;
+    OriginSource m_originSource;
+    mutable std::optional<Origin> m_origin;
     std::unique_ptr<QLockFile> m_lock;
 };

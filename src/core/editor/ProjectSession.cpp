@@ -144,9 +144,18 @@ void ProjectSession::openJournal()
 
 void ProjectSession::keepOrigin()
 {
-    if (ProjectJournal *journal = m_journal->journal())
-        journal->setOrigin({ ProjectJournal::fingerprint(m_header, m_totalText, *m_positions),
-                             m_datenModul.Webroot, m_datenModul.Benutzer });
+    ProjectJournal *journal = m_journal->journal();
+    if (!journal)
+        return;
+    // A copy of the rows costs nothing until the grid changes.
+    journal->setOrigin([header = m_header, total = m_totalText, rows = m_grid->rows(),
+                        portal = m_datenModul.Webroot, dealer = m_datenModul.Benutzer] {
+        StringGrid grid(PositionGrid::kColumns);
+        grid.replaceGridRows(0, 0, rows, int(rows.size()));
+        const PositionGrid positions(grid);
+        return ProjectJournal::Origin { ProjectJournal::fingerprint(header, total, positions),
+                                        portal, dealer };
+    });
 }
 
 void ProjectSession::offerJournal()

@@ -177,9 +177,9 @@ TEST_F(ProjectJournalTest, OffersWorkOnlyOverTheStateItBeganFrom)
     grid.setCell(P::Typ, 1, QStringLiteral("0"));
     grid.setCell(P::Text, 1, QStringLiteral("Notiz"));
     for (const auto &c : cases) {
-        journal.setOrigin(began);
+        journal.setOrigin([&] { return began; });
         journal.write(header, grid);
-        journal.setOrigin(c.now);
+        journal.setOrigin([&] { return c.now; });
         ScriptedPrompts prompts;
         prompts.answers = { c.answer };
         const ProjectJournal::Offered offered = journal.offer(prompts, QStringLiteral("Projekt"));
