@@ -118,8 +118,8 @@ TEST(JournalCrashChild, DISABLED_HoldsAProjectOpen)
     QFile open(given[0] + QStringLiteral("/offen"));
     ASSERT_TRUE(open.open(QIODevice::WriteOnly));
     open.close();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(given[0] + QStringLiteral("/zurueck")); },
-                          120000));
+    ASSERT_TRUE(
+        waitUntil([&] { return QFile::exists(given[0] + QStringLiteral("/zurueck")); }, 120000));
     station.editor.reject();
 }
 
@@ -134,9 +134,10 @@ void startChild(QProcess &child, const char *test, const QString &home, qlonglon
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=JournalCrashChild.") + QString::fromLatin1(test) });
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+          QStringLiteral("--gtest_filter=JournalCrashChild.") + QString::fromLatin1(test) });
 }
 
 QString holderOf(PortalSession &session, qlonglong project)
@@ -157,10 +158,12 @@ TEST(JournalCrashTest, ASecondInstanceOnlyShowsAProjectTheFirstEdits)
     QTemporaryDir home;
     QProcess first;
     startChild(first, "DISABLED_HoldsAProjectOpen", home.path(), project);
-    ASSERT_TRUE(waitUntil([&] {
-        return QFile::exists(home.filePath(QStringLiteral("offen")))
-            || first.state() == QProcess::NotRunning;
-    }, 120000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QFile::exists(home.filePath(QStringLiteral("offen")))
+                || first.state() == QProcess::NotRunning;
+        },
+        120000));
     ASSERT_EQ(first.state(), QProcess::Running) << "the first instance did not open it";
 
     Workstation second(home.path(), sharedPortal().webroot(), sharedPortal().hostKey(),

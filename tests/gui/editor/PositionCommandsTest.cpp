@@ -188,8 +188,7 @@ TEST_F(PositionCommandsTest, ACommandOverATypedCellCompletesTheCellFirst)
     ASSERT_TRUE(editor.save());
     const FormFields saved = lastFields(QStringLiteral("projekte_positionen_speichern.php"));
     EXPECT_EQ(saved.value(QStringLiteral("menge1")), QStringLiteral("5.00"));
-    EXPECT_EQ(saved.value(QStringLiteral("betragnetto1")),
-              QString::number(5 * piece, 'f', 2));
+    EXPECT_EQ(saved.value(QStringLiteral("betragnetto1")), QString::number(5 * piece, 'f', 2));
     editor.reject();
 }
 
