@@ -19,6 +19,7 @@
 #include "gui/editor/PositionsPage.h"
 #include "gui/editor/TProjekteEditFormPositionenText.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,11 +186,8 @@ std::optional<ProjectCopy::Copied> TProjekteEditForm::makeCopy(qlonglong sourceI
 {
     StepProgress progress(isVisible() ? this : parentWidget(), ProjectCopy::commandName(kind),
                           QStringLiteral("Position %1 von %2 übernommen …"));
-    const std::optional<ProjectCopy::Copied> copied
-        = m_session->copy(sourceId, kind, [&](int done, int total) { progress.show(done, total); });
-    if (copied) // the list behind the editor shows it; a failed reload does not keep it shut
-        m_runner->runNow([&] { Q_EMIT projectCreated(copied->project); });
-    return copied;
+    return m_session->copy(sourceId, kind,
+                           [&](int done, int total) { progress.show(done, total); });
 }
 
 bool TProjekteEditForm::loadCopy(const ProjectCopy::Copied &copied)
