@@ -323,18 +323,24 @@ void ProjectSession::completeCells(const QString &label, const QList<QPersistent
 
 void ProjectSession::undo()
 {
-    if (!m_editable || !m_opened || !m_history->undo())
+    if (!m_editable || !m_opened)
         return;
-    recalculate();
-    stepped();
+    // The history recalculates the rows it put back.
+    if (const std::optional<double> total = m_history->undo()) {
+        showTotal(*total);
+        stepped();
+    }
 }
 
 void ProjectSession::redo()
 {
-    if (!m_editable || !m_opened || !m_history->redo())
+    if (!m_editable || !m_opened)
         return;
-    recalculate();
-    stepped();
+    // The history recalculates the rows it put back.
+    if (const std::optional<double> total = m_history->redo()) {
+        showTotal(*total);
+        stepped();
+    }
 }
 
 void ProjectSession::enterHeader(const ProjectHeader &typed)
@@ -403,8 +409,12 @@ void ProjectSession::setEditable(bool editable)
 
 void ProjectSession::recalculate()
 {
-    m_totalText
-        = FormatNumber(QStringLiteral("0.00"), m_positions->RecalculatePositions(), numberLocale());
+    showTotal(m_positions->RecalculatePositions());
+}
+
+void ProjectSession::showTotal(double total)
+{
+    m_totalText = FormatNumber(QStringLiteral("0.00"), total, numberLocale());
     Q_EMIT totalChanged(m_totalText);
 }
 
