@@ -323,24 +323,18 @@ void ProjectSession::completeCells(const QString &label, const QList<QPersistent
 
 void ProjectSession::undo()
 {
-    if (!m_editable || !m_opened)
+    if (!m_editable || !m_opened || !m_history->undo())
         return;
-    // The history recalculates the rows it put back.
-    if (const std::optional<double> total = m_history->undo()) {
-        showTotal(*total);
-        stepped();
-    }
+    recalculate();
+    stepped();
 }
 
 void ProjectSession::redo()
 {
-    if (!m_editable || !m_opened)
+    if (!m_editable || !m_opened || !m_history->redo())
         return;
-    // The history recalculates the rows it put back.
-    if (const std::optional<double> total = m_history->redo()) {
-        showTotal(*total);
-        stepped();
-    }
+    recalculate();
+    stepped();
 }
 
 void ProjectSession::enterHeader(const ProjectHeader &typed)
@@ -409,12 +403,8 @@ void ProjectSession::setEditable(bool editable)
 
 void ProjectSession::recalculate()
 {
-    showTotal(m_positions->RecalculatePositions());
-}
-
-void ProjectSession::showTotal(double total)
-{
-    m_totalText = FormatNumber(QStringLiteral("0.00"), total, numberLocale());
+    m_totalText
+        = FormatNumber(QStringLiteral("0.00"), m_positions->RecalculatePositions(), numberLocale());
     Q_EMIT totalChanged(m_totalText);
 }
 

@@ -139,7 +139,6 @@ private:
     QString status() const;
     void setEditable(bool editable);
     void recalculate();
-    void showTotal(double total);
     // The history took a step or went back or forth: the journal follows the undo stack.
     void stepped();
     void showHeader(const ProjectHeader &header);
