@@ -74,8 +74,8 @@ PositionsPage::PositionsPage(ProjectSession &session, ActionRunner &runner, Prom
     UndoAction->setShortcut(QKeySequence::Undo);
     RedoAction->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
-    connect(UndoAction, &QAction::triggered, this, [this] { takeStep(&ProjectSession::undo); });
-    connect(RedoAction, &QAction::triggered, this, [this] { takeStep(&ProjectSession::redo); });
+    connect(UndoAction, &QAction::triggered, this, &PositionsPage::undo);
+    connect(RedoAction, &QAction::triggered, this, &PositionsPage::redo);
     const QUndoStack &steps = session.history().stack();
     for (const auto signal : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
         connect(&steps, signal, this, &PositionsPage::showUndoTexts);
@@ -186,12 +186,20 @@ void PositionsPage::copyPositions()
                              : QStringLiteral("%1 Positionen kopiert.").arg(copied.positions));
 }
 
-void PositionsPage::takeStep(void (ProjectSession::*step)())
+void PositionsPage::undo()
 {
     if (!m_session.isEditable() || !m_session.isOpen())
         return;
     finishTyping(); // what was typed last is the step to take back
-    m_runner.run([this, step] { (m_session.*step)(); });
+    m_runner.run([this] { m_session.undo(); });
+}
+
+void PositionsPage::redo()
+{
+    if (!m_session.isEditable() || !m_session.isOpen())
+        return;
+    finishTyping();
+    m_runner.run([this] { m_session.redo(); });
 }
 
 void PositionsPage::showUndoTexts()

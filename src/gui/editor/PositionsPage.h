@@ -48,8 +48,8 @@ private:
     void runCommand(PositionCommand command);
     void runPositionCommand(PositionCommand command);
     void copyPositions();
-    // Ctrl+Z or Ctrl+Y: the session's undo or redo, after the cell being typed.
-    void takeStep(void (ProjectSession::*step)());
+    void undo();
+    void redo();
     void showUndoTexts();
     void showGridMenu(const QPoint &at);
 
