@@ -1,10 +1,12 @@
 #include "core/documents/DisplayFormats.h"
 
 #include "core/answers/TextHelpers.h"
+#include "core/documents/PrintedNumber.h"
 #include "core/documents/ReportTemplate.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,12 +81,23 @@ QStringList sectionsOf(const QString &pattern)
 
 } // namespace
 
-std::optional<QDateTime> readDate(const QString &text)
+std::optional<QDateTime> readDate(const QString &text, const QDate &today)
 {
     const QString trimmed = text.trimmed();
-    for (const QString &format :
-         { QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy"), QStringLiteral("yyyy-MM-dd") }) {
+    for (const QString &format : { QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd") }) {
         const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    // A two-digit year lies in the hundred years from fifty before today on, as the designer
+    // reads it: "26" is 2026, "80" 1980.
+    static const QRegularExpression shortYear(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d\d)$)"));
+    if (const QRegularExpressionMatch match = shortYear.match(trimmed); match.hasMatch()) {
+        const int earliest = today.year() - 50;
+        int year = earliest / 100 * 100 + match.captured(3).toInt();
+        if (year < earliest)
+            year += 100;
+        const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
         if (date.isValid())
             return QDateTime(date, QTime(0, 0));
     }
@@ -97,66 +110,81 @@ std::optional<QDateTime> readDate(const QString &text)
 QString formatFloat(const QString &pattern, double value, const QString &decimalSeparator,
                     const QString &thousandSeparator)
 {
-    // Sections: positive;negative;zero. A negative value without its own section gets a minus.
+    // Sections: positive;negative;zero, chosen by the value as rounded for the positive one, so
+    // that -0,004 at two decimals is zero. A negative value without its own section gets a minus.
     const QStringList sections = sectionsOf(pattern);
+    const PrintedNumber number(value);
+    const auto numberMarks = [](const QString &section) {
+        const QString marks = blankQuoted(section);
+        const auto isNumberMark
+            = [](QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; };
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            if (isNumberMark(marks[i])) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair(first, first < 0 ? QString() : marks.mid(first, last - first + 1));
+    };
+    const auto decimalsOf = [](const QString &marks) {
+        const qsizetype point = marks.indexOf(u'.');
+        const QString fraction = point < 0 ? QString() : marks.mid(point + 1);
+        return int(fraction.count(u'0') + fraction.count(u'#'));
+    };
+    const PrintedNumber::Fixed asPositive
+        = number.fixed(decimalsOf(numberMarks(sections.value(0)).second));
+    const bool zero = std::all_of(asPositive.whole.cbegin(), asPositive.whole.cend(),
+                                  [](QChar c) { return c == u'0'; })
+        && std::all_of(asPositive.fraction.cbegin(), asPositive.fraction.cend(),
+                       [](QChar c) { return c == u'0'; });
+    const bool negative = asPositive.negative;
     QString section = sections.value(0);
-    bool minus = value < 0;
-    if (value < 0 && sections.size() > 1) {
+    bool minus = negative;
+    if (negative && sections.size() > 1) {
         section = sections[1];
         minus = false;
-    } else if (value == 0 && sections.size() > 2) {
+    } else if (zero && sections.size() > 2) {
         section = sections[2];
     }
     if (section.isEmpty()) { // an empty negative or zero section stands for the positive one
         section = sections.value(0);
-        minus = value < 0;
+        minus = negative;
     }
-    const QString marks = blankQuoted(section);
-    const auto isNumberMark
-        = [](QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; };
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < marks.size(); ++i) {
-        if (isNumberMark(marks[i])) {
-            first = first < 0 ? i : first;
-            last = i;
-        }
-    }
+    const auto [first, marks] = numberMarks(section);
     if (first < 0)
         return literal(section);
-    const QString number = marks.mid(first, last - first + 1);
-    const qsizetype point = number.indexOf(u'.');
-    const QString integral = point < 0 ? number : number.left(point);
-    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
-    const int decimals = int(fraction.count(u'0') + fraction.count(u'#'));
+    const qsizetype point = marks.indexOf(u'.');
+    const QString integral = point < 0 ? marks : marks.left(point);
+    const QString fraction = point < 0 ? QString() : marks.mid(point + 1);
     const int minDecimals = int(fraction.count(u'0'));
     const int minIntegral = int(integral.count(u'0'));
 
-    QString digits = QLocale::c().toString(std::abs(value), 'f', decimals);
-    QString whole = digits.section(u'.', 0, 0);
-    QString decimalsText = digits.section(u'.', 1, 1);
+    const PrintedNumber::Fixed digits = number.fixed(decimalsOf(marks));
+    QString whole = digits.whole;
+    QString decimalsText = digits.fraction;
     while (decimalsText.size() > minDecimals && decimalsText.endsWith(u'0'))
         decimalsText.chop(1);
     if (whole == u"0" && minIntegral == 0)
         whole.clear();
     whole = whole.rightJustified(minIntegral, u'0');
-    if (integral.contains(u',')) {
-        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-            whole.insert(at, thousandSeparator);
-    }
+    if (integral.contains(u','))
+        whole = groupThousands(whole, thousandSeparator);
     QString text = whole;
     if (!decimalsText.isEmpty())
         text += decimalSeparator + decimalsText;
     if (text.isEmpty())
         text = QStringLiteral("0");
+    const qsizetype last = first + marks.size() - 1;
     return literal(section.left(first)) + (minus ? QStringLiteral("-") : QString()) + text
         + literal(section.mid(last + 1));
 }
 
 namespace {
 
-// printf-like: "%2.2n" with thousands, "%2.2f" without, "%g" as short as it gets, "%d" whole;
-// text around the conversion stays.
+// printf-like: "%2.2n" with thousands, "%2.2m" the same as an amount in euros, "%2.2f" without,
+// "%g" as short as it gets, "%d" whole; text around the conversion stays.
 QString formatPrintf(const DisplayFormat &format, double value)
 {
     static const QRegularExpression conversion(QStringLiteral(R"(%-?\d*(?:\.(\d+))?([fngdme]))"),
@@ -166,25 +194,24 @@ QString formatPrintf(const DisplayFormat &format, double value)
         return format.pattern;
     const QChar kind = match.captured(2).at(0).toLower();
     const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+    const PrintedNumber number(value);
     QString text;
-    if (kind == u'd') {
-        text = QString::number(qint64(std::clamp(RoundDigits(value, 0), -9e18, 9e18)));
-    } else if (kind == u'g') {
-        text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (kind == u'g') {
+        text = number.shortest(format.decimalSeparator);
     } else if (kind == u'e') {
         text = QLocale::c().toString(value, 'e', std::clamp(decimals, 0, 15));
+        text.replace(u'.', format.decimalSeparator);
     } else {
-        text = QLocale::c().toString(value, 'f', std::clamp(decimals, 0, 15));
+        const PrintedNumber::Fixed digits = number.fixed(kind == u'd' ? 0 : decimals);
+        const QString whole = kind == u'n' || kind == u'm'
+            ? groupThousands(digits.whole, format.thousandSeparator)
+            : digits.whole;
+        text = (digits.negative ? QStringLiteral("-") : QString()) + whole
+            + (digits.fraction.isEmpty() ? QString() : format.decimalSeparator + digits.fraction);
+        if (kind == u'm')
+            text += QStringLiteral(" €");
     }
-    QString whole = text.section(u'.', 0, 0);
-    const QString fraction = text.section(u'.', 1);
-    if (kind == u'n' || kind == u'm') {
-        const int sign = whole.startsWith(u'-') ? 1 : 0;
-        for (qsizetype at = whole.size() - 3; at > sign; at -= 3)
-            whole.insert(at, format.thousandSeparator);
-    }
-    const QString number = fraction.isEmpty() ? whole : whole + format.decimalSeparator + fraction;
-    return format.pattern.left(match.capturedStart()) + number
+    return format.pattern.left(match.capturedStart()) + text
         + format.pattern.mid(match.capturedEnd());
 }
 

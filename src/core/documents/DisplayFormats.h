@@ -11,7 +11,7 @@ struct DisplayFormat;
 inline const QDate kDayZero(1899, 12, 30);
 
 // "13.12.2026", "13.12.26", "2026-12-13" or a time "9:05:01"; nothing for anything else.
-std::optional<QDateTime> readDate(const QString &text);
+std::optional<QDateTime> readDate(const QString &text, const QDate &today = QDate::currentDate());
 
 // Delphi's FormatFloat and FormatDateTime, with the German separators and names a document
 // prints unless the template names others.

@@ -2,6 +2,7 @@
 
 #include "core/answers/TextHelpers.h"
 #include "core/documents/DisplayFormats.h"
+#include "core/documents/PrintedNumber.h"
 #include "core/documents/ReportExpressions.h"
 
 #include <QLocale>
@@ -47,11 +48,31 @@ double toNumber(const Value &value)
     throw Unsupported();
 }
 
+// As the designer prints a number without a format: at most 15 significant digits.
 QString numberText(double value)
 {
     if (!std::isfinite(value))
         throw Unsupported();
-    return numberLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    return PrintedNumber(value).shortest(QStringLiteral(","));
+}
+
+// Half away from zero on the designer's 15 digits: Round(2,5) is 3, Round(-0,5) is -1.
+double roundedWhole(double value)
+{
+    if (!std::isfinite(value))
+        throw Unsupported();
+    return PrintedNumber(value).rounded(0);
+}
+
+// A date moved by a number of days; a time of day moves with it, part days included.
+QDateTime plusDays(const QDateTime &date, double days)
+{
+    if (!std::isfinite(days) || std::abs(days) > 3'000'000)
+        throw Unsupported();
+    // Whole days by the calendar: a change to summer time on the way moves no date.
+    const double whole = std::trunc(days);
+    return date.addDays(qint64(whole))
+        .addMSecs(qint64(std::llround((days - whole) * 86'400'000.0)));
 }
 
 QString toText(const Value &value)
@@ -166,25 +187,46 @@ Value reference(const QString &name, const ExpressionContext &context)
     throw Unsupported();
 }
 
-// The rows an aggregate runs over: those of the band's data set printed so far.
-QList<PrintRecord> aggregateRows(const QString &band, const ExpressionContext &context,
-                                 QString &dataSet)
+// Aggregate flags: rows of invisible bands count too (there are none: an invisible band is not
+// read), and a running total that no group restarts.
+constexpr int kRunningTotal = 2;
+
+// The rows an aggregate runs over: [start, end) of the band's data set.
+struct AggregateRows
 {
-    dataSet = band.isEmpty()
+    QString dataSet;
+    const QList<PrintRecord> *records = nullptr;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// In a page header or footer, the rows placed on that sheet (with the running-total flag all
+// placed so far); in a data band or a group's footer those since the group began, the current
+// row included; after the band, all of them.
+AggregateRows aggregateRows(const QString &band, int flags, const ExpressionContext &context)
+{
+    AggregateRows rows;
+    rows.dataSet = band.isEmpty()
         ? (context.currentRecord ? context.currentDataSet : context.lastWalkedDataSet)
         : context.bandDataSets.value(band.toCaseFolded());
-    const QList<PrintRecord> *records
-        = dataSet.isEmpty() || !context.data ? nullptr : context.data->dataSet(dataSet);
-    if (!records)
+    rows.records
+        = rows.dataSet.isEmpty() || !context.data ? nullptr : context.data->dataSet(rows.dataSet);
+    if (!rows.records)
         throw Unsupported();
-    if (context.currentRecord
-        && dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0) {
-        const qsizetype end = std::min<qsizetype>(context.line, records->size());
-        const qsizetype start = std::min(context.groupStart, end);
-        return records->mid(start, end - start);
+    const bool running = flags & kRunningTotal;
+    const qsizetype size = rows.records->size();
+    if (context.inPageBand) {
+        const RowsPlaced placed = context.rowsPlaced.value(rows.dataSet.toCaseFolded());
+        rows.end = std::min(placed.total, size);
+        rows.start = running ? 0 : std::min(placed.beforeThisSheet, rows.end);
+    } else if (context.currentRecord
+               && rows.dataSet.compare(context.currentDataSet, Qt::CaseInsensitive) == 0) {
+        rows.end = std::min<qsizetype>(context.line, size);
+        rows.start = running ? 0 : std::min(context.groupStart, rows.end);
+    } else if (context.walkedDataSets.contains(rows.dataSet.toCaseFolded())) {
+        rows.end = size;
     }
-    return context.walkedDataSets.contains(dataSet.toCaseFolded()) ? *records
-                                                                   : QList<PrintRecord>();
+    return rows;
 }
 
 class Parser
@@ -248,6 +290,11 @@ private:
                     const bool bText = std::holds_alternative<QString>(b);
                     if (aText && bText)
                         return std::get<QString>(a) + std::get<QString>(b);
+                    // Date + 30: a quote valid for thirty days.
+                    if (const auto *date = std::get_if<QDateTime>(&a))
+                        return plusDays(*date, toNumber(b));
+                    if (const auto *date = std::get_if<QDateTime>(&b))
+                        return plusDays(*date, toNumber(a));
                     if (aText || bText) {
                         // A text beside a number is added when it reads as one.
                         const auto number = numberIn(toText(aText ? a : b));
@@ -257,7 +304,20 @@ private:
                     return toNumber(a) + toNumber(b);
                 };
             } else if (takeSymbol(QStringLiteral("-"))) {
-                left = arithmetic(std::move(left), term(), std::minus<double>());
+                Node right = term();
+                left = [left = std::move(left),
+                        right = std::move(right)](const ExpressionContext &c) -> Value {
+                    const Value a = left(c);
+                    const Value b = right(c);
+                    // A date less days is a date; the days between two dates a number.
+                    if (const auto *date = std::get_if<QDateTime>(&a)) {
+                        if (const auto *since = std::get_if<QDateTime>(&b))
+                            return double(since->date().daysTo(date->date()))
+                                + double(since->time().msecsTo(date->time())) / 86'400'000.0;
+                        return plusDays(*date, -toNumber(b));
+                    }
+                    return toNumber(a) - toNumber(b);
+                };
             } else if (takeWord(QStringLiteral("or"))) {
                 Node right = term();
                 left = [left = std::move(left),
@@ -387,48 +447,66 @@ private:
         if (m_inAggregate)
             throw Unsupported();
         const QScopedValueRollback inAggregate(m_inAggregate, true);
+        const qsizetype start = m_at;
         Node valueOfRow;
-        if (function != u"count") {
+        QString band;
+        int flags = 0;
+        if (function != u"count")
             valueOfRow = expression();
-            if (!takeSymbol(QStringLiteral(","))) {
-                expect(u')');
-                return aggregateOver(function, valueOfRow, QString());
-            }
+        if (function == u"count" || takeSymbol(QStringLiteral(","))) {
+            skipBlanks();
+            band = word();
+            if (takeSymbol(QStringLiteral(",")))
+                flags = int(numberLiteral());
         }
-        skipBlanks();
-        const QString band = word();
-        if (takeSymbol(QStringLiteral(",")))
-            numberLiteral(); // the flags: invisible rows and running totals are the same here
         expect(u')');
-        return aggregateOver(function, valueOfRow, band);
+        const QString text = function + m_text.mid(start, m_at - start);
+        return aggregateOver(function, text, valueOfRow, band, flags);
     }
 
-    static Node aggregateOver(const QString &function, const Node &valueOfRow, const QString &band)
+    // Totals are carried from row to row: each row is evaluated once for each range of rows
+    // the aggregate runs over.
+    static Node aggregateOver(const QString &function, const QString &text, const Node &valueOfRow,
+                              const QString &band, int flags)
     {
-        return [function, valueOfRow, band](const ExpressionContext &context) -> Value {
-            QString dataSet;
-            const QList<PrintRecord> rows = aggregateRows(band, context, dataSet);
-            if (function == u"count")
-                return double(rows.size());
-            ExpressionContext rowContext = context;
-            rowContext.currentDataSet = dataSet;
-            std::optional<double> min;
-            std::optional<double> max;
-            double sum = 0;
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                rowContext.currentRecord = &rows[i];
-                rowContext.line = int(i + 1);
-                const double value = toNumber(valueOfRow(rowContext));
-                sum += value;
-                min = std::min(min.value_or(value), value);
-                max = std::max(max.value_or(value), value);
-            }
-            if (function == u"sum")
-                return sum;
-            if (function == u"avg")
-                return rows.isEmpty() ? 0.0 : sum / double(rows.size());
-            return function == u"min" ? min.value_or(0) : max.value_or(0);
-        };
+        return
+            [function, text, valueOfRow, band, flags](const ExpressionContext &context) -> Value {
+                const AggregateRows rows = aggregateRows(band, flags, context);
+                const qsizetype count = rows.end - rows.start;
+                if (function == u"count")
+                    return double(count);
+                AggregateTotals local;
+                AggregateTotals &kept = context.totals ? *context.totals : local;
+                AggregateTotals::Totals &totals = kept.of(text, rows.dataSet, rows.start);
+                if (totals.end > rows.end || totals.end < rows.start)
+                    totals = { rows.start, 0, 0, 0, 0 };
+                ExpressionContext rowContext = context;
+                rowContext.currentDataSet = rows.dataSet;
+                rowContext.inPageBand = false;
+                for (; totals.end < rows.end; ++totals.end) {
+                    kept.count(context.templateFile);
+                    rowContext.currentRecord = &(*rows.records)[totals.end];
+                    rowContext.line = int(totals.end + 1);
+                    const double value = toNumber(valueOfRow(rowContext));
+                    const bool first = totals.end == rows.start;
+                    // Neumaier's summation: the low digits each addition loses are kept aside.
+                const double sum = totals.sum + value;
+                totals.lostInSum += std::abs(totals.sum) >= std::abs(value)
+                    ? (totals.sum - sum) + value
+                    : (value - sum) + totals.sum;
+                totals.sum = sum;
+                    totals.min = first ? value : std::min(totals.min, value);
+                    totals.max = first ? value : std::max(totals.max, value);
+                }
+                const double sum = totals.sum + totals.lostInSum;
+                if (function == u"sum")
+                    return sum;
+                if (function == u"avg")
+                    return count == 0 ? 0.0 : sum / double(count);
+                if (count == 0)
+                    return 0.0;
+                return function == u"min" ? totals.min : totals.max;
+            };
     }
 
     static Node function_(const QString &name, const QList<Node> &arguments)
@@ -481,11 +559,10 @@ private:
         if (name == u"length")
             return unary([](const Value &v) -> Value { return double(toText(v).size()); });
         if (name == u"round")
-            // Delphi's Round: halves go to the even neighbour.
-            return unary([](const Value &v) -> Value { return RoundDigits(toNumber(v), 0); });
+            return unary([](const Value &v) -> Value { return roundedWhole(toNumber(v)); });
         if (name == u"inttostr")
             return unary([](const Value &v) -> Value {
-                return QString::number(wholeNumber(RoundDigits(toNumber(v), 0)));
+                return QString::number(wholeNumber(roundedWhole(toNumber(v))));
             });
         if (name == u"floattostr")
             return unary([](const Value &v) -> Value { return numberText(toNumber(v)); });

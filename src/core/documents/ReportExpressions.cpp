@@ -1,5 +1,6 @@
 #include "core/documents/ReportExpressions.h"
 
+#include "core/answers/Errors.h"
 #include "core/documents/DisplayFormats.h"
 #include "core/documents/ExpressionEvaluator.h"
 
@@ -14,6 +15,30 @@ const QList<PrintRecord> *ReportData::dataSet(const QString &name) const
 {
     const auto found = m_dataSets.constFind(name.toLower());
     return found == m_dataSets.cend() ? nullptr : &*found;
+}
+
+namespace {
+
+// Far more aggregate rows than 999 positions with a hundred sums in every band need: a template
+// beyond it would hold the window for minutes.
+constexpr qint64 kMostRowsEvaluated = 20'000'000;
+
+} // namespace
+
+AggregateTotals::Totals &AggregateTotals::of(const QString &aggregate, const QString &dataSet,
+                                             qsizetype start)
+{
+    return m_totals[aggregate + u'\x1f' + dataSet.toCaseFolded() + u'\x1f'
+                    + QString::number(start)];
+}
+
+void AggregateTotals::count(const QString &templateFile)
+{
+    if (++m_rowsEvaluated > kMostRowsEvaluated)
+        throw QuendraError(QStringLiteral("Die Vorlage „%1“ verlangt mehr als %2 Rechenschritte "
+                                          "für ihre Summen; sie ist so nicht zu drucken.")
+                               .arg(templateFile)
+                               .arg(kMostRowsEvaluated));
 }
 
 namespace {

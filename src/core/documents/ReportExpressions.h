@@ -27,6 +27,39 @@ inline constexpr QChar kTotalPagesMark(0xE001);
 
 struct DisplayFormat;
 
+// How many rows of a data set are placed: those on sheets before the current one, and all so
+// far. Aggregates in page headers and footers run over them.
+struct RowsPlaced
+{
+    qsizetype beforeThisSheet = 0;
+    qsizetype total = 0;
+};
+
+// What the aggregates of a document have summed so far, kept over the whole document: a sum in
+// a data band adds one row per row instead of summing all again. And a bound on the work, for
+// a template that asks for more than any document needs.
+class AggregateTotals
+{
+public:
+    struct Totals
+    {
+        qsizetype end = 0; // rows [start, end) are in
+        double sum = 0;
+        double lostInSum = 0; // what the additions rounded away: a thousand cents make ten euros
+        double min = 0;
+        double max = 0;
+    };
+
+    // The totals of one aggregate over rows from `start` on; its text names it.
+    Totals &of(const QString &aggregate, const QString &dataSet, qsizetype start);
+    // One more row evaluated; throws QuendraError beyond the bound.
+    void count(const QString &templateFile);
+
+private:
+    QHash<QString, Totals> m_totals;
+    qint64 m_rowsEvaluated = 0;
+};
+
 // What the expressions of a memo can refer to while a band is printed.
 struct ExpressionContext
 {
@@ -44,6 +77,12 @@ struct ExpressionContext
     QHash<QString, QString> bandDataSets; // case-folded data band name -> its data set
     const DisplayFormat *displayFormat = nullptr; // of the memo being printed
     qsizetype groupStart = 0; // the row the current group began with: aggregates start there
+    // Page headers and footers sum the rows placed on their sheet, or with the running-total
+    // flag all placed so far, whatever row is current.
+    bool inPageBand = false;
+    QHash<QString, RowsPlaced> rowsPlaced; // case-folded data set
+    AggregateTotals *totals = nullptr; // without it, each aggregate sums its rows again
+    QString templateFile; // named when the work is refused
 };
 
 // The memo text with every expression between the delimiters replaced by its value (see

@@ -3,6 +3,7 @@
 #include "core/answers/Errors.h"
 #include "core/documents/ExpressionEvaluator.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -67,6 +68,8 @@ public:
         m_context.variables = &reportTemplate.variables;
         m_context.now = now;
         m_context.unknown = &m_unknown;
+        m_context.totals = &m_totals;
+        m_context.templateFile = reportTemplate.file;
     }
 
     void run(const ReportPage &page)
@@ -144,21 +147,26 @@ private:
             const qreal above = i > 0 ? dataBands[i - 1]->designTop : -1e9;
             const qreal below = i + 1 < dataBands.size() ? dataBands[i + 1]->designTop : 1e9;
             const qreal top = dataBands[i]->designTop;
-            placeDataBand(*dataBands[i], nearestBand(Kind::Header, above, top),
-                          nearestBand(Kind::Footer, top, below),
-                          { nearestBand(Kind::GroupHeader, above, top),
-                            nearestBand(Kind::GroupFooter, top, below) });
+            const QList<const ReportBand *> headers = bandsBetween(Kind::Header, above, top);
+            const QList<const ReportBand *> footers = bandsBetween(Kind::Footer, top, below);
+            placeDataBand(*dataBands[i], headers.isEmpty() ? nullptr : headers.last(),
+                          footers.isEmpty() ? nullptr : footers.first(),
+                          groupsBetween(above, top, below));
         }
     }
 
-    // The header or footer the designer put between two designer positions.
-    const ReportBand *nearestBand(Kind kind, qreal from, qreal to) const
+    // The bands of a kind between two designer positions, from the top down.
+    QList<const ReportBand *> bandsBetween(Kind kind, qreal from, qreal to) const
     {
+        QList<const ReportBand *> bands;
         for (const ReportBand &band : m_page->bands) {
             if (band.kind == kind && band.designTop > from && band.designTop < to)
-                return &band;
+                bands.append(&band);
         }
-        return nullptr;
+        std::stable_sort(bands.begin(), bands.end(), [](const ReportBand *a, const ReportBand *b) {
+            return a->designTop < b->designTop;
+        });
+        return bands;
     }
 
     // A group over a data band's rows: its header before the first row of each run of rows
@@ -168,6 +176,18 @@ private:
         const ReportBand *header = nullptr;
         const ReportBand *footer = nullptr;
     };
+
+    // Nested groups, the outermost first: the headers above the data band from the top down,
+    // the footers below it from the data band down, so that the innermost pair encloses it.
+    QList<Group> groupsBetween(qreal above, qreal top, qreal below) const
+    {
+        const QList<const ReportBand *> headers = bandsBetween(Kind::GroupHeader, above, top);
+        const QList<const ReportBand *> footers = bandsBetween(Kind::GroupFooter, top, below);
+        QList<Group> groups;
+        for (qsizetype level = 0; level < headers.size(); ++level)
+            groups.append(Group { headers[level], footers.value(headers.size() - 1 - level) });
+        return groups;
+    }
 
     QString groupValue(const ReportBand &groupHeader)
     {
@@ -180,17 +200,38 @@ private:
         return value.value_or(QString());
     }
 
-    void placeGroupFooter(const Group &group, const QList<PrintRecord> *records, qsizetype lastRow)
+    void placeGroupFooter(const Group &group, const QList<PrintRecord> *records, qsizetype lastRow,
+                          qsizetype firstRow)
     {
         if (!group.footer)
             return;
         m_context.currentRecord = records ? &(*records)[lastRow] : nullptr;
         m_context.line = int(lastRow + 1);
+        m_context.groupStart = firstRow;
         place(*group.footer);
     }
 
+    // The headers of the groups that begin at a row, from the outermost that changed inward.
+    // A header kept together with its group never ends a sheet: when the headers and the row
+    // below them do not fit, they start on the next.
+    void placeGroupHeaders(const QList<Group> &groups, qsizetype from, const ReportBand &band)
+    {
+        const bool keepTogether
+            = std::any_of(groups.cbegin() + from, groups.cend(),
+                          [](const Group &group) { return group.header->keepTogether; });
+        if (keepTogether && m_y > m_contentTop) {
+            qreal height = measure(band).height;
+            for (qsizetype level = from; level < groups.size(); ++level)
+                height += measure(*groups[level].header).height;
+            if (height > m_bottom - m_y + 0.01)
+                newSheet();
+        }
+        for (qsizetype level = from; level < groups.size(); ++level)
+            place(*groups[level].header);
+    }
+
     void placeDataBand(const ReportBand &band, const ReportBand *header, const ReportBand *footer,
-                       const Group &group)
+                       const QList<Group> &groups)
     {
         const QList<PrintRecord> *records
             = band.dataSetName.isEmpty() ? nullptr : m_context.data->dataSet(band.dataSetName);
@@ -204,27 +245,42 @@ private:
             place(*header);
         m_repeatedHeader = header && header->reprintOnNewPage ? header : nullptr;
         m_context.currentDataSet = band.dataSetName;
-        std::optional<QString> currentGroup;
-        m_context.groupStart = 0;
+        m_context.rowsPlaced.remove(band.dataSetName.toCaseFolded());
+        // Per level, outermost first: the value the group has, and the row it began with.
+        QList<std::optional<QString>> groupValues(groups.size());
+        QList<qsizetype> groupStarts(groups.size(), 0);
+        const auto closeGroups = [&](qsizetype from, qsizetype lastRow) {
+            for (qsizetype level = groups.size() - 1; level >= from; --level) {
+                if (groupValues[level])
+                    placeGroupFooter(groups[level], records, lastRow, groupStarts[level]);
+            }
+        };
         for (qsizetype row = 0; row < count; ++row) {
             m_context.currentRecord = records ? &(*records)[row] : nullptr;
             m_context.line = int(row + 1);
-            if (group.header) {
-                const QString value = groupValue(*group.header);
-                if (currentGroup != value) {
-                    if (currentGroup)
-                        placeGroupFooter(group, records, row - 1);
-                    m_context.currentRecord = records ? &(*records)[row] : nullptr;
-                    m_context.line = int(row + 1);
-                    m_context.groupStart = row;
-                    place(*group.header);
-                    currentGroup = value;
-                }
+            QList<QString> values;
+            qsizetype changed = groups.size();
+            for (qsizetype level = 0; level < groups.size(); ++level) {
+                values.append(groupValue(*groups[level].header));
+                if (changed == groups.size() && groupValues[level] != values[level])
+                    changed = level;
             }
+            if (changed < groups.size()) {
+                closeGroups(changed, row - 1);
+                m_context.currentRecord = records ? &(*records)[row] : nullptr;
+                m_context.line = int(row + 1);
+                m_context.groupStart = row;
+                for (qsizetype level = changed; level < groups.size(); ++level) {
+                    groupValues[level] = values[level];
+                    groupStarts[level] = row;
+                }
+                placeGroupHeaders(groups, changed, band);
+            }
+            m_context.groupStart = groups.isEmpty() ? 0 : groupStarts.last();
+            m_rowBeingPlaced = row;
             place(band);
         }
-        if (currentGroup)
-            placeGroupFooter(group, records, count - 1);
+        closeGroups(0, count - 1);
         m_context.groupStart = 0;
         m_context.currentRecord = nullptr;
         m_context.currentDataSet.clear();
@@ -372,6 +428,8 @@ private:
                     = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
                 if (fitting == 0 && forced && bounds.top() == 0)
                     fitting = 1;
+                // A box taller than its text is cut below the text's end as well.
+                fitting = std::min(fitting, std::max(0, item.text->lineCount() - item.firstLine));
                 upper.lineEnd = item.firstLine + fitting;
                 lower.firstLine = upper.lineEnd;
             }
@@ -400,7 +458,7 @@ private:
         for (;;) {
             const qreal space = m_bottom - m_y;
             if (block.height <= space + 0.01) {
-                output(block);
+                outputPart(block);
                 break;
             }
             const bool freshSheet = m_y <= m_contentTop;
@@ -419,14 +477,14 @@ private:
                     cut = space;
                 if (cut > 0) {
                     auto [head, rest] = split(block, cut, forced);
-                    output(head);
+                    outputPart(head);
                     newSheet();
                     block = std::move(rest);
                     continue;
                 }
             }
             if (freshSheet) {
-                output(block); // nothing to cut at: printed as it is, clipped by the sheet
+                outputPart(block); // nothing to cut at: printed as it is, clipped by the sheet
                 break;
             }
             newSheet();
@@ -435,8 +493,39 @@ private:
             place(*next, depth + 1);
     }
 
+    // A part of the band being placed; a data row counts on the sheet where its first part
+    // prints.
+    void outputPart(const Block &block)
+    {
+        if (m_rowBeingPlaced) {
+            m_context.rowsPlaced[m_context.currentDataSet.toCaseFolded()].total
+                = *m_rowBeingPlaced + 1;
+            m_rowBeingPlaced.reset();
+        }
+        output(block);
+    }
+
     // Page and column headers: at the top of a sheet, never moved on.
-    void placeFixed(const ReportBand &band) { output(measure(band)); }
+    void placeFixed(const ReportBand &band) { output(measureWithLastRowPlaced(band, true)); }
+
+    // A band laid out between two sheets sees the last row placed, not the row that moves on to
+    // the next sheet: a page footer's field shows the sheet's last row, its sums the rows the
+    // sheet shows. pageBand: its aggregates run over the rows placed (see aggregateRows).
+    Block measureWithLastRowPlaced(const ReportBand &band, bool pageBand)
+    {
+        const QScopedValueRollback record(m_context.currentRecord);
+        const QScopedValueRollback line(m_context.line);
+        const QScopedValueRollback inPageBand(m_context.inPageBand, pageBand);
+        if (m_context.currentRecord) {
+            const qsizetype placed
+                = m_context.rowsPlaced.value(m_context.currentDataSet.toCaseFolded()).total;
+            const QList<PrintRecord> *records = m_context.data->dataSet(m_context.currentDataSet);
+            m_context.currentRecord
+                = records && placed > 0 ? &(*records)[placed - 1] : m_context.currentRecord;
+            m_context.line = int(placed);
+        }
+        return measure(band);
+    }
 
     void output(const Block &block)
     {
@@ -471,6 +560,8 @@ private:
                                    .arg(m_report.reportTemplate->file));
         m_report.pages.append({ m_page->paperPixels(), {} });
         m_y = m_area.top();
+        for (RowsPlaced &placed : m_context.rowsPlaced)
+            placed.beforeThisSheet = placed.total;
     }
 
     void finishSheet(bool last)
@@ -480,7 +571,7 @@ private:
             || (first && !m_pageFooter->printOnFirstPage))
             return;
         m_y = m_area.bottom() - m_pageFooter->height;
-        output(measure(*m_pageFooter));
+        output(measureWithLastRowPlaced(*m_pageFooter, true));
     }
 
     void newSheet()
@@ -492,7 +583,7 @@ private:
         if (m_columnHeader)
             placeFixed(*m_columnHeader);
         if (m_repeatedHeader)
-            placeFixed(*m_repeatedHeader);
+            output(measureWithLastRowPlaced(*m_repeatedHeader, false));
         m_contentTop = m_y;
     }
 
@@ -507,6 +598,8 @@ private:
     const ReportBand *m_columnHeader = nullptr;
     const ReportBand *m_pageFooter = nullptr;
     const ReportBand *m_repeatedHeader = nullptr;
+    std::optional<qsizetype> m_rowBeingPlaced; // of the data band: counted once it is output
+    AggregateTotals m_totals;
     qsizetype m_firstSheet = 0; // of the template page being laid out
     qsizetype m_placedObjects = 0;
     qreal m_bottom = 0;

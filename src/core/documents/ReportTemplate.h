@@ -119,6 +119,7 @@ struct ReportBand
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
     bool reprintOnNewPage = false;
+    bool keepTogether = false; // group header: never the last thing on a sheet
     QString dataSetName; // master data: the data set bound by name
     int rowCount = 0; // master data without a data set: printed this often
     QString childName; // the child band printed right after this one

@@ -341,6 +341,7 @@ private:
         band.printOnFirstPage = properties.flag("PrintOnFirstPage", true);
         band.printOnLastPage = properties.flag("PrintOnLastPage", true);
         band.reprintOnNewPage = properties.flag("ReprintOnNewPage", false);
+        band.keepTogether = properties.flag("KeepTogether", false);
         band.dataSetName = properties.text("DataSetName", properties.text("DataSet"));
         band.rowCount = int(qBound<qreal>(0, properties.number("RowCount", 0), kMostRows));
         band.childName = properties.text("Child");

@@ -282,7 +282,7 @@ TEST(ReportExpressionsTest, TheExpressionsDesignersWrite)
         { "Trim(<Dokument.\"Komission\">)", "Bau A" },
         { "UpperCase(Trim(Dokument.\"Komission\"))", "BAU A" },
         { "LowerCase('ABC') + Copy('Rollladen', 1, 5) + IntToStr(Length('abc'))", "abcRolll3" },
-        { "Round(2.5) + Round(3.5)", "6" },
+        { "Round(2.5) + Round(3.5) + Round(-2.5)", "4" },
         { "IntToStr(7 div 2) + '/' + IntToStr(7 mod 3)", "3/1" },
         { "FloatToStr(10 / 4)", "2,5" },
         { "2 + 3 * 4", "14" },
