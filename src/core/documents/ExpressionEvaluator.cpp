@@ -490,11 +490,11 @@ private:
                     const double value = toNumber(valueOfRow(rowContext));
                     const bool first = totals.end == rows.start;
                     // Neumaier's summation: the low digits each addition loses are kept aside.
-                const double sum = totals.sum + value;
-                totals.lostInSum += std::abs(totals.sum) >= std::abs(value)
-                    ? (totals.sum - sum) + value
-                    : (value - sum) + totals.sum;
-                totals.sum = sum;
+                    const double sum = totals.sum + value;
+                    totals.lostInSum += std::abs(totals.sum) >= std::abs(value)
+                        ? (totals.sum - sum) + value
+                        : (value - sum) + totals.sum;
+                    totals.sum = sum;
                     totals.min = first ? value : std::min(totals.min, value);
                     totals.max = first ? value : std::max(totals.max, value);
                 }

@@ -17,14 +17,6 @@ const QList<PrintRecord> *ReportData::dataSet(const QString &name) const
     return found == m_dataSets.cend() ? nullptr : &*found;
 }
 
-namespace {
-
-// Far more aggregate rows than 999 positions with a hundred sums in every band need: a template
-// beyond it would hold the window for minutes.
-constexpr qint64 kMostRowsEvaluated = 20'000'000;
-
-} // namespace
-
 AggregateTotals::Totals &AggregateTotals::of(const QString &aggregate, const QString &dataSet,
                                              qsizetype start)
 {
@@ -34,11 +26,11 @@ AggregateTotals::Totals &AggregateTotals::of(const QString &aggregate, const QSt
 
 void AggregateTotals::count(const QString &templateFile)
 {
-    if (++m_rowsEvaluated > kMostRowsEvaluated)
+    if (++m_rowsEvaluated > m_mostRowsEvaluated)
         throw QuendraError(QStringLiteral("Die Vorlage „%1“ verlangt mehr als %2 Rechenschritte "
                                           "für ihre Summen; sie ist so nicht zu drucken.")
                                .arg(templateFile)
-                               .arg(kMostRowsEvaluated));
+                               .arg(m_mostRowsEvaluated));
 }
 
 namespace {

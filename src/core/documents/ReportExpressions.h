@@ -41,6 +41,15 @@ struct RowsPlaced
 class AggregateTotals
 {
 public:
+    // Far more rows than 999 positions with a hundred sums in every band need: a template beyond
+    // it would hold the window for minutes.
+    static constexpr qint64 kMostRowsEvaluated = 20'000'000;
+
+    explicit AggregateTotals(qint64 mostRowsEvaluated = kMostRowsEvaluated)
+        : m_mostRowsEvaluated(mostRowsEvaluated)
+    {
+    }
+
     struct Totals
     {
         qsizetype end = 0; // rows [start, end) are in
@@ -57,6 +66,7 @@ public:
 
 private:
     QHash<QString, Totals> m_totals;
+    qint64 m_mostRowsEvaluated;
     qint64 m_rowsEvaluated = 0;
 };
 

@@ -219,11 +219,12 @@ private:
         const bool keepTogether
             = std::any_of(groups.cbegin() + from, groups.cend(),
                           [](const Group &group) { return group.header->keepTogether; });
-        if (keepTogether && m_y > m_contentTop) {
+        const qreal space = m_bottom - m_y;
+        if (keepTogether && space < roomOnLaterSheets() - 0.01) {
             qreal height = measure(band).height;
             for (qsizetype level = from; level < groups.size(); ++level)
                 height += measure(*groups[level].header).height;
-            if (height > m_bottom - m_y + 0.01)
+            if (height > space + 0.01)
                 newSheet();
         }
         for (qsizetype level = from; level < groups.size(); ++level)

@@ -829,3 +829,140 @@ TEST(ReportLayoutTest, NumberedMemosSplitAndPaint)
 }
 
 } // namespace
+
+// Two levels of groups: an inner group restarts when the outer one does, each footer sums its
+// own group, and the running-total flag sums on across groups.
+TEST(ReportLayoutTest, NestedGroupsWithTheirOwnSumsAndARunningTotal)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxGroupHeader Name=\"GA\" Height=\"20\" Top=\"50\" Condition=\"Rows.&#34;A&#34;\">"
+        "<TfrxMemoView Name=\"KopfA\" Width=\"300\" Height=\"20\" Text=\"A [Rows.&#34;A&#34;]\"/>"
+        "</TfrxGroupHeader>"
+        "<TfrxGroupHeader Name=\"GB\" Height=\"20\" Top=\"100\" Condition=\"[Rows.&#34;B&#34;]\">"
+        "<TfrxMemoView Name=\"KopfB\" Width=\"300\" Height=\"20\" Text=\"B [Rows.&#34;B&#34;]\"/>"
+        "</TfrxGroupHeader>"
+        "<TfrxMasterData Name=\"Zeilen\" Height=\"20\" Top=\"150\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"Zeile\" Width=\"300\" Height=\"20\" Text=\"[Rows.&#34;N&#34;]\"/>"
+        "</TfrxMasterData>"
+        "<TfrxGroupFooter Name=\"FB\" Height=\"20\" Top=\"200\"><TfrxMemoView Name=\"FussB\" "
+        "Width=\"300\" Height=\"20\" Text=\"Summe B [SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)] "
+        "lauf [SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen, 2)]\"/></TfrxGroupFooter>"
+        "<TfrxGroupFooter Name=\"FA\" Height=\"20\" Top=\"250\"><TfrxMemoView Name=\"FussA\" "
+        "Width=\"300\" Height=\"20\" Text=\"Summe A [SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)] "
+        "([COUNT(Zeilen)])\"/></TfrxGroupFooter>"));
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"),
+                    { record({ { "A", QStringLiteral("x") },
+                               { "B", QStringLiteral("1") },
+                               { "N", QStringLiteral("1") } }),
+                      record({ { "A", QStringLiteral("x") },
+                               { "B", QStringLiteral("1") },
+                               { "N", QStringLiteral("2") } }),
+                      record({ { "A", QStringLiteral("x") },
+                               { "B", QStringLiteral("2") },
+                               { "N", QStringLiteral("3") } }),
+                      record({ { "A", QStringLiteral("y") },
+                               { "B", QStringLiteral("2") },
+                               { "N", QStringLiteral("4") } }) });
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+    ASSERT_EQ(report.pages.size(), 1);
+    QStringList printed;
+    for (const PlacedItem &item : report.pages[0].items)
+        printed.append(item.text->text());
+    EXPECT_EQ(printed,
+              QString::fromUtf8("A x|B 1|1|2|Summe B 3 lauf 3|B 2|3|Summe B 3 lauf 6|"
+                                "Summe A 6 (3)|A y|B 2|4|Summe B 4 lauf 10|Summe A 4 (1)")
+                  .split(u'|'));
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'|').toStdString();
+}
+
+// A group header kept together with its group does not end a sheet: with no room for a row
+// below it, it starts the next one. A group header that starts a new page does so.
+TEST(ReportLayoutTest, GroupHeadersKeptTogetherOrOnANewSheet)
+{
+    const auto layout = [](const char *groupAttributes) {
+        const auto reportTemplate = shared(page(
+            "<TfrxReportTitle Name=\"T\" Height=\"1000\"/>"
+            "<TfrxGroupHeader Name=\"G\" Height=\"20\" Top=\"1100\" Condition=\"Rows.&#34;N&#34;\" "
+            + QByteArray(groupAttributes)
+            + "><TfrxMemoView Name=\"Kopf\" Width=\"300\" Height=\"20\" Text=\"Kopf\"/>"
+              "</TfrxGroupHeader><TfrxMasterData Name=\"M\" Height=\"40\" Top=\"1200\" "
+              "DataSetName=\"Rows\"><TfrxMemoView Name=\"Zeile\" Width=\"300\" Height=\"20\" "
+              "Text=\"[Rows.&#34;N&#34;]\"/></TfrxMasterData>"));
+        ReportData data;
+        data.addDataSet(
+            QStringLiteral("Rows"),
+            { record({ { "N", QStringLiteral("1") } }), record({ { "N", QStringLiteral("2") } }) });
+        return ReportLayout::prepare(reportTemplate, data);
+    };
+    const PreparedReport loose = layout("");
+    ASSERT_EQ(loose.pages.size(), 2);
+    EXPECT_NE(itemNamed(loose.pages[0], "Kopf"), nullptr); // the header alone at the bottom
+
+    const PreparedReport together = layout("KeepTogether=\"True\"");
+    ASSERT_EQ(together.pages.size(), 2);
+    EXPECT_EQ(itemNamed(together.pages[0], "Kopf"), nullptr);
+    EXPECT_EQ(together.pages[1].items.size(), 4);
+
+    // Each group on a sheet of its own: the first below the title, kept with its row.
+    const PreparedReport newPages = layout("StartNewPage=\"True\" KeepTogether=\"True\"");
+    ASSERT_EQ(newPages.pages.size(), 3);
+    EXPECT_EQ(newPages.pages[1].items.size(), 2);
+    EXPECT_EQ(newPages.pages[2].items.size(), 2);
+}
+
+// A memo's box taller than a sheet is cut across sheets after its text ended: no part of it
+// claims lines past the last one.
+TEST(ReportLayoutTest, ATallBoxCutAfterItsTextEnds)
+{
+    const auto reportTemplate = shared(
+        page("<TfrxMasterData Name=\"M\" Height=\"2500\" RowCount=\"1\" AllowSplit=\"True\">"
+             "<TfrxMemoView Name=\"Hoch\" Width=\"300\" Height=\"2500\" "
+             "Text=\"a&#13;&#10;b&#13;&#10;c\"/></TfrxMasterData>"));
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
+    ASSERT_EQ(report.pages.size(), 4);
+    int linesDrawn = 0;
+    for (const PreparedPage &sheet : report.pages) {
+        const PlacedItem *memo = itemNamed(sheet, "Hoch");
+        ASSERT_NE(memo, nullptr);
+        const int lines = memo->text->lineCount();
+        const int end = memo->lineEnd < 0 ? lines : memo->lineEnd;
+        EXPECT_LE(memo->firstLine, lines);
+        EXPECT_LE(end, lines);
+        linesDrawn += std::max(0, end - memo->firstLine);
+    }
+    EXPECT_EQ(linesDrawn, 3);
+}
+
+// Sums in a data band carry their total from row to row; work beyond the bound refuses the
+// template with its name instead of holding the window.
+TEST(ReportExpressionsTest, AggregatesCarryTheirTotalsAndTheirWorkIsBounded)
+{
+    QList<PrintRecord> rows;
+    for (int i = 1; i <= 100; ++i)
+        rows.append(record({ { "N", QString::number(i) } }));
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"), rows);
+    AggregateTotals totals(150);
+    ExpressionContext context;
+    context.data = &data;
+    context.currentDataSet = QStringLiteral("Rows");
+    context.bandDataSets = { { QStringLiteral("zeilen"), QStringLiteral("Rows") } };
+    context.totals = &totals;
+    context.templateFile = QStringLiteral("gross.fr3");
+    const QString sum = QStringLiteral("SUM(<Rows.\"N\">, Zeilen)");
+    for (int line = 1; line <= 100; ++line) {
+        context.currentRecord = &rows[line - 1];
+        context.line = line;
+        ASSERT_EQ(evaluateExpression(sum, context), QString::number(line * (line + 1) / 2));
+    }
+    // The same sum again over all rows costs nothing; another one over them passes the bound.
+    EXPECT_EQ(evaluateExpression(sum, context), QStringLiteral("5050"));
+    try {
+        evaluateExpression(QStringLiteral("MAX(<Rows.\"N\">, Zeilen)"), context);
+        FAIL() << "not refused";
+    } catch (const QuendraError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("„gross.fr3“")))
+            << error.message().toStdString();
+    }
+}

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,59 @@ TEST(TemplateFixturesTest, EachFeaturePrintsWhatItComputes)
             EXPECT_TRUE(text.contains(line)) << name << ": " << line.toStdString() << "\n"
                                              << text.toStdString();
     }
+}
+
+// Page footers sum the rows their sheet shows, and the carry-over in the footer and in the next
+// sheet's header is the sum of all rows above it: checked against the amounts printed.
+TEST(TemplateFixturesTest, PageSumsAndCarryOverMatchTheRowsEachSheetShows)
+{
+    QTemporaryDir folder;
+    QString errors;
+    const QString text = renderedText(
+        QDir(QStringLiteral(QUENDRA_TEMPLATE_FIXTURES)).filePath(QStringLiteral("uebertrag.fr3")),
+        folder.filePath(QStringLiteral("uebertrag.pdf")), errors);
+    ASSERT_FALSE(text.isEmpty()) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Hinweis"))) << errors.toStdString();
+    const auto cents = [](QString amount) {
+        return qRound(amount.remove(u'.').replace(u',', u'.').toDouble() * 100);
+    };
+    static const QRegularExpression row(QStringLiteral(R"(^\s*Zeile (\d+): ([\d.,]+))"),
+                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression header(QStringLiteral(R"(^\s*Übertrag: ([\d.,]+))"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression footer(
+        QStringLiteral(R"(Seitensumme bis Zeile (\d+): ([\d.,]+) Übertrag: ([\d.,]+))"));
+    QStringList sheets = text.split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
+        sheets.removeLast();
+    ASSERT_EQ(sheets.size(), 3) << text.toStdString();
+    int carried = 0;
+    int rowsSeen = 0;
+    for (qsizetype sheet = 0; sheet < sheets.size(); ++sheet) {
+        const QString &page = sheets[sheet];
+        SCOPED_TRACE(page.toStdString());
+        const QRegularExpressionMatch head = header.match(page);
+        EXPECT_EQ(head.hasMatch(), sheet > 0);
+        if (head.hasMatch()) {
+            EXPECT_EQ(cents(head.captured(1)), carried);
+        }
+        int sheetSum = 0;
+        int lastRow = 0;
+        for (auto match = row.globalMatch(page); match.hasNext();) {
+            const QRegularExpressionMatch printed = match.next();
+            lastRow = printed.captured(1).toInt();
+            sheetSum += cents(printed.captured(2));
+            ++rowsSeen;
+        }
+        carried += sheetSum;
+        const QRegularExpressionMatch foot = footer.match(page);
+        ASSERT_TRUE(foot.hasMatch());
+        EXPECT_EQ(foot.captured(1).toInt(), lastRow);
+        EXPECT_EQ(cents(foot.captured(2)), sheetSum);
+        EXPECT_EQ(cents(foot.captured(3)), carried);
+    }
+    EXPECT_EQ(rowsSeen, 9);
+    EXPECT_EQ(carried, 211840);
 }
 
 TEST(TemplateShapesTest, EachRendersToAPdfOrIsRefusedWithAMessage)
