@@ -7,7 +7,9 @@
 // A block of lines copied from a spreadsheet or a text file (a site survey's window sizes), read
 // as lines of the multi-entry's dimension grid: one line per position, the grid's columns
 // (quantity; quantity and length; quantity, width and height) separated by tabs or semicolons,
-// numbers with a decimal comma or point. A first line of no numbers is a heading and skipped.
+// cells quoted or not. A first line of no numbers is a heading and skipped. The sheet's numbers
+// are read in one notation: a decimal comma anywhere makes dots thousands separators
+// ("1.250" is 1250), a decimal point commas; a "1.250" on a sheet that shows neither is refused.
 class MeasurementSheet
 {
 public:
@@ -18,7 +20,13 @@ public:
     };
 
     // columns: 1 to 3, as the article's price type has them.
-    static MeasurementSheet read(const QString &text, int columns);
+    static MeasurementSheet read(QString text, int columns);
+
+    // How many of `count` lines pasted at grid line `row` (1-based) the grid and the project
+    // take: `filled` tells which grid lines hold a quantity, `positions` how many the project
+    // has of `mostPositions`. Filled lines the paste does not overwrite are positions to come.
+    static int room(int count, int row, const QList<bool> &filled, int positions,
+                    int mostPositions);
 
     // The lines that read, each with one number per column, written as the grid writes them.
     QList<QStringList> lines;

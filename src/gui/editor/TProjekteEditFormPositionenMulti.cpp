@@ -194,14 +194,15 @@ void TProjekteEditFormPositionenMulti::showDimensionColumns()
         MassStringGrid->setColumnHidden(column, column >= m_entry.dimensionColumns());
 }
 
-int TProjekteEditFormPositionenMulti::positionsLeft(int row) const
+int TProjekteEditFormPositionenMulti::linesThatFit(int count, int row) const
 {
-    int taken = 0;
+    int positions = 0;
     for (int position = 1; position <= PositionGrid::kMaxPositions; ++position)
-        taken += m_positions && m_positions->isPosition(position) ? 1 : 0;
-    for (int line = 1; line < row; ++line)
-        taken += m_dimensions->cell(0, line).trimmed().isEmpty() ? 0 : 1;
-    return std::max(0, PositionGrid::kMaxPositions - taken);
+        positions += m_positions && m_positions->isPosition(position) ? 1 : 0;
+    QList<bool> filled;
+    for (int line = 1; line <= kLines; ++line)
+        filled.append(!m_dimensions->cell(0, line).trimmed().isEmpty());
+    return MeasurementSheet::room(count, row, filled, positions, PositionGrid::kMaxPositions);
 }
 
 void TProjekteEditFormPositionenMulti::pasteSheet()
@@ -213,7 +214,7 @@ void TProjekteEditFormPositionenMulti::pasteSheet()
     const MeasurementSheet sheet
         = MeasurementSheet::read(QGuiApplication::clipboard()->text(), columns);
     const int row = std::max(1, MassStringGrid->currentIndex().row());
-    const int room = std::min(kLines - row + 1, positionsLeft(row));
+    const int room = linesThatFit(int(sheet.lines.size()), row);
     QList<MeasurementSheet::Refused> notEntered = sheet.refused;
     for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
         if (i >= room) {

@@ -61,8 +61,8 @@ private:
     // Fills the grid from the current row with a sheet from the clipboard, as far as the grid
     // and the project can take it; lists what was not entered.
     void pasteSheet();
-    // How many more positions the project can take besides the lines above `row`.
-    int positionsLeft(int row) const;
+    // How many of `count` lines pasted at `row` the grid and the project can take.
+    int linesThatFit(int count, int row) const;
 
     MultiEntry &m_entry;
     ActionRunner *m_runner;

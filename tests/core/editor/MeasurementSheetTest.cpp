@@ -60,4 +60,69 @@ TEST(MeasurementSheetTest, LinesTheColumnsCannotTakeAreRefused)
     EXPECT_EQ(quantities.refused[0].line, 3);
 }
 
+// Whole thousands are read in the notation the sheet shows elsewhere; a sheet that shows none
+// refuses them, naming the line and why. Quoted cells and a byte-order mark are read.
+TEST(MeasurementSheetTest, ThousandsInTheNotationTheSheetShows)
+{
+    struct Case
+    {
+        const char *text;
+        QList<QStringList> lines;
+        QList<int> refusedLines;
+    };
+    const auto line = [](const char *a, const char *b) {
+        return QStringList { QString::fromUtf8(a), QString::fromUtf8(b) };
+    };
+    const Case cases[] = {
+        // German thousands beside a decimal comma, English ones beside a decimal point.
+        { "2;1.250\n1;120,5\n", { line("2,00", "1250,00"), line("1,00", "120,50") }, {} },
+        { "2\t1,250\n1\t120.5\n", { line("2,00", "1250,00"), line("1,00", "120,50") }, {} },
+        { "1;1.250,5\n1;1.250\n", { line("1,00", "1250,50"), line("1,00", "1250,00") }, {} },
+        { "1;1,250.5\n1;1,250\n", { line("1,00", "1250,50"), line("1,00", "1250,00") }, {} },
+        // Repeated dots can only be thousands; a zero before the mark only decimals.
+        { "1;1.250.000\n1;1.250\n", { line("1,00", "1250000,00"), line("1,00", "1250,00") }, {} },
+        { "1;0,125\n1;1.250\n", { line("1,00", "0,13"), line("1,00", "1250,00") }, {} },
+        // Nothing on the sheet decides: both notations are refused, plain numbers read.
+        { "2;1.250\n1;1,250\n3;1250\n", { line("3,00", "1250,00") }, { 1, 2 } },
+        // A sheet that shows both: each clear number as written, the undecidable refused.
+        { "1;120,5\n1;99.5\n1;1.250\n", { line("1,00", "120,50"), line("1,00", "99,50") }, { 3 } },
+        // Cells a spreadsheet quoted, a doubled quote kept inside one.
+        { "\"2\";\"120,5\"\n\"1\";\"1.250\"\n",
+          { line("2,00", "120,50"), line("1,00", "1250,00") },
+          {} },
+        { "\"2\"\"\";80\n", {}, { 1 } },
+        // A byte-order mark before the heading, or before the first number.
+        { "\xEF\xBB\xBFMenge;Breite\n1;100\n", { line("1,00", "100,00") }, {} },
+        { "\xEF\xBB\xBF" "1;100\n", { line("1,00", "100,00") }, {} },
+    };
+    for (const Case &c : cases) {
+        const MeasurementSheet sheet = MeasurementSheet::read(QString::fromUtf8(c.text), 2);
+        EXPECT_EQ(sheet.lines, c.lines) << c.text;
+        QList<int> refused;
+        for (const MeasurementSheet::Refused &r : sheet.refused)
+            refused.append(r.line);
+        EXPECT_EQ(refused, c.refusedLines) << c.text;
+    }
+    const MeasurementSheet undecided = MeasurementSheet::read(QStringLiteral("2;1.250\n"), 2);
+    ASSERT_EQ(undecided.refused.size(), 1);
+    EXPECT_EQ(undecided.refused[0].reason,
+              QStringLiteral("Breite/Länge „1.250“ ist mehrdeutig: keine Zahl des Blatts zeigt, "
+                             "ob „.“ Tausender oder Dezimalstellen abtrennt"));
+}
+
+// Room for a paste: the project's positions, the grid's filled lines above the paste and those
+// below it that the paste does not overwrite; never beyond the grid's last line.
+TEST(MeasurementSheetTest, RoomCountsTheFilledLinesAroundThePaste)
+{
+    QList<bool> filled(99, false);
+    EXPECT_EQ(MeasurementSheet::room(10, 95, filled, 0, 999), 5);
+    EXPECT_EQ(MeasurementSheet::room(3, 1, filled, 997, 999), 2);
+    filled[4] = true; // line 5, below the paste
+    EXPECT_EQ(MeasurementSheet::room(3, 1, filled, 997, 999), 1);
+    filled[0] = filled[1] = filled[3] = true; // lines 1 and 2 above, line 4 overwritten
+    filled[4] = false;
+    EXPECT_EQ(MeasurementSheet::room(5, 3, filled, 995, 999), 2);
+    EXPECT_EQ(MeasurementSheet::room(5, 3, filled, 999, 999), 0);
+}
+
 } // namespace
