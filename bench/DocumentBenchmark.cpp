@@ -1,7 +1,8 @@
 // A PDF of an order of 100 and of 999 positions: our renderer with the demo portal's order
-// template, and with a designer's template of groups, sums and display formats, against the same
-// content as an HTML table laid out by QTextDocument and printed to QPdfWriter, the route a Qt
-// programmer would take instead. Both are measured in the same run, taking turns.
+// template, with a designer's template of groups, sums and display formats, and with one of sums
+// in every row and a carry-over on every sheet, against the same content as an HTML table laid
+// out by QTextDocument and printed to QPdfWriter, the route a Qt programmer would take instead.
+// Both are measured in the same run, taking turns.
 
 #include "core/documents/DocumentPdf.h"
 #include "core/documents/DocumentPreparation.h"
@@ -105,8 +106,10 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QTemporaryDir folder;
     // Orders usually have about a hundred positions; a project may have 999.
+    // The third has sums in every row: its time must grow with the rows, not with their square.
     for (const QString &templateFile :
-         { QStringLiteral(QUENDRA_ORDER_TEMPLATE), QStringLiteral(QUENDRA_DESIGNER_TEMPLATE) })
+         { QStringLiteral(QUENDRA_ORDER_TEMPLATE), QStringLiteral(QUENDRA_DESIGNER_TEMPLATE),
+           QStringLiteral(QUENDRA_RUNNING_SUMS_TEMPLATE) })
         for (const int positions : { 100, 999 }) {
             const ReportData data = DocumentPreparation::reportData(orderOf(positions));
             QList<double> ours;
@@ -139,12 +142,12 @@ int main(int argc, char *argv[])
             }
             const double oursMs = median(ours);
             const double textDocumentMs = median(textDocument);
-            std::printf("%s, %d Positionen: eigener Renderer %.0f ms (%lld Seiten), "
-                        "QTextDocument-HTML-Tabelle %.0f ms (%d Seiten): Verhältnis %.2f (Ziel "
-                        "höchstens 0,5)\n",
+            std::printf("%s, %d Positionen: eigener Renderer %.0f ms (%lld Seiten, %.3f ms je "
+                        "Position), QTextDocument-HTML-Tabelle %.0f ms (%d Seiten): Verhältnis "
+                        "%.2f (Ziel höchstens 0,5)\n",
                         qPrintable(QFileInfo(templateFile).fileName()), positions, oursMs,
-                        static_cast<long long>(ourPages), textDocumentMs, textDocumentPages,
-                        oursMs / textDocumentMs);
+                        static_cast<long long>(ourPages), oursMs / positions, textDocumentMs,
+                        textDocumentPages, oursMs / textDocumentMs);
         }
     return 0;
 }
