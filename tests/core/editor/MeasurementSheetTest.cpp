@@ -93,7 +93,10 @@ TEST(MeasurementSheetTest, ThousandsInTheNotationTheSheetShows)
         { "\"2\"\"\";80\n", {}, { 1 } },
         // A byte-order mark before the heading, or before the first number.
         { "\xEF\xBB\xBFMenge;Breite\n1;100\n", { line("1,00", "100,00") }, {} },
-        { "\xEF\xBB\xBF" "1;100\n", { line("1,00", "100,00") }, {} },
+        { "\xEF\xBB\xBF"
+          "1;100\n",
+          { line("1,00", "100,00") },
+          {} },
     };
     for (const Case &c : cases) {
         const MeasurementSheet sheet = MeasurementSheet::read(QString::fromUtf8(c.text), 2);
