@@ -56,12 +56,13 @@ QString numberText(double value)
     return PrintedNumber(value).shortest(QStringLiteral(","));
 }
 
-// Half away from zero on the designer's 15 digits: Round(2,5) is 3, Round(-0,5) is -1.
+// Half away from zero on the designer's 15 digits: Round(2,5) is 3, Round(-0,5) is -1. A number
+// of 16 digits or more (an article number) has no decimals left to lose them to.
 double roundedWhole(double value)
 {
     if (!std::isfinite(value))
         throw Unsupported();
-    return PrintedNumber(value).rounded(0);
+    return std::abs(value) >= 1e15 ? std::round(value) : PrintedNumber(value).rounded(0);
 }
 
 // A date moved by a number of days; a time of day moves with it, part days included.
@@ -290,17 +291,17 @@ private:
                     const bool bText = std::holds_alternative<QString>(b);
                     if (aText && bText)
                         return std::get<QString>(a) + std::get<QString>(b);
+                    if (aText || bText) {
+                        // A text beside a number or date is added when it reads as a number.
+                        const auto number = numberIn(toText(aText ? a : b));
+                        if (!number)
+                            return toText(a) + toText(b);
+                    }
                     // Date + 30: a quote valid for thirty days.
                     if (const auto *date = std::get_if<QDateTime>(&a))
                         return plusDays(*date, toNumber(b));
                     if (const auto *date = std::get_if<QDateTime>(&b))
                         return plusDays(*date, toNumber(a));
-                    if (aText || bText) {
-                        // A text beside a number is added when it reads as one.
-                        const auto number = numberIn(toText(aText ? a : b));
-                        if (!number)
-                            return toText(a) + toText(b);
-                    }
                     return toNumber(a) + toNumber(b);
                 };
             } else if (takeSymbol(QStringLiteral("-"))) {
@@ -457,7 +458,7 @@ private:
             skipBlanks();
             band = word();
             if (takeSymbol(QStringLiteral(",")))
-                flags = int(numberLiteral());
+                flags = int(std::min(numberLiteral(), 255.0));
         }
         expect(u')');
         const QString text = function + m_text.mid(start, m_at - start);
@@ -477,34 +478,37 @@ private:
                     return double(count);
                 AggregateTotals local;
                 AggregateTotals &kept = context.totals ? *context.totals : local;
-                AggregateTotals::Totals &totals = kept.of(text, rows.dataSet, rows.start);
-                if (totals.end > rows.end || totals.end < rows.start)
-                    totals = { rows.start, 0, 0, 0, 0 };
+                QList<AggregateTotals::Totals> &after = kept.of(text, rows.dataSet, rows.start);
                 ExpressionContext rowContext = context;
                 rowContext.currentDataSet = rows.dataSet;
                 rowContext.inPageBand = false;
-                for (; totals.end < rows.end; ++totals.end) {
+                for (qsizetype row = rows.start + after.size(); row < rows.end; ++row) {
                     kept.count(context.templateFile);
-                    rowContext.currentRecord = &(*rows.records)[totals.end];
-                    rowContext.line = int(totals.end + 1);
+                    rowContext.currentRecord = &(*rows.records)[row];
+                    rowContext.line = int(row + 1);
                     const double value = toNumber(valueOfRow(rowContext));
-                    const bool first = totals.end == rows.start;
+                    if (after.isEmpty()) {
+                        after.append({ value, 0, value, value });
+                        continue;
+                    }
+                    AggregateTotals::Totals next = after.last();
                     // Neumaier's summation: the low digits each addition loses are kept aside.
-                    const double sum = totals.sum + value;
-                    totals.lostInSum += std::abs(totals.sum) >= std::abs(value)
-                        ? (totals.sum - sum) + value
-                        : (value - sum) + totals.sum;
-                    totals.sum = sum;
-                    totals.min = first ? value : std::min(totals.min, value);
-                    totals.max = first ? value : std::max(totals.max, value);
+                    next.sum += value;
+                    next.lostInSum += std::abs(after.last().sum) >= std::abs(value)
+                        ? (after.last().sum - next.sum) + value
+                        : (value - next.sum) + after.last().sum;
+                    next.min = std::min(next.min, value);
+                    next.max = std::max(next.max, value);
+                    after.append(next);
                 }
+                if (count == 0)
+                    return 0.0;
+                const AggregateTotals::Totals &totals = after[count - 1];
                 const double sum = totals.sum + totals.lostInSum;
                 if (function == u"sum")
                     return sum;
                 if (function == u"avg")
-                    return count == 0 ? 0.0 : sum / double(count);
-                if (count == 0)
-                    return 0.0;
+                    return sum / double(count);
                 return function == u"min" ? totals.min : totals.max;
             };
     }

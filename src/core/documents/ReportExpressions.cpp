@@ -17,8 +17,8 @@ const QList<PrintRecord> *ReportData::dataSet(const QString &name) const
     return found == m_dataSets.cend() ? nullptr : &*found;
 }
 
-AggregateTotals::Totals &AggregateTotals::of(const QString &aggregate, const QString &dataSet,
-                                             qsizetype start)
+QList<AggregateTotals::Totals> &AggregateTotals::of(const QString &aggregate,
+                                                    const QString &dataSet, qsizetype start)
 {
     return m_totals[aggregate + u'\x1f' + dataSet.toCaseFolded() + u'\x1f'
                     + QString::number(start)];

@@ -50,22 +50,25 @@ public:
     {
     }
 
+    // The totals after a row: sum, what the additions rounded away (a thousand cents make ten
+    // euros), least and largest.
     struct Totals
     {
-        qsizetype end = 0; // rows [start, end) are in
         double sum = 0;
-        double lostInSum = 0; // what the additions rounded away: a thousand cents make ten euros
+        double lostInSum = 0;
         double min = 0;
         double max = 0;
     };
 
-    // The totals of one aggregate over rows from `start` on; its text names it.
-    Totals &of(const QString &aggregate, const QString &dataSet, qsizetype start);
+    // The totals after each row from `start` on, as far as they were evaluated; the aggregate's
+    // text names it. Kept for every row, so that a page footer one row behind the data band
+    // costs nothing.
+    QList<Totals> &of(const QString &aggregate, const QString &dataSet, qsizetype start);
     // One more row evaluated; throws QuendraError beyond the bound.
     void count(const QString &templateFile);
 
 private:
-    QHash<QString, Totals> m_totals;
+    QHash<QString, QList<Totals>> m_totals;
     qint64 m_mostRowsEvaluated;
     qint64 m_rowsEvaluated = 0;
 };

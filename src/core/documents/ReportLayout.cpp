@@ -382,6 +382,8 @@ private:
                 const qreal textTop = bounds.top() + item.object->gapY;
                 const int fitting
                     = textTop < cut ? item.text->linesFitting(item.firstLine, cut - textTop) : 0;
+                if (item.firstLine + fitting >= item.text->lineCount())
+                    continue; // its text ends above the cut: only an empty box is divided
                 cut = std::min(cut,
                                fitting > 0 ? textTop
                                        + item.text->height(item.firstLine, item.firstLine + fitting)
@@ -490,20 +492,32 @@ private:
             }
             newSheet();
         }
+        countRowPlaced();
         if (const ReportBand *next = child(band); next && depth < 16)
             place(*next, depth + 1);
     }
 
-    // A part of the band being placed; a data row counts on the sheet where its first part
-    // prints.
+    // A part of the band being placed.
     void outputPart(const Block &block)
     {
-        if (m_rowBeingPlaced) {
-            m_context.rowsPlaced[m_context.currentDataSet.toCaseFolded()].total
-                = *m_rowBeingPlaced + 1;
-            m_rowBeingPlaced.reset();
-        }
+        const bool showsText
+            = std::any_of(block.items.cbegin(), block.items.cend(), [](const PlacedItem &item) {
+                  return item.text && item.firstLine < item.text->lineCount()
+                      && (item.lineEnd < 0 || item.lineEnd > item.firstLine);
+              });
+        if (showsText)
+            countRowPlaced();
         output(block);
+    }
+
+    // A data row counts on the sheet where the first of its text prints (its amount, where it
+    // shows one), or where it ends when it has none.
+    void countRowPlaced()
+    {
+        if (!m_rowBeingPlaced)
+            return;
+        m_context.rowsPlaced[m_context.currentDataSet.toCaseFolded()].total = *m_rowBeingPlaced + 1;
+        m_rowBeingPlaced.reset();
     }
 
     // Page and column headers: at the top of a sheet, never moved on.
@@ -521,8 +535,8 @@ private:
             const qsizetype placed
                 = m_context.rowsPlaced.value(m_context.currentDataSet.toCaseFolded()).total;
             const QList<PrintRecord> *records = m_context.data->dataSet(m_context.currentDataSet);
-            m_context.currentRecord
-                = records && placed > 0 ? &(*records)[placed - 1] : m_context.currentRecord;
+            // Before the first row is placed, fields show it as before the band.
+            m_context.currentRecord = records && placed > 0 ? &(*records)[placed - 1] : nullptr;
             m_context.line = int(placed);
         }
         return measure(band);

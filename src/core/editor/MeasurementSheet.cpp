@@ -91,14 +91,20 @@ std::optional<double> numberIn(const QString &field, Notation notation)
 }
 
 // A decimal comma anywhere makes dots thousands separators, and the other way round; a sheet
-// that shows both, or neither, decides nothing.
-Notation notationOf(const QList<QStringList> &rows)
+// that shows both, or neither, decides nothing. Only numbers the grid takes are evidence: a label
+// "1.OG" or a unit "2 Stk." in a cell says nothing of the widths beside it.
+Notation notationOf(const QList<QStringList> &rows, int columns)
 {
     bool comma = false;
     bool point = false;
     for (const QStringList &fields : rows) {
-        for (const QString &field : fields) {
-            const Notation evidence = evidenceOf(field.trimmed());
+        if (fields.size() > columns)
+            continue;
+        for (const QString &cell : fields) {
+            const QString field = cell.trimmed();
+            const Notation evidence = evidenceOf(field);
+            if (evidence == Notation::Unknown || !numberIn(field, evidence))
+                continue;
             comma = comma || evidence == Notation::DecimalComma;
             point = point || evidence == Notation::DecimalPoint;
         }
@@ -133,7 +139,7 @@ MeasurementSheet MeasurementSheet::read(QString text, int columns)
         rows.append(fields);
         rowLines.append(index + 1);
     }
-    const Notation notation = notationOf(rows);
+    const Notation notation = notationOf(rows, columns);
 
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &fields = rows[r];

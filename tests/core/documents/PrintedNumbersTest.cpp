@@ -147,6 +147,7 @@ TEST_F(PrintedNumbersTest, SignsSectionsAndThousands)
         { "FormatFloat('#,##0', 999.5)", "1.000" },
         { "FormatFloat('0.##', 2.675)", "2,68" },
         { "IntToStr(Round(-0.5))", "-1" },
+        { "IntToStr(1234567890123456)", "1234567890123456" }, // an article number stays whole
         { "Round(-0.4)", "0" },
     };
     for (const auto &[expression, expected] : cases)
@@ -188,6 +189,10 @@ TEST_F(PrintedNumbersTest, DatesWithDaysAndTwoDigitYears)
         { "StrToDate('28.03.26') + 2", "30.03.2026" }, // over the change to summer time
         { "StrToDate('24.12.26') - StrToDate('14.12.26')", "10" },
         { "FormatDateTime('yyyy', StrToDate('1.1.80'))", "1980" },
+        // A text beside a date is joined to it, unless it is a number of days.
+        { "'Stand: ' + Date", "Stand: 15.12.2026" },
+        { "Date + ' Uhr'", "15.12.2026 Uhr" },
+        { "'5' + Date", "20.12.2026" },
         { "FormatDateTime('yyyy', StrToDate('29.2.00'))", "2000" },
     };
     for (const auto &[expression, expected] : cases)

@@ -911,8 +911,8 @@ TEST(ReportLayoutTest, GroupHeadersKeptTogetherOrOnANewSheet)
     EXPECT_EQ(newPages.pages[2].items.size(), 2);
 }
 
-// A memo's box taller than a sheet is cut across sheets after its text ended: no part of it
-// claims lines past the last one.
+// A memo's box taller than a sheet is cut across sheets after its text ended: the text is not
+// cut short for it, and no part claims lines past the last one.
 TEST(ReportLayoutTest, ATallBoxCutAfterItsTextEnds)
 {
     const auto reportTemplate = shared(
@@ -920,7 +920,7 @@ TEST(ReportLayoutTest, ATallBoxCutAfterItsTextEnds)
              "<TfrxMemoView Name=\"Hoch\" Width=\"300\" Height=\"2500\" "
              "Text=\"a&#13;&#10;b&#13;&#10;c\"/></TfrxMasterData>"));
     const PreparedReport report = ReportLayout::prepare(reportTemplate, ReportData());
-    ASSERT_EQ(report.pages.size(), 4);
+    ASSERT_EQ(report.pages.size(), 3); // the whole text on the first, the box on all three
     int linesDrawn = 0;
     for (const PreparedPage &sheet : report.pages) {
         const PlacedItem *memo = itemNamed(sheet, "Hoch");
@@ -956,7 +956,11 @@ TEST(ReportExpressionsTest, AggregatesCarryTheirTotalsAndTheirWorkIsBounded)
         context.line = line;
         ASSERT_EQ(evaluateExpression(sum, context), QString::number(line * (line + 1) / 2));
     }
-    // The same sum again over all rows costs nothing; another one over them passes the bound.
+    // The same sum again over fewer rows (a page footer behind the data band) or all of them
+    // costs nothing; another one over them passes the bound.
+    context.line = 50;
+    EXPECT_EQ(evaluateExpression(sum, context), QStringLiteral("1275"));
+    context.line = 100;
     EXPECT_EQ(evaluateExpression(sum, context), QStringLiteral("5050"));
     try {
         evaluateExpression(QStringLiteral("MAX(<Rows.\"N\">, Zeilen)"), context);
@@ -964,5 +968,32 @@ TEST(ReportExpressionsTest, AggregatesCarryTheirTotalsAndTheirWorkIsBounded)
     } catch (const QuendraError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("„gross.fr3“")))
             << error.message().toStdString();
+    }
+}
+
+// A row that may split but whose text lies below the space left moves to the next sheet with its
+// amount, and counts in that sheet's footer, not in the one above it.
+TEST(ReportLayoutTest, ARowCountsOnTheSheetWhereItsAmountPrints)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxMasterData Name=\"Zeilen\" Height=\"100\" DataSetName=\"Rows\" AllowSplit=\"True\">"
+        "<TfrxMemoView Name=\"Betrag\" Top=\"40\" Width=\"300\" Height=\"20\" "
+        "Text=\"[Rows.&#34;N&#34;]\"/></TfrxMasterData>"
+        "<TfrxPageFooter Name=\"F\" Height=\"20\" Top=\"500\"><TfrxMemoView Name=\"Summe\" "
+        "Width=\"300\" Height=\"20\" Text=\"[SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/>"
+        "</TfrxPageFooter>"));
+    QList<PrintRecord> rows;
+    for (int i = 1; i <= 15; ++i)
+        rows.append(record({ { "N", QString::number(i) } }));
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"), rows);
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+    ASSERT_EQ(report.pages.size(), 2);
+    for (const PreparedPage &sheet : report.pages) {
+        int shown = 0;
+        for (const PlacedItem &item : sheet.items)
+            if (item.object && item.object->name == u"Betrag")
+                shown += item.text->text().toInt();
+        EXPECT_EQ(itemNamed(sheet, "Summe")->text->text(), QString::number(shown));
     }
 }

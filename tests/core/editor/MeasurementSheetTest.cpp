@@ -86,6 +86,9 @@ TEST(MeasurementSheetTest, ThousandsInTheNotationTheSheetShows)
         { "2;1.250\n1;1,250\n3;1250\n", { line("3,00", "1250,00") }, { 1, 2 } },
         // A sheet that shows both: each clear number as written, the undecidable refused.
         { "1;120,5\n1;99.5\n1;1.250\n", { line("1,00", "120,50"), line("1,00", "99,50") }, { 3 } },
+        // Labels, units and cells beyond the columns are no evidence of the notation.
+        { "Menge;Breite\n1.OG\n2;1.250\n1;1.250 mm\n", {}, { 2, 3, 4 } },
+        { "2;1.250\n2;1,5;Stk.\n", {}, { 1, 2 } },
         // Cells a spreadsheet quoted, a doubled quote kept inside one.
         { "\"2\";\"120,5\"\n\"1\";\"1.250\"\n",
           { line("2,00", "120,50"), line("1,00", "1250,00") },
