@@ -33,7 +33,17 @@ public:
 class RequestError : public QuendraError
 {
 public:
-    using QuendraError::QuendraError;
+    explicit RequestError(QString message, int httpStatus = 0)
+        : QuendraError(std::move(message))
+        , m_httpStatus(httpStatus)
+    {
+    }
+
+    // The error status the server answered with; 0 when no answer came.
+    int httpStatus() const { return m_httpStatus; }
+
+private:
+    int m_httpStatus;
 };
 
 // The dealer pressed "Abbrechen" while a request was being repeated.

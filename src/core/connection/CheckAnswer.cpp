@@ -1,6 +1,7 @@
 #include "core/connection/CheckAnswer.h"
 
 #include "core/answers/Answer.h"
+#include "core/answers/Errors.h"
 #include "core/common/Prompts.h"
 
 #include <algorithm>
@@ -39,6 +40,12 @@ std::unique_ptr<Answer> CheckedAnswer(const QString &answer, const QString &sour
             if (shown.isEmpty())
                 shown = xmlErrorText(answer);
         }
+    } catch (const AnswerError &error) {
+        // What was wrong in a sentence; the answer itself below it, for the wholesaler.
+        shown = error.message()
+            + QStringLiteral(" Bitte versuchen Sie es noch einmal; bleibt es so, wenden Sie sich "
+                             "an Ihren Großhändler.\n\n")
+            + answer;
     } catch (const std::exception &) {
         shown = answer;
     }

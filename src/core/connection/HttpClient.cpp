@@ -4,6 +4,7 @@
 #include "core/answers/Windows1252.h"
 #include "core/connection/DownloadProgress.h"
 #include "core/connection/RequestActivity.h"
+#include "core/connection/RequestFailure.h"
 #include "core/connection/RetryNotice.h"
 #include "core/connection/TrustedCertificates.h"
 #include "core/settings/AtomicFile.h"
@@ -44,23 +45,16 @@ QString seconds(int milliseconds)
     return QLocale(QLocale::German).toString(milliseconds / 1000.0);
 }
 
-QString statusText(QNetworkReply *reply)
+// Why the transfer brought no answer, for the dealer.
+QString failureText(QNetworkReply *reply, const QString &address)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // The portal refuses logins for a while after too many wrong ones, and says how long.
-    if (status == 429) {
-        const QByteArray wait = reply->rawHeader("Retry-After").trimmed();
-        QString tooMany = QStringLiteral("HTTP-Status 429, zu viele falsche Anmeldungen");
-        if (wait.isEmpty())
-            return tooMany;
-        return tooMany
-            + (wait == "1" ? QStringLiteral("; die nächste wird in 1 Sekunde angenommen.")
-                           : QStringLiteral("; die nächste wird in %1 Sekunden angenommen.")
-                                 .arg(QString::fromLatin1(wait)));
-    }
-    if (status >= 400)
-        return QStringLiteral("HTTP-Status %1").arg(status);
-    return reply->errorString();
+    RequestFailure failure;
+    failure.address = address;
+    failure.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    failure.networkError = reply->error();
+    failure.technical = reply->errorString();
+    failure.retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After").trimmed());
+    return failure.text();
 }
 
 // A request body that can be read only once. Qt's network layer sends a request again when its
@@ -348,12 +342,13 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
                   .arg(attempt.hostKey, attempt.fingerprint);
     } else if (reply->error() == QNetworkReply::OperationCanceledError && stop != Stop::Cut) {
         // Nobody here aborted it: the transfer time-out did.
-        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: Der Server hat "
-                                           "nicht innerhalb von %2 Sekunden geantwortet.")
-                                .arg(address, seconds(m_timeoutMs));
+        RequestFailure failure;
+        failure.address = address;
+        failure.timedOutAfter = seconds(m_timeoutMs);
+        attempt.errorText = failure.text();
     } else {
-        attempt.errorText = QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2")
-                                .arg(address, statusText(reply));
+        attempt.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        attempt.errorText = failureText(reply, address);
     }
     if (!attempt.succeeded())
         attempt.body.clear();
@@ -423,7 +418,7 @@ void throwAttemptError(const HttpAttempt &attempt)
     case HttpAttempt::Outcome::Success:
         break;
     }
-    throw RequestError(attempt.errorText);
+    throw RequestError(attempt.errorText, attempt.httpStatus);
 }
 
 QString decodeBody(const QByteArray &body, const QString &contentType)

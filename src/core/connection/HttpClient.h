@@ -26,6 +26,7 @@ struct HttpAttempt
     QString fingerprint; // for an untrusted certificate
     // Qt's reason for a failed transfer; NoError when it did not fail in the network.
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    int httpStatus = 0; // of an answer that was an error status
     bool started = false; // handed to the network at all
     bool requestWritten = false; // written to a connection at least once
     // An answer longer than asked for was cut at the cap instead of refused.

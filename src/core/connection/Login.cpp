@@ -40,18 +40,42 @@ bool Login::logIn(const QString &benutzer, const QString &passwort)
 
     QString answer;
     try {
-        answer = m_portal.getOnce(Portal::Endpoint::AccessTest);
-    } catch (const UntrustedCertificateError &error) {
-        if (!askToTrust(error.hostKey(), error.fingerprint()))
-            return false;
-        m_trusted.trust(error.hostKey(), error.fingerprint());
-        answer = m_portal.getOnce(Portal::Endpoint::AccessTest);
+        try {
+            answer = m_portal.getOnce(Portal::Endpoint::AccessTest);
+        } catch (const UntrustedCertificateError &error) {
+            if (!askToTrust(error.hostKey(), error.fingerprint()))
+                return false;
+            m_trusted.trust(error.hostKey(), error.fingerprint());
+            answer = m_portal.getOnce(Portal::Endpoint::AccessTest);
+        }
+    } catch (const RequestError &error) {
+        // A wrong customer number or password is the dealer's to mend, not a failure.
+        if (error.httpStatus() != 401)
+            throw;
+        m_portal.prompts().message(QStringLiteral("Anmeldung"), error.message());
+        return false;
     }
     if (answer == u"OK")
         return true;
-    m_portal.prompts().message(QString(), QStringLiteral("Verbindungsfehler !"));
+    m_portal.prompts().message(QStringLiteral("Anmeldung"), notOkText(answer));
     m_portal.mainClient().disconnectFromHost();
     return false;
+}
+
+QString Login::notOkText(const QString &answer) const
+{
+    // The connection worked: what came instead of "OK" (an error page, a login form) is shown
+    // as far as a line of it tells what it is.
+    constexpr qsizetype kShown = 120;
+    QString shown = answer.simplified();
+    if (shown.size() > kShown)
+        shown = shown.left(kShown) + QStringLiteral(" …");
+    return QStringLiteral("Verbindungsfehler !\n\nDer Server hat den Zugangstest nicht mit „OK“ "
+                          "beantwortet. Bitte prüfen Sie die Serveradresse in den Einstellungen "
+                          "oder wenden Sie sich an Ihren Großhändler.\n")
+        + QStringLiteral("Adresse: %1 (Antwort: %2)")
+              .arg(m_portal.url(Portal::Endpoint::AccessTest),
+                   shown.isEmpty() ? QStringLiteral("leer") : u'„' + shown + u'“');
 }
 
 bool Login::askToTrust(const QString &hostKey, const QString &fingerprint)

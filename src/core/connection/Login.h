@@ -24,7 +24,8 @@ public:
 
     // Sends the access test with these credentials, which every later request carries. A
     // certificate nobody trusts is put to the dealer with its fingerprint. True when the portal
-    // let the dealer in; otherwise the dealer has been told why.
+    // let the dealer in; false when it refused him (a wrong customer number or password, an
+    // answer other than "OK"), and he has been told why. A request that failed otherwise throws.
     bool logIn(const QString &benutzer, const QString &passwort);
 
     // Keeps the customer number in the settings and the password in the credential store. Where
@@ -32,6 +33,7 @@ public:
     void keep(const QString &benutzer, const QString &passwort);
 
 private:
+    QString notOkText(const QString &answer) const;
     bool askToTrust(const QString &hostKey, const QString &fingerprint);
     void removeClearTextPassword();
     void tellStoreMissing();

@@ -88,9 +88,11 @@ QString Portal::url(Endpoint endpoint, const QString &tail) const
 
 QString Portal::fileUrl(const QString &serverPath) const
 {
-    // The blanks and umlauts of names and queries are percent-encoded; the text is joined as it
-    // stands, a doubled slash included.
-    return QString::fromUtf8(QUrl(m_datenModul.Webroot + serverPath).toEncoded());
+    // The blanks and umlauts of names and queries are percent-encoded. The address ends with a
+    // slash and the paths begin with one: they are joined by one.
+    const bool doubled = m_datenModul.Webroot.endsWith(u'/') && serverPath.startsWith(u'/');
+    return QString::fromUtf8(
+        QUrl(m_datenModul.Webroot + (doubled ? serverPath.mid(1) : serverPath)).toEncoded());
 }
 
 QString Portal::get(Endpoint endpoint, const QString &tail)

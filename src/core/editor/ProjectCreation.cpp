@@ -10,6 +10,7 @@
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
+#include "core/connection/RequestFailure.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/settings/TDatenModul.h"
 
@@ -55,7 +56,7 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
 
     QString lost = attempt.succeeded()
         ? QStringLiteral("unverständlich")
-        : QStringLiteral("nicht zu lesen (%1)").arg(attempt.errorText);
+        : QStringLiteral("nicht zu lesen (%1)").arg(inSentence(attempt.errorText));
     if (attempt.outcome == HttpAttempt::Outcome::Cancelled)
         lost = QStringLiteral("nicht abzuwarten (Sie haben „Abbrechen“ gewählt)");
     if (attempt.succeeded()) {

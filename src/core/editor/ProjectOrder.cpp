@@ -8,6 +8,7 @@
 #include "core/connection/FormFields.h"
 #include "core/connection/HttpClient.h"
 #include "core/connection/Portal.h"
+#include "core/connection/RequestFailure.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/ProjectHeader.h"
 #include "core/settings/TDatenModul.h"
@@ -38,7 +39,7 @@ OrderAnswer readOrderAnswer(const HttpAttempt &attempt)
     if (!attempt.succeeded()) {
         answer.lost = attempt.outcome == HttpAttempt::Outcome::Cancelled
             ? QStringLiteral("nicht abzuwarten (Sie haben „Abbrechen“ gewählt)")
-            : QStringLiteral("nicht zu lesen (%1)").arg(attempt.errorText);
+            : QStringLiteral("nicht zu lesen (%1)").arg(inSentence(attempt.errorText));
         return answer;
     }
     const QString text = decodeBody(attempt.body, attempt.contentType);
@@ -211,7 +212,7 @@ ProjectOrder::ReadState ProjectOrder::readState(qlonglong projectId)
         if (!attempt.succeeded()) {
             state.failure = attempt.outcome == HttpAttempt::Outcome::Cancelled
                 ? QStringLiteral("abgebrochen")
-                : attempt.errorText;
+                : inSentence(attempt.errorText);
             return state;
         }
         const QString text = decodeBody(attempt.body, attempt.contentType);
@@ -222,7 +223,7 @@ ProjectOrder::ReadState ProjectOrder::readState(qlonglong projectId)
             state.failure
                 = ServerMessage(answer.header()).isEmpty() ? text : ServerMessage(answer.header());
     } catch (const QuendraError &error) {
-        state.failure = error.message();
+        state.failure = inSentence(error.message());
     }
     return state;
 }

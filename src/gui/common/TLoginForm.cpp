@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,6 +107,13 @@ void TLoginForm::LoginButtonClick()
 
 void TLoginForm::tryLogin()
 {
+    // Whatever went wrong, the dealer types the password again first.
+    const auto selectPassword = qScopeGuard([this] {
+        if (LoginSucceeded)
+            return;
+        PasswortEdit->setFocus();
+        PasswortEdit->selectAll();
+    });
     if (m_login.logIn(BenutzerEdit->text(), PasswortEdit->text())) {
         LoginSucceeded = true;
         accept();

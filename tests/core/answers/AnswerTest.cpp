@@ -85,14 +85,29 @@ TEST(CheckedAnswer, EveryBranch)
           missingFehler,
           true,
           { QStringLiteral("XML Fehler : ") + missingFehler } },
-        { "html instead of xml", htmlPage, true, { htmlPage } },
-        { "Fehler not an integer", notInteger, true, { notInteger } },
-        { "root without records", noRecord, true, { noRecord } },
     };
     for (const CheckCase &c : cases) {
         ScriptedPrompts prompts;
         EXPECT_EQ(CheckedAnswer(c.answer, QString(), prompts) == nullptr, c.isError) << c.name;
         EXPECT_EQ(prompts.answerErrors, c.shown) << c.name;
+    }
+    // An answer that cannot be read is told in a sentence, with the answer below it.
+    const std::pair<QString, const char *> unreadable[] = {
+        { htmlPage, "ist kein gültiges XML" },
+        { notInteger, "keine ganze Zahl" },
+        { noRecord, "Datensatz" },
+    };
+    for (const auto &[answer, reason] : unreadable) {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(CheckedAnswer(answer, QStringLiteral("preis.php"), prompts), nullptr);
+        ASSERT_EQ(prompts.answerErrors.size(), 1);
+        const QStringList parts = prompts.answerErrors[0].split(QStringLiteral("\n\n"));
+        ASSERT_EQ(parts.size(), 2) << prompts.answerErrors[0].toStdString();
+        EXPECT_TRUE(parts[0].startsWith(QStringLiteral("Die Antwort von preis.php")))
+            << parts[0].toStdString();
+        EXPECT_TRUE(parts[0].contains(QString::fromUtf8(reason))) << parts[0].toStdString();
+        EXPECT_TRUE(parts[0].endsWith(QStringLiteral("wenden Sie sich an Ihren Großhändler.")));
+        EXPECT_EQ(parts[1], answer);
     }
 }
 

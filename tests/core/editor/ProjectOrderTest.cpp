@@ -70,7 +70,8 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
         { "time-out, closed a moment later", kConfirmed, 200, Transport::TimesOut, "0", "1",
           State::Ordered, 1, false,
           "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
-          "Seine Antwort auf die Bestellung war nicht zu lesen (Die Anfrage an" },
+          "Seine Antwort auf die Bestellung war nicht zu lesen (Der Server hat nicht innerhalb "
+          "von" },
         { "Abbrechen, closed a moment later", kConfirmed, 200, Transport::DealerCancels, "0", "1",
           State::Ordered, 1, false,
           "Die Bestellung ist eingegangen: das Portal führt das Projekt jetzt als abgeschlossen. "
@@ -90,7 +91,7 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
           "Das Portal hat die Bestellung bestätigt, führt das Projekt aber noch nicht als "
           "abgeschlossen." },
         { "connection refused", kConfirmed, 200, Transport::Refused, "0", "0", State::NotOrdered, 0,
-          true, "Die Bestellung wurde nicht gesendet: Die Anfrage an" },
+          true, "Die Bestellung wurde nicht gesendet: Keine Verbindung zum Server." },
         // Read by a portal that then hung up: Qt's network layer would send it once more on a
         // new connection, and call it refused when that one is.
         { "dropped after reading", kConfirmed, 200, Transport::DroppedAfterReading, "0", "0",
@@ -236,7 +237,7 @@ TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSe
         { "time-out, made a moment later", 200, true, withNew, 4, "" },
         { "500, nothing made", 500, false, before, std::nullopt,
           "Ob das Projekt erstellt wurde, steht nicht fest: die Antwort des Portals war nicht zu "
-          "lesen (Die Anfrage an",
+          "lesen (Auf dem Server ist ein Fehler aufgetreten.",
           "kein neues Projekt „Angebot“ mit der Kommission „Haus Berg“" },
         { "500, two fitting", 500, false, withTwoNew, std::nullopt,
           "Die Antwort des Portals auf das Erstellen war nicht zu lesen",

@@ -24,12 +24,14 @@ namespace {
 class LoginTest : public ::testing::Test
 {
 protected:
+    // answer: null when the test has its own access test
     void startServer(const char *answer)
     {
-        server.server().Get("/programm/funktionen_html/test_zugriff.php",
-                            [answer](const httplib::Request &, httplib::Response &response) {
-                                response.set_content(answer, "text/plain");
-                            });
+        if (answer)
+            server.server().Get("/programm/funktionen_html/test_zugriff.php",
+                                [answer](const httplib::Request &, httplib::Response &response) {
+                                    response.set_content(answer, "text/plain");
+                                });
         server.start();
         ASSERT_TRUE(createInFolder(datenModul, home.path(), prompts));
         datenModul.UserIni().write(UserSettings::Webroot, QString::fromStdString(server.baseUrl()));
@@ -64,11 +66,48 @@ TEST_F(LoginTest, OnlyExactlyOkLogsIn)
     form->PasswortEdit->setText(QStringLiteral("pw"));
     form->LoginButton->click();
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].caption, QString());
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Verbindungsfehler !"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Anmeldung"));
+    // The connection worked: the message says what came instead of "OK", from one address.
+    const QString address = QString::fromStdString(server.baseUrl())
+        + QStringLiteral("programm/funktionen_html/test_zugriff.php");
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("Verbindungsfehler !\n\nDer Server hat den Zugangstest nicht mit "
+                             "„OK“ beantwortet. Bitte prüfen Sie die Serveradresse in den "
+                             "Einstellungen oder wenden Sie sich an Ihren Großhändler.\n"
+                             "Adresse: %1 (Antwort: „OK“)")
+                  .arg(address));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->LoginSucceeded);
+    EXPECT_EQ(form->PasswortEdit->selectedText(), QStringLiteral("pw"));
     EXPECT_EQ(datenModul.Benutzer, QStringLiteral("K1"));
+}
+
+TEST_F(LoginTest, AWrongPasswordIsSaidSoAndTheDialogWaitsForAnother)
+{
+    server.server().Get("/programm/funktionen_html/test_zugriff.php",
+                        [](const httplib::Request &request, httplib::Response &response) {
+                            const bool right = request.get_header_value("Authorization")
+                                == "Basic " + QByteArray("K1:richtig").toBase64().toStdString();
+                            response.status = right ? 200 : 401;
+                            response.set_content(right ? "OK" : "Unauthorized", "text/plain");
+                        });
+    startServer(nullptr);
+    form->show();
+    form->BenutzerEdit->setText(QStringLiteral("K1"));
+    form->PasswortEdit->setText(QStringLiteral("falsch"));
+    form->LoginButton->click();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Anmeldung"));
+    EXPECT_EQ(prompts.messages[0].text.section(u'\n', 0, 0),
+              QStringLiteral("Kundennummer oder Passwort ist falsch."));
+    EXPECT_TRUE(
+        prompts.messages[0].text.section(u'\n', 1).contains(QStringLiteral("HTTP-Status 401")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->PasswortEdit->selectedText(), QStringLiteral("falsch"));
+
+    form->PasswortEdit->setText(QStringLiteral("richtig"));
+    form->LoginButton->click();
+    EXPECT_TRUE(form->LoginSucceeded);
 }
 
 TEST_F(LoginTest, AutoLoginWithAStoredPasswordNeedsNoClick)
