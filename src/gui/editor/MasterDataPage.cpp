@@ -53,7 +53,11 @@ MasterDataPage::MasterDataPage(QWidget *parent)
     , BearbeiterEdit(readOnlyEdit(this))
 {
     auto *number = new QLabel(QStringLiteral("Nummer"), GroupBox1);
-    number->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
+    // Bold in the desktop's link colour: blue on a light desktop, light blue on a dark one.
+    QFont bold = number->font();
+    bold.setBold(true);
+    number->setFont(bold);
+    number->setForegroundRole(QPalette::Link);
     auto *general = new QHBoxLayout(GroupBox1);
     general->addWidget(number);
     general->addWidget(DokumentenbezeichnungEdit, 1);

@@ -3,6 +3,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
+#include "gui/common/CellColours.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -51,17 +52,28 @@ void PositionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString typ = m_grid.cell(PositionGrid::Typ, m_grid.gridRow(index.row()));
     const bool knownKind = isKnownKind(typ);
     if (knownKind && PositionGrid::greyedOut(typ, column)) {
-        // Silver covers whatever the cell would show; article rows keep their amounts on top.
-        painter->fillRect(option.rect, kGrey);
+        // The greyed face covers whatever the cell would show; article rows keep their amounts
+        // on top.
+        painter->fillRect(option.rect, CellColours::greyed(option.palette));
         if (PositionGrid::isArticleKind(typ) && isAmountColumn(column))
             paintAmountOnGrey(painter, option, index.data(Qt::DisplayRole).toString());
         return;
     }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    if (knownKind && (column == PositionGrid::Text || isAmountColumn(column)))
+    // The desktop's selection colour with its own text may read too little (white on a middle
+    // blue): the text is then black or white, whichever reads.
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        cell.palette.setColor(
+            group, QPalette::HighlightedText,
+            CellColours::readableOn(option.palette.color(group, QPalette::Highlight),
+                                    option.palette.color(group, QPalette::HighlightedText)));
+    if (knownKind && (column == PositionGrid::Text || isAmountColumn(column))) {
         cell.backgroundBrush = option.palette.button();
-    cell.palette.setColor(QPalette::Text, Qt::black);
+        cell.palette.setColor(QPalette::Text,
+                              CellColours::readableOn(option.palette.color(QPalette::Button),
+                                                      option.palette.color(QPalette::ButtonText)));
+    }
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 }
 
@@ -71,7 +83,8 @@ void PositionDelegate::paintAmountOnGrey(QPainter *painter, const QStyleOptionVi
     // Top right in the cell less a small margin.
     const QRect textRect = cell.rect.adjusted(0, 2, -3, 0);
     const QPen pen = painter->pen();
-    painter->setPen(Qt::black);
+    painter->setPen(CellColours::readableOn(CellColours::greyed(cell.palette),
+                                            cell.palette.color(QPalette::ButtonText)));
     painter->drawText(textRect, Qt::AlignRight | Qt::AlignTop, text);
     painter->setPen(pen);
 }

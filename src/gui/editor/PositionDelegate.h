@@ -14,9 +14,6 @@ class PositionDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    // Windows colours of the grid.
-    static inline const QColor kGrey { 192, 192, 192 };
-
     PositionDelegate(StringGrid &grid, QObject *parent = nullptr);
 
     // The model's text as it is: the model has formatted its numbers already.

@@ -3,6 +3,7 @@
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/TabularText.h"
+#include "gui/common/CellColours.h"
 #include "gui/common/OpenCellEditor.h"
 #include "gui/editor/PositionDelegate.h"
 
@@ -20,32 +21,18 @@ namespace {
 
 constexpr int kRowHandleWidth = 16;
 
-// The grid's own colours, as the design gives them in Windows colour values (BGR).
-QColor windowsColour(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-// Grid lines in the design's colour. A style sheet could say it too, but it would make the
+// Grid lines in the palette's colours. A style sheet could say it too, but it would make the
 // viewport transparent, and every changed cell would repaint the whole window beneath it.
 class GridLineStyle : public QProxyStyle
 {
 public:
-    explicit GridLineStyle(QColor colour)
-        : m_colour(colour)
-    {
-    }
-
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *answer) const override
     {
-        if (hint == SH_Table_GridLineColor)
-            return int(m_colour.rgb());
+        if (hint == SH_Table_GridLineColor && widget)
+            return int(CellColours::gridLines(widget->palette()).rgb());
         return QProxyStyle::styleHint(hint, option, widget, answer);
     }
-
-private:
-    QColor m_colour;
 };
 
 } // namespace
@@ -68,17 +55,10 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     horizontalHeader()->setFont(bold);
-    auto *gridLines = new GridLineStyle(windowsColour(13948116));
+    // Cells, selection and captions take the desktop's colours, and follow them when they change.
+    auto *gridLines = new GridLineStyle;
     gridLines->setParent(this);
     setStyle(gridLines);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Highlight, windowsColour(13744549));
-    colours.setColor(QPalette::HighlightedText, Qt::black);
-    setPalette(colours);
-    QPalette captions = horizontalHeader()->palette();
-    captions.setColor(QPalette::ButtonText, windowsColour(3881787));
-    horizontalHeader()->setPalette(captions);
     for (int column = 1; column < PositionGrid::kFirstVisibleColumn; ++column)
         setColumnHidden(column, true);
     setColumnWidth(0, kRowHandleWidth); // a click here selects the row

@@ -2,6 +2,7 @@
 
 #include "core/common/StringGrid.h"
 #include "core/mainwindow/ProjectsList.h"
+#include "gui/common/CellColours.h"
 
 #include <QPainter>
 
@@ -27,12 +28,14 @@ void ProjectRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     }
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect,
-                      selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                               : fromWindowsColour(background.toInt()));
-    // On the selection bar the project's own text colour may be close to the bar's.
-    painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
-                             : fromWindowsColour(text.toInt()));
+    // On the selection bar the project's own text colour may be close to the bar's; on the
+    // portal's background it is kept where it reads.
+    const QColor face = fromWindowsColour(background.toInt());
+    const QColor bar = option.palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor onBar = option.palette.color(QPalette::Active, QPalette::HighlightedText);
+    painter->fillRect(option.rect, selected ? bar : face);
+    painter->setPen(selected ? CellColours::readableOn(bar, onBar)
+                             : CellColours::readableOn(face, fromWindowsColour(text.toInt())));
     painter->setFont(option.font);
     const QRect textRect = option.rect.adjusted(2, 0, -3, 0);
     const Qt::Alignment alignment = index.column() == ProjectsList::ColumnNetto

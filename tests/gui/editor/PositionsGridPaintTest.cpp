@@ -2,6 +2,7 @@
 #include "UiWait.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionsModel.h"
+#include "gui/common/CellColours.h"
 #include "gui/editor/PositionDelegate.h"
 #include "gui/editor/PositionsGridView.h"
 
@@ -47,9 +48,9 @@ protected:
     View &view = *new View(grid, &window);
 };
 
-// The amounts of an article row lie on silver, top right, as QPainter::drawText puts a text
-// there; so does a text that is no number.
-TEST_F(PositionsGridPaintTest, AnAmountOnSilverLooksAsDrawTextPutsIt)
+// The amounts of an article row lie on the greyed face, top right, as QPainter::drawText puts a
+// text there; so does a text that is no number.
+TEST_F(PositionsGridPaintTest, AnAmountOnTheGreyedFaceLooksAsDrawTextPutsIt)
 {
     grid.setCell(P::EinhPreis, 1, QStringLiteral("8,82"));
     grid.setCell(P::BetragNetto, 1, QStringLiteral("22,05"));
@@ -81,8 +82,10 @@ TEST_F(PositionsGridPaintTest, AnAmountOnSilverLooksAsDrawTextPutsIt)
         {
             QPainter painter(&expected);
             painter.setFont(view.font());
-            painter.fillRect(option.rect, PositionDelegate::kGrey);
-            painter.setPen(Qt::black);
+            const QColor greyed = CellColours::greyed(view.palette());
+            painter.fillRect(option.rect, greyed);
+            painter.setPen(
+                CellColours::readableOn(greyed, view.palette().color(QPalette::ButtonText)));
             painter.drawText(option.rect.adjusted(0, 2, -3, 0), Qt::AlignRight | Qt::AlignTop,
                              QString::fromUtf8(c.shown));
         }
@@ -116,15 +119,16 @@ TEST_F(PositionsGridPaintTest, TheDescriptionOfAPositionLiesOnTheButtonFace)
 
 // The grid gets its colours from its palette and style, not from a style sheet: a style sheet
 // makes the viewport transparent, and every changed cell would repaint the window beneath it.
-TEST_F(PositionsGridPaintTest, AChangedCellRepaintsTheGridAloneInTheDesignColours)
+TEST_F(PositionsGridPaintTest, AChangedCellRepaintsTheGridAlone)
 {
+    // Grid lines as the design has them on a white grid: light grey.
+    QPalette light = view.palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    view.setPalette(light);
     EXPECT_EQ(QColor::fromRgba(
                   QRgb(view.style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, &view))),
-              QColor(0xD4, 0xD4, 0xD4)); // 13948116 as a Windows colour
-    EXPECT_EQ(view.palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(view.palette().color(QPalette::Highlight), QColor(0xA5, 0xB9, 0xD1)); // 13744549
-    EXPECT_EQ(view.horizontalHeader()->palette().color(QPalette::ButtonText),
-              QColor(0x3B, 0x3B, 0x3B)); // 3881787
+              QColor(0xD4, 0xD4, 0xD4));
 
     window.show();
     ASSERT_TRUE(waitUntil([&] { return view.viewport()->isVisible(); }));
