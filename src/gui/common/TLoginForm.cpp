@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +25,9 @@ QGroupBox *groupWith(const QString &title, QLineEdit *edit, QWidget *parent)
     layout->addWidget(edit);
     return group;
 }
+
+// The dialog's width at 100 %, as the design gives it.
+constexpr int kWidth = 463;
 
 } // namespace
 
@@ -63,8 +67,6 @@ TLoginForm::TLoginForm(Portal &portal, TrustedCertificates &trusted, CredentialS
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
     layout->addLayout(buttons);
-    setMinimumWidth(463);
-    setFixedHeight(sizeHint().height());
 
     LoginTimer->setInterval(20);
     LoginTimer->setSingleShot(true);
@@ -75,6 +77,9 @@ TLoginForm::TLoginForm(Portal &portal, TrustedCertificates &trusted, CredentialS
 
 void TLoginForm::showEvent(QShowEvent *event)
 {
+    // Fixed to what its contents need once they are polished with the desktop's font and scale:
+    // nothing cut below the buttons, and nothing a window manager would offer to maximise.
+    setFixedSize(std::max(kWidth, sizeHint().width()), sizeHint().height());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();

@@ -155,4 +155,24 @@ TEST_F(LoginTest, ReturnOnTheProposedPasswordLogsIn)
     EXPECT_TRUE(form->LoginSucceeded);
 }
 
+// The dialog is as large as its contents with the desktop's font, larger at a larger scale, and
+// no larger: the buttons are whole, and there is no size to change.
+TEST_F(LoginTest, TheDialogFitsItsContentsAtAnyFontSize)
+{
+    startServer("OK");
+    for (const int pixels : { 12, 18, 24 }) {
+        QFont font = form->font();
+        font.setPixelSize(pixels);
+        form->setFont(font);
+        form->show();
+        EXPECT_EQ(form->minimumSize(), form->maximumSize()) << pixels;
+        EXPECT_GE(form->height(), form->sizeHint().height()) << pixels;
+        for (const QPushButton *button : { form->LoginButton, form->SchliessenButton }) {
+            EXPECT_TRUE(form->rect().contains(button->geometry())) << pixels;
+            EXPECT_GE(button->height(), button->sizeHint().height()) << pixels;
+        }
+        form->hide();
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,35 @@ TEST(ReadableColoursTest, ProjectRowsAndTheNumberCaptionReadInBothSchemes)
         ASSERT_NE(number, nullptr);
         EXPECT_GE(textContrast(number->grab().toImage(), number->rect()), 4.5)
             << scheme.name << ": Nummer";
+    }
+}
+
+// The desktop's scheme changed while the grid is open (the platform theme sets a new application
+// palette): the next paint takes it, with nothing of the old scheme kept.
+TEST(ReadableColoursTest, AChangeOfSchemeWhileOpenIsFollowed)
+{
+    PositionsModel grid;
+    grid.setGridRowCount(2);
+    grid.setFixedRows(1);
+    grid.setCell(P::Typ, 1, QStringLiteral("1"));
+    grid.setCell(P::Text, 1, QStringLiteral("Funk-Handsender"));
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    PositionsGridView view(grid);
+    view.resize(900, 120);
+    view.show();
+    const QModelIndex description = grid.index(grid.modelRow(1), P::Text);
+    for (const Scheme &scheme : schemes()) {
+        QApplication::setPalette(scheme.palette);
+        QCoreApplication::processEvents(); // the change reaches the widgets as a posted event
+        const QRect cell = view.visualRect(description);
+        const QImage image = view.viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(cell.right() - 2, cell.center().y()),
+                  scheme.palette.color(QPalette::Button))
+            << scheme.name;
+        EXPECT_EQ(image.pixelColor(cell.right() + 12, cell.center().y()),
+                  scheme.palette.color(QPalette::Base))
+            << scheme.name;
     }
 }
 
