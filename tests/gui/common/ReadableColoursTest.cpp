@@ -2,6 +2,7 @@
 // number caption, drawn with a light and a dark palette: text and background read back from the
 // pixels contrast at least 4.5:1.
 
+#include "DarkPalette.h"
 #include "core/common/StringGrid.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/PositionsModel.h"
@@ -22,21 +23,6 @@
 namespace {
 
 using P = PositionGrid;
-
-// A dark scheme as desktops ship it: dark grey faces, light text, a blue selection.
-QPalette darkPalette()
-{
-    QPalette dark(QColor(53, 53, 53), QColor(45, 45, 45));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-    for (const QPalette::ColorRole role :
-         { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText })
-        dark.setColor(role, QColor(220, 220, 220));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Link, QColor(120, 180, 255));
-    return dark;
-}
 
 struct Scheme
 {

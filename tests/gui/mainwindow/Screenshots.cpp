@@ -2,6 +2,7 @@
 // and saves a picture of the main window on each tab into the folder given as argument, then
 // of the article windows and the properties dialog.
 
+#include "DarkPalette.h"
 #include "FakeCredentialStore.h"
 #include "ProgramRun.h"
 #include "UiWait.h"
@@ -505,10 +506,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator qtGerman;
     installQtGerman(qtGerman); // the buttons of Qt's dialogs as the program shows them
-    if (argc != 2) {
-        std::cerr << "Aufruf: quendra-screenshots ZIELORDNER\n";
+    const bool dark = argc == 3 && qstrcmp(argv[2], "--dunkel") == 0;
+    if (argc != 2 && !dark) {
+        std::cerr << "Aufruf: quendra-screenshots ZIELORDNER [--dunkel]\n";
         return 2;
     }
+    // The desktop's dark scheme, as a dealer's laptop has it (with QT_SCALE_FACTOR for its scale).
+    if (dark)
+        QApplication::setPalette(darkPalette());
     const QString target = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(target);
 
