@@ -76,15 +76,16 @@ Notation evidenceOf(const QString &field)
 // The number in the given notation, thousands grouped by threes or not at all.
 std::optional<double> numberIn(const QString &field, Notation notation)
 {
-    const QChar decimal = notation == Notation::DecimalComma ? u',' : u'.';
-    const QChar group = notation == Notation::DecimalComma ? u'.' : u',';
-    const QString pattern
-        = QStringLiteral(R"(^[+-]?(\d{1,3}(%1\d{3})+|\d+)(%2\d+)?$)")
-              .arg(QRegularExpression::escape(group), QRegularExpression::escape(decimal));
-    if (!QRegularExpression(pattern).match(field).hasMatch())
+    // Thousands grouped by threes or not at all, then the decimals.
+    static const QRegularExpression decimalComma(
+        QStringLiteral(R"(^[+-]?(\d{1,3}(\.\d{3})+|\d+)(,\d+)?$)"));
+    static const QRegularExpression decimalPoint(
+        QStringLiteral(R"(^[+-]?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?$)"));
+    const bool comma = notation == Notation::DecimalComma;
+    if (!(comma ? decimalComma : decimalPoint).match(field).hasMatch())
         return std::nullopt;
     QString plain = field;
-    plain.remove(group).replace(decimal, u'.');
+    plain.remove(comma ? u'.' : u',').replace(u',', u'.');
     bool ok = false;
     const double value = plain.toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;

@@ -41,6 +41,15 @@ protected:
         return evaluateExpression(expression, context).value_or(QStringLiteral("<leer>"));
     }
 
+    // Each expression against what it must print.
+    template<std::size_t N>
+    void expectPrinted(const std::pair<const char *, const char *> (&cases)[N]) const
+    {
+        for (const auto &[expression, expected] : cases)
+            EXPECT_EQ(evaluate(QString::fromUtf8(expression)), QString::fromUtf8(expected))
+                << expression;
+    }
+
     ReportData data;
     ExpressionContext context;
 };
@@ -67,9 +76,7 @@ TEST_F(PrintedNumbersTest, UnformattedNumbersHaveTheDigitsACalculatorShows)
         { "0.0001", "0,0001" },
         { "0.1 - 0.1", "0" },
     };
-    for (const auto &[expression, expected] : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(expression)), QString::fromUtf8(expected))
-            << expression;
+    expectPrinted(cases);
 
     // A thousand cents add up to ten euros, not to 9,999999999999831.
     setAmounts(QStringList(1000, QStringLiteral("0,01")));
@@ -150,9 +157,7 @@ TEST_F(PrintedNumbersTest, SignsSectionsAndThousands)
         { "IntToStr(1234567890123456)", "1234567890123456" }, // an article number stays whole
         { "Round(-0.4)", "0" },
     };
-    for (const auto &[expression, expected] : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(expression)), QString::fromUtf8(expected))
-            << expression;
+    expectPrinted(cases);
 
     struct FormatCase
     {
@@ -195,9 +200,7 @@ TEST_F(PrintedNumbersTest, DatesWithDaysAndTwoDigitYears)
         { "'5' + Date", "20.12.2026" },
         { "FormatDateTime('yyyy', StrToDate('29.2.00'))", "2000" },
     };
-    for (const auto &[expression, expected] : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(expression)), QString::fromUtf8(expected))
-            << expression;
+    expectPrinted(cases);
     EXPECT_EQ(readDate(QStringLiteral("5.6.75"), QDate(2026, 1, 1))->date(), QDate(2075, 6, 5));
     EXPECT_EQ(readDate(QStringLiteral("5.6.76"), QDate(2026, 1, 1))->date(), QDate(1976, 6, 5));
 }
