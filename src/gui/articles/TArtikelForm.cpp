@@ -93,6 +93,8 @@ TArtikelForm::TArtikelForm(Portal &portal, QWidget *parent)
     UpdateTimerArtikel->setInterval(10);
     connect(UpdateTimerArtikel, &QTimer::timeout, this, [this] {
         m_runner->run([this] {
+            if (!isVisible())
+                return; // closed meanwhile: the next showing loads anew
             if (currentDirectoryPage() != kTreePage)
                 m_directories->LoadDirectoryList(QStringLiteral("0"));
             LoadArticlePage(true);
@@ -293,7 +295,9 @@ void TArtikelForm::done(int result)
 {
     saveColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
                      ArticleList::kFirstVisibleColumn);
+    // A page still due would replace the rows the dealer just picked from the list he saw.
     m_scrollSettle->stop();
+    UpdateTimerArtikel->stop();
     QDialog::done(result);
 }
 

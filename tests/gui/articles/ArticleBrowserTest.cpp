@@ -334,6 +334,32 @@ TEST_F(ArticleBrowserTest, AsAPickerTheChosenArticleAndTheSelectedRowsAreLeft)
     EXPECT_EQ(form.ArtikelSuchEdit->text(), QStringLiteral("HS-*"));
 }
 
+// Shown again, the browser shows the rows of its last list until the page due at every showing
+// has come. Rows picked in that moment are what the dealer saw: the page does not follow him
+// out of the window and take them back.
+TEST_F(ArticleBrowserTest, APageDueWhenThePickerClosesLeavesTheRowsPicked)
+{
+    form.PickMode = TArtikelForm::PickForProject;
+    form.presetSearch(QStringLiteral("HS-*"), QStringLiteral("Artikelnummer"), 1);
+    showBrowser(false);
+    form.ZurueckButton->click();
+    const qsizetype pages = requests(kPage).size();
+    const qlonglong shown = form.articleList().articleId(2);
+
+    form.presetSearch(QString(), QString(), 0);
+    form.Picked = false;
+    form.show();
+    const QRect second = form.ArtikelStringGrid->visualRect(
+        form.articleGrid().index(1, ArticleList::ColumnArtikelnummer));
+    QTest::mouseClick(form.ArtikelStringGrid->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::keyClick(form.ArtikelStringGrid, Qt::Key_Return);
+    letEventsRun(200);
+    EXPECT_TRUE(form.Picked);
+    EXPECT_EQ(form.selectedRows(), QList<int> { 2 });
+    EXPECT_EQ(form.articleList().articleId(2), shown);
+    EXPECT_EQ(requests(kPage).size(), pages);
+}
+
 TEST_F(ArticleBrowserTest, ARowNeverLoadedOrOfAnEarlyListChoosesNothing)
 {
     form.PickMode = TArtikelForm::PickForMultiEntry;
