@@ -2,7 +2,6 @@
 
 #include "EditorFixture.h"
 #include "core/articles/ArticleList.h"
-#include "core/connection/RequestActivity.h"
 #include "core/editor/MultiEntry.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/AddressesPage.h"
@@ -43,10 +42,7 @@ protected:
                 modal->close();
                 return;
             }
-            // A dealer's clicks and keys wait while a request is under way: the program holds
-            // them back until the answer, and what he saw may be replaced by it. Synthetic input
-            // would pass.
-            if (answer && !RequestActivity::instance().isBusy())
+            if (answer)
                 answer();
         });
         dealer.start(30);
