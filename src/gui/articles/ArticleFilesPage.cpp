@@ -74,6 +74,7 @@ ArticleFilesPage::ArticleFilesPage(ArticleFiles::Kind kind, Portal &portal, QWid
     , m_files(portal)
 {
     grid->setModel(m_grid.get());
+    keepCaptionsWhole(*grid, 1);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

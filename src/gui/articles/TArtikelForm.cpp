@@ -201,6 +201,7 @@ QWidget *TArtikelForm::buildDirectoryPages()
 void TArtikelForm::setUpArticleGrid()
 {
     ArtikelStringGrid->setModel(m_articleGrid.get());
+    keepCaptionsWhole(*ArtikelStringGrid, ArticleList::kFirstVisibleColumn);
     ArtikelStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ArtikelStringGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ArtikelStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -340,7 +341,6 @@ void TArtikelForm::LoadArticlePage(bool force)
     const int topModelRow = ArtikelStringGrid->rowAt(0);
     const int topRow = topModelRow < 0 ? 0 : m_articleGrid->gridRow(topModelRow);
     m_articles->LoadArticlePage(force, topRow, visibleRows());
-    widenToCaptions(*ArtikelStringGrid, ArticleList::kFirstVisibleColumn);
 }
 
 int TArtikelForm::visibleRows() const

@@ -26,6 +26,14 @@ void widenToCaptions(QTableView &view, int firstColumn)
         view.setColumnWidth(column, qMax(view.columnWidth(column), header.sectionSizeHint(column)));
 }
 
+void keepCaptionsWhole(QTableView &view, int firstColumn)
+{
+    const auto widen = [&view, firstColumn] { widenToCaptions(view, firstColumn); };
+    // Connected after the header's own handling, which may have reset the sizes.
+    QObject::connect(view.model(), &QAbstractItemModel::headerDataChanged, &view, widen);
+    QObject::connect(view.model(), &QAbstractItemModel::modelReset, &view, widen);
+}
+
 void saveColumnWidths(const QTableView &view, IniFile &design, const ColumnWidthSettings &widths,
                       int firstColumn)
 {

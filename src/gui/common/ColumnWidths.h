@@ -8,8 +8,10 @@ class QTableView;
 // A width never leaves a column narrower than its caption.
 void restoreColumnWidths(QTableView &view, const IniFile &design, const ColumnWidthSettings &widths,
                          int firstColumn);
-// Widens the columns from firstColumn on that are narrower than their captions; for a grid
-// whose captions come with its rows.
+// Widens the columns from firstColumn on that are narrower than their captions.
 void widenToCaptions(QTableView &view, int firstColumn);
+// Widens them again whenever the captions change: a grid whose captions come with its rows has
+// none yet when its widths are restored, and they are as wide as the dealer's text size makes them.
+void keepCaptionsWhole(QTableView &view, int firstColumn);
 void saveColumnWidths(const QTableView &view, IniFile &design, const ColumnWidthSettings &widths,
                       int firstColumn);

@@ -2,6 +2,7 @@
 
 #include "core/common/StringGrid.h"
 #include "core/editor/DeliveryAddresses.h"
+#include "gui/common/ColumnWidths.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +16,7 @@ AddressesPage::AddressesPage(QWidget *parent)
     , m_grid(std::make_unique<StringGrid>(DeliveryAddresses::kColumns))
 {
     AdressenStringGrid->setModel(m_grid.get());
+    keepCaptionsWhole(*AdressenStringGrid, 1);
     AdressenStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AdressenStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     AdressenStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,6 +4,7 @@
 #include "core/editor/PositionGrid.h"
 #include "core/editor/TabularText.h"
 #include "gui/common/CellColours.h"
+#include "gui/common/ColumnWidths.h"
 #include "gui/common/OpenCellEditor.h"
 #include "gui/editor/PositionDelegate.h"
 
@@ -43,6 +44,7 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
     , m_delegate(new PositionDelegate(grid, this))
 {
     setModel(&grid);
+    keepCaptionsWhole(*this, PositionGrid::kFirstVisibleColumn);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
