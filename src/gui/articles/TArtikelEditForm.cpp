@@ -44,6 +44,7 @@ TArtikelEditForm::TArtikelEditForm(Portal &portal, QWidget *parent)
     ZurueckButton->setAutoDefault(false);
     ArtikelListBox = new QListWidget(this);
     ArtikelListBox->addItems({ kStammdaten, kProduktbilder, kAnlagen });
+    ArtikelListBox->setAccessibleName(QStringLiteral("Seiten"));
     ArtikelListBox->setFixedWidth(150);
     Eigenschaften = new TArtikelEditFormEigenschaften(this);
     BilderPage = new ArticleFilesPage(ArticleFiles::Kind::Picture, portal, this);

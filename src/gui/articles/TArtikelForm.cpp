@@ -144,6 +144,7 @@ QWidget *TArtikelForm::buildSearchBar()
 QWidget *TArtikelForm::buildDirectoryPages()
 {
     ArtikelVerzeichnisStringGrid->setModel(m_directoryGrid.get());
+    ArtikelVerzeichnisStringGrid->setAccessibleName(QStringLiteral("Artikelverzeichnis"));
     ArtikelVerzeichnisStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ArtikelVerzeichnisStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ArtikelVerzeichnisStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -169,6 +170,7 @@ QWidget *TArtikelForm::buildDirectoryPages()
     ArtikelVerzeichnisStringGrid->installEventFilter(this);
 
     ArtikelVerzeichnisTreeView->setHeaderHidden(true);
+    ArtikelVerzeichnisTreeView->setAccessibleName(QStringLiteral("Artikelverzeichnis"));
     ArtikelVerzeichnisTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ArtikelVerzeichnisTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ArtikelVerzeichnisTreeView->setUniformRowHeights(true);
@@ -201,6 +203,7 @@ QWidget *TArtikelForm::buildDirectoryPages()
 void TArtikelForm::setUpArticleGrid()
 {
     ArtikelStringGrid->setModel(m_articleGrid.get());
+    ArtikelStringGrid->setAccessibleName(QStringLiteral("Artikel"));
     keepCaptionsWhole(*ArtikelStringGrid, ArticleList::kFirstVisibleColumn);
     ArtikelStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ArtikelStringGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -51,7 +51,9 @@ PreviewToolBar::PreviewToolBar(ReportPreview &preview, QWidget *parent)
                [](const ReportPreview &) { return 0; });
     navigation(QStyle::SP_MediaSeekBackward, QStringLiteral("Vorige Seite"),
                [](const ReportPreview &p) { return p.currentPage() - 1; });
-    addWidget(new QLabel(QStringLiteral(" Seite "), this));
+    auto *page = new QLabel(QStringLiteral(" Seite "), this);
+    page->setBuddy(pageSpin);
+    addWidget(page);
     addWidget(pageSpin);
     addWidget(pageCountLabel);
     navigation(QStyle::SP_MediaSeekForward, QStringLiteral("Nächste Seite"),

@@ -18,6 +18,7 @@ constexpr qreal kMaximumZoom = 5.0;
 ReportPreview::ReportPreview(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    setAccessibleName(QStringLiteral("Vorschau"));
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);

@@ -16,6 +16,7 @@ AddressesPage::AddressesPage(QWidget *parent)
     , m_grid(std::make_unique<StringGrid>(DeliveryAddresses::kColumns))
 {
     AdressenStringGrid->setModel(m_grid.get());
+    AdressenStringGrid->setAccessibleName(QStringLiteral("Adressen"));
     keepCaptionsWhole(*AdressenStringGrid, 1);
     AdressenStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AdressenStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -62,13 +62,18 @@ MasterDataPage::MasterDataPage(QWidget *parent)
     general->addWidget(number);
     general->addWidget(DokumentenbezeichnungEdit, 1);
     general->addSpacing(16);
-    general->addWidget(new QLabel(QStringLiteral("Datum"), GroupBox1));
+    auto *date = new QLabel(QStringLiteral("Datum"), GroupBox1);
+    number->setBuddy(DokumentenbezeichnungEdit);
+    date->setBuddy(DatumEdit);
+    general->addWidget(date);
     general->addWidget(DatumEdit);
 
     auto *invoice = new QVBoxLayout(RgAnschriftGroupBox);
     invoice->addWidget(KundenanschriftMemo);
     auto *deliveryBox = new QGroupBox(QStringLiteral("Lieferanschrift"));
     AdressenanschriftLoeschenButton->setToolTip(QStringLiteral("Löschen"));
+    LsAdresseButton->setAccessibleName(QStringLiteral("Lieferanschrift aus den Adressen wählen"));
+    AdressenanschriftLoeschenButton->setAccessibleName(QStringLiteral("Lieferanschrift löschen"));
     for (QPushButton *button : { LsAdresseButton, AdressenanschriftLoeschenButton }) {
         button->setAutoDefault(false);
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
@@ -84,6 +89,7 @@ MasterDataPage::MasterDataPage(QWidget *parent)
     auto *addressRow = new QHBoxLayout(addresses);
     addressRow->addWidget(RgAnschriftGroupBox);
     addressRow->addWidget(deliveryBox);
+    AdressenTabbedNotebook->setAccessibleName(QStringLiteral("Anschriften"));
     AdressenTabbedNotebook->addTab(addresses, QStringLiteral("Rechnung/Lieferanschrift"));
 
     LieferartComboBox->addItems(kDeliveryTypes);

@@ -44,6 +44,7 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
     , m_delegate(new PositionDelegate(grid, this))
 {
     setModel(&grid);
+    setAccessibleName(QStringLiteral("Positionen"));
     keepCaptionsWhole(*this, PositionGrid::kFirstVisibleColumn);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

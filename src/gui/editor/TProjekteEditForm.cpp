@@ -77,6 +77,7 @@ TProjekteEditForm::TProjekteEditForm(Portal &portal, TArtikelForm &browser, QWid
     QFont listFont = ProjekteListBox->font();
     listFont.setPointSize(11);
     ProjekteListBox->setFont(listFont);
+    ProjekteListBox->setAccessibleName(QStringLiteral("Seiten"));
     ProjekteListBox->setFixedWidth(qMax(160, AlsBestellungButton->sizeHint().width()));
     for (QPushButton *button : { SpeichernZurueckButton, SpeichernButton, ZurueckButton,
                                  AlsBestellungButton, DuplizierenButton })

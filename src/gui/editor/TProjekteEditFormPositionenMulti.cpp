@@ -70,7 +70,11 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     , m_dimensions(std::make_unique<StringGrid>(int(kHeaders.size())))
 {
     setWindowTitle(QStringLiteral("Multi-Eingabe"));
+    // The small buttons' captions say little; their tips are their names.
+    ArtikelButton->setToolTip(QStringLiteral("Artikel aus der Liste wählen"));
     KonfigButton->setToolTip(QStringLiteral("Artikel konfigurieren"));
+    for (QPushButton *button : { ArtikelButton, KonfigButton })
+        button->setAccessibleName(button->toolTip());
     for (QPushButton *button : { ArtikelButton, KonfigButton, OKButton, AbbrechenButton })
         button->setAutoDefault(false);
     ArtikelButton->setFixedWidth(32);
@@ -91,6 +95,9 @@ TProjekteEditFormPositionenMulti::TProjekteEditFormPositionenMulti(MultiEntry &e
     AufmassHinweise->setMaximumHeight(AufmassHinweise->fontMetrics().lineSpacing() * 5);
     AufmassHinweise->hide();
     ArtikelnummerEdit->installEventFilter(this);
+    Label1->setBuddy(ArtikelnummerEdit);
+    MassStringGrid->setAccessibleName(QStringLiteral("Maße"));
+    AufmassHinweise->setAccessibleName(QStringLiteral("Nicht übernommen"));
 
     auto *article = new QHBoxLayout;
     article->addWidget(Label1);

@@ -15,6 +15,7 @@ TProjekteEditFormPositionenText::TProjekteEditFormPositionenText(QWidget *parent
     , AbbrechenButton(new QPushButton(QStringLiteral("&Abbrechen"), this))
 {
     setWindowTitle(QStringLiteral("Text"));
+    ZellentextMemo->setAccessibleName(QStringLiteral("Text"));
     ZellentextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     ZellentextMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ZellentextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

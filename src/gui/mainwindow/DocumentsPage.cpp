@@ -13,7 +13,9 @@ DocumentsPage::DocumentsPage(QWidget *parent)
     , DrawGrid(new CoverGrid(this))
 {
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Hersteller :"), this));
+    auto *manufacturer = new QLabel(QStringLiteral("Hersteller :"), this);
+    manufacturer->setBuddy(HerstellerComboBox);
+    top->addWidget(manufacturer);
     top->addWidget(HerstellerComboBox, 1);
     top->setContentsMargins(8, 8, 20, 8);
     auto *layout = new QVBoxLayout(this);

@@ -57,6 +57,7 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     buttons->addStretch();
 
     ProjekteStringGrid->setModel(m_grid.get());
+    ProjekteStringGrid->setAccessibleName(QStringLiteral("Projekte"));
     keepCaptionsWhole(*ProjekteStringGrid, ProjectsList::kFirstVisibleColumn);
     ProjekteStringGrid->setItemDelegate(new ProjectRowDelegate(*m_grid, ProjekteStringGrid));
     ProjekteStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -39,9 +39,14 @@ SettingsPage::SettingsPage(Portal &portal, QWidget *parent)
 {
     LieferartComboBox->addItems(kDeliveryTypes);
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Sachb. :"), this), 0, 0);
+    auto *clerk = new QLabel(QStringLiteral("Sachb. :"), this);
+    clerk->setBuddy(SachbearbeiterEdit);
+    auto *deliveryType = new QLabel(QStringLiteral("Standard-Lieferart"), this);
+    deliveryType->setBuddy(LieferartComboBox);
+    BuchCheckListBox->setAccessibleName(QStringLiteral("Kataloge im Daten Update"));
+    fields->addWidget(clerk, 0, 0);
     fields->addWidget(SachbearbeiterEdit, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Standard-Lieferart"), this), 1, 0);
+    fields->addWidget(deliveryType, 1, 0);
     fields->addWidget(LieferartComboBox, 1, 1);
     fields->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);

@@ -63,6 +63,12 @@ TMainForm::TMainForm(Portal &portal, TLoginForm &loginForm)
     setWindowTitle(kCaption);
     setFont(tahoma(8));
     PageControl1->setDocumentMode(true);
+    // Names a screen reader says for what has no caption of its own.
+    PageControl1->setAccessibleName(QStringLiteral("Bereiche"));
+    NeuigkeitenPage->Memo->setAccessibleName(QStringLiteral("Neuigkeiten"));
+    HilfePage->Memo->setAccessibleName(QStringLiteral("Hilfe"));
+    KatalogePage->DrawGrid->setAccessibleName(QStringLiteral("Kataloge"));
+    ProspektePage->DrawGrid->setAccessibleName(QStringLiteral("Prospekte"));
     PageControl1->setUsesScrollButtons(false);
     PageControl1->addTab(NeuigkeitenPage, QStringLiteral("Neuigkeiten"));
     PageControl1->addTab(KatalogePage, QStringLiteral("Kataloge"));
