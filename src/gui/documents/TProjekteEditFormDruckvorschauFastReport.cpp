@@ -70,6 +70,7 @@ TProjekteEditFormDruckvorschauFastReport::TProjekteEditFormDruckvorschauFastRepo
     layout->addWidget(WordPanel2);
     layout->addWidget(PreviewBar);
     layout->addWidget(frxPreview1, 1);
+    layout->addStretch(); // the room of a preview without pages: the buttons stay at the top
 
     connect(ZurueckBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(PDFSpeichernButton, &QPushButton::clicked, this,

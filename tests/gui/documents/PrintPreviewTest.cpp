@@ -425,6 +425,11 @@ TEST_F(PrintPreviewTest, WithoutATemplateAnOrderUsesTheBuiltInLayoutAndAQuoteNon
                                      "des Portals. Das eingebaute Layout ist ein Bestellformular "
                                      "und wird dafür nicht verwendet."));
             EXPECT_FALSE(preview().PDFSpeichernButton->isEnabled());
+            // Without pages the buttons stay at the top, not in the middle of an empty window
+            // (sized here: a maximized window of the test platform is only as tall as it needs).
+            preview().resize(1000, 800);
+            preview().layout()->activate();
+            EXPECT_LT(preview().ZurueckBitBtn->mapTo(&preview(), QPoint()).y(), 50);
             preview().ZurueckBitBtn->click();
         },
     });
