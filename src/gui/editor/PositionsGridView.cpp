@@ -5,6 +5,7 @@
 #include "core/editor/TabularText.h"
 #include "gui/common/CellColours.h"
 #include "gui/common/ColumnWidths.h"
+#include "gui/common/GridLineStyle.h"
 #include "gui/common/OpenCellEditor.h"
 #include "gui/editor/PositionDelegate.h"
 
@@ -15,26 +16,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QTimer>
 
 namespace {
 
 constexpr int kRowHandleWidth = 16;
-
-// Grid lines in the palette's colours. A style sheet could say it too, but it would make the
-// viewport transparent, and every changed cell would repaint the whole window beneath it.
-class GridLineStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *answer) const override
-    {
-        if (hint == SH_Table_GridLineColor && widget)
-            return int(CellColours::gridLines(widget->palette()).rgb());
-        return QProxyStyle::styleHint(hint, option, widget, answer);
-    }
-};
 
 } // namespace
 
@@ -59,9 +45,7 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
     bold.setBold(true);
     horizontalHeader()->setFont(bold);
     // Cells, selection and captions take the desktop's colours, and follow them when they change.
-    auto *gridLines = new GridLineStyle;
-    gridLines->setParent(this);
-    setStyle(gridLines);
+    drawGridLinesInPaletteColours(*this);
     for (int column = 1; column < PositionGrid::kFirstVisibleColumn; ++column)
         setColumnHidden(column, true);
     setColumnWidth(0, kRowHandleWidth); // a click here selects the row

@@ -11,6 +11,7 @@
 #include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
 #include "gui/common/FoldedLoad.h"
+#include "gui/common/GridLineStyle.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ ProjectsPage::ProjectsPage(Portal &portal, QWidget *parent)
     ProjekteStringGrid->setModel(m_grid.get());
     ProjekteStringGrid->setAccessibleName(QStringLiteral("Projekte"));
     keepCaptionsWhole(*ProjekteStringGrid, ProjectsList::kFirstVisibleColumn);
+    drawGridLinesInPaletteColours(*ProjekteStringGrid); // between the portal's light rows too
     ProjekteStringGrid->setItemDelegate(new ProjectRowDelegate(*m_grid, ProjekteStringGrid));
     ProjekteStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ProjekteStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,10 +1,12 @@
 #include "gui/mainwindow/ProjectsPage.h"
 
 #include "CannedPortal.h"
+#include "DarkPalette.h"
 #include "DealerFixture.h"
 #include "UiWait.h"
 #include "core/common/StringGrid.h"
 #include "core/mainwindow/ProjectsList.h"
+#include "gui/common/CellColours.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,6 +87,26 @@ TEST(ProjectsPageTest, ASelectedRowIsWrittenInTheSelectionsTextColour)
                 navyPixels += drawn.pixelColor(x, y) == navy ? 1 : 0;
         EXPECT_EQ(navyPixels > 0, !selected) << (selected ? "selected" : "not selected");
     }
+}
+
+// The lines between the portal's light rows on a dark desktop: the palette's grid line colour,
+// not the style's near-black.
+TEST(ProjectsPageTest, TheGridLinesTakeThePalettesColour)
+{
+    CannedPortal portal;
+    portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("5", 5), "text/xml");
+    ProjectsPage page(*portal.portal);
+    page.setPalette(darkPalette());
+    page.resize(700, 300);
+    page.show();
+    page.LoadProjectsPage(true);
+    QTableView &view = *page.ProjekteStringGrid;
+    ASSERT_GT(view.model()->rowCount(), 1);
+    const QImage drawn = view.viewport()->grab().toImage();
+    const int column = ProjectsList::ColumnDokument;
+    const QPoint line(view.columnViewportPosition(column) + view.columnWidth(column) - 1,
+                      view.rowViewportPosition(0) + view.rowHeight(0) / 2);
+    EXPECT_EQ(drawn.pixel(line), CellColours::gridLines(page.palette()).rgb());
 }
 
 class ProjectsPageAgainstThePortal : public DealerFixture
