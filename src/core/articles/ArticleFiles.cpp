@@ -78,7 +78,7 @@ QString ArticleFiles::open(Kind kind, qlonglong articleId, qlonglong id,
     const QString folder = m_datenModul.ProgramDir + QStringLiteral("Anlagen/") + folderName(kind)
         + u'/' + QString::number(articleId);
     if (!QDir().mkpath(folder))
-        throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
+        throwFolderError(folder);
     QString file = folder + u'/' + localFileName(originalName); // a plain name already
     fetch(kind, id, originalName, file);
     if (opensSafely(file)) {

@@ -132,11 +132,12 @@ QNetworkRequest HttpClient::buildRequest(const QString &urlText) const
     const QUrl url(urlText, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
-        throw RequestError(QStringLiteral("Die Adresse \"%1\" ist ungültig.").arg(urlText));
+        throw RequestError(QStringLiteral("Die Adresse „%1“ ist ungültig.").arg(urlText));
     if (!m_authorization.isEmpty() && scheme != u"https" && !isLoopback(url.host())) {
         throw RequestError(
-            QStringLiteral("Die Zugangsdaten werden nicht unverschlüsselt an \"%1\" gesendet. "
-                           "Bitte tragen Sie eine https-Adresse des Portals ein.")
+            QStringLiteral("Die Zugangsdaten werden nicht unverschlüsselt an „%1“ gesendet; die "
+                           "Adresse des Servers muss mit https beginnen. Bitte wenden Sie sich an "
+                           "Ihren Großhändler.")
                 .arg(url.host()));
     }
 
@@ -411,8 +412,10 @@ void throwAttemptError(const HttpAttempt &attempt)
     case HttpAttempt::Outcome::UntrustedCertificate:
         throw UntrustedCertificateError(attempt.errorText, attempt.hostKey, attempt.fingerprint);
     case HttpAttempt::Outcome::Cancelled:
-        throw ActionCancelled(QStringLiteral("Die Verbindung zum Server wurde abgebrochen. "
-                                             "Die Aktion wurde nicht ausgeführt."));
+        // Given up by the dealer: a request may have arrived before he did, so nothing is said
+        // about what the server did.
+        throw ActionCancelled(QStringLiteral("Sie haben das Warten auf den Server abgebrochen. "
+                                             "Die Aktion wurde nicht zu Ende geführt."));
     case HttpAttempt::Outcome::Failed:
     case HttpAttempt::Outcome::TooLarge:
     case HttpAttempt::Outcome::Success:

@@ -71,8 +71,7 @@ QString Login::notOkText(const QString &answer) const
     if (shown.size() > kShown)
         shown = shown.left(kShown) + QStringLiteral(" …");
     return QStringLiteral("Verbindungsfehler !\n\nDer Server hat den Zugangstest nicht mit „OK“ "
-                          "beantwortet. Bitte prüfen Sie die Serveradresse in den Einstellungen "
-                          "oder wenden Sie sich an Ihren Großhändler.\n")
+                          "beantwortet. Bitte wenden Sie sich an Ihren Großhändler.\n")
         + QStringLiteral("Adresse: %1 (Antwort: %2)")
               .arg(m_portal.url(Portal::Endpoint::AccessTest),
                    shown.isEmpty() ? QStringLiteral("leer") : u'„' + shown + u'“');

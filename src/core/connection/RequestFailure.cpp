@@ -13,8 +13,8 @@ QString statusSentence(int status, const QString &retryAfter)
         return QStringLiteral("Der Server erlaubt diesen Zugriff nicht. Bitte wenden Sie sich an "
                               "Ihren Großhändler.");
     case 404:
-        return QStringLiteral("Der Server kennt diese Adresse nicht. Bitte prüfen Sie die "
-                              "Serveradresse in den Einstellungen.");
+        return QStringLiteral("Der Server kennt diese Adresse nicht. Bitte wenden Sie sich an "
+                              "Ihren Großhändler.");
     case 429:
         // The portal refuses logins for a while after too many wrong ones, and says how long.
         if (retryAfter.isEmpty())
@@ -53,12 +53,13 @@ QString networkSentence(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
         return QStringLiteral("Keine Verbindung zum Server. Bitte prüfen Sie Ihre "
-                              "Internetverbindung und die Serveradresse in den Einstellungen.");
+                              "Internetverbindung; bleibt der Fehler bestehen, wenden Sie sich an "
+                              "Ihren Großhändler.");
     case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("Der Server hat die Verbindung unterbrochen. ") + kTryLater;
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("Eine sichere Verbindung zum Server kam nicht zustande. Bitte "
-                              "prüfen Sie die Serveradresse in den Einstellungen.");
+                              "wenden Sie sich an Ihren Großhändler.");
     default:
         return QStringLiteral("Die Anfrage an den Server ist fehlgeschlagen. ") + kTryLater;
     }

@@ -16,8 +16,17 @@ void saveFileAtomically(const QString &file, const QByteArray &bytes)
 
 void throwWriteError(const QString &file, const QString &reason)
 {
-    throw FileError(
-        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2").arg(file, reason));
+    throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden (%2). Bitte "
+                                   "prüfen Sie, ob Sie dort schreiben dürfen und genug Platz frei "
+                                   "ist.")
+                        .arg(file, reason));
+}
+
+void throwFolderError(const QString &folder)
+{
+    throw FileError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden. Bitte prüfen "
+                                   "Sie, ob Sie dort schreiben dürfen.")
+                        .arg(folder));
 }
 
 void removeUnfinishedWrites(const QString &folder, const QStringList &ourFiles)

@@ -9,6 +9,8 @@ void saveFileAtomically(const QString &file, const QByteArray &bytes);
 
 // The FileError for a file that could not be written, with the system's reason.
 [[noreturn]] void throwWriteError(const QString &file, const QString &reason);
+// Throws the FileError for a folder that cannot be made.
+[[noreturn]] void throwFolderError(const QString &folder);
 
 // Removes what writes of ours left in the folder when the program was killed in the middle: the
 // temporary file beside one of our files ("QuendraTellaro.ini.Ab3dEf"). ourFiles: wildcard

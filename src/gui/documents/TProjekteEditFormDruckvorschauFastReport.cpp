@@ -184,7 +184,7 @@ void TProjekteEditFormDruckvorschauFastReport::sendByMail()
     if (!QDir().mkpath(folder))
         folder = m_datenModul.ProgramDir + QStringLiteral("E-Mail");
     if (!QDir().mkpath(folder))
-        throwWriteError(folder, QStringLiteral("Der Ordner kann nicht angelegt werden."));
+        throwFolderError(folder);
     const QDateTime now = QDateTime::currentDateTime();
     MailDraft::clearOld(folder, now);
     const QString file = QDir(folder).filePath(

@@ -24,8 +24,7 @@ TEST(RequestFailureTest, EachFailureInOneSentenceWithTheDetailBelow)
           "Der Server erlaubt diesen Zugriff nicht. Bitte wenden Sie sich an Ihren Großhändler.",
           "HTTP-Status 403" },
         { 404, QNetworkReply::ContentNotFoundError, "", "",
-          "Der Server kennt diese Adresse nicht. Bitte prüfen Sie die Serveradresse in den "
-          "Einstellungen.",
+          "Der Server kennt diese Adresse nicht. Bitte wenden Sie sich an Ihren Großhändler.",
           "HTTP-Status 404" },
         { 429, QNetworkReply::UnknownContentError, "3", "",
           "Zu viele falsche Anmeldungen; die nächste wird in 3 Sekunden angenommen.",
@@ -46,16 +45,16 @@ TEST(RequestFailureTest, EachFailureInOneSentenceWithTheDetailBelow)
           "Internetverbindung oder versuchen Sie es später noch einmal.",
           "keine Antwort" },
         { 0, QNetworkReply::ConnectionRefusedError, "", "",
-          "Keine Verbindung zum Server. Bitte prüfen Sie Ihre Internetverbindung und die "
-          "Serveradresse in den Einstellungen.",
+          "Keine Verbindung zum Server. Bitte prüfen Sie Ihre Internetverbindung; bleibt der "
+          "Fehler bestehen, wenden Sie sich an Ihren Großhändler.",
           "Qt-Text" },
         { 0, QNetworkReply::HostNotFoundError, "", "",
-          "Keine Verbindung zum Server. Bitte prüfen Sie Ihre Internetverbindung und die "
-          "Serveradresse in den Einstellungen.",
+          "Keine Verbindung zum Server. Bitte prüfen Sie Ihre Internetverbindung; bleibt der "
+          "Fehler bestehen, wenden Sie sich an Ihren Großhändler.",
           "Qt-Text" },
         { 0, QNetworkReply::SslHandshakeFailedError, "", "",
-          "Eine sichere Verbindung zum Server kam nicht zustande. Bitte prüfen Sie die "
-          "Serveradresse in den Einstellungen.",
+          "Eine sichere Verbindung zum Server kam nicht zustande. Bitte wenden Sie sich an Ihren "
+          "Großhändler.",
           "Qt-Text" },
     };
     for (const Case &c : cases) {

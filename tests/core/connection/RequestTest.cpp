@@ -189,10 +189,10 @@ TEST_F(RequestTest, CancellingTheRetryAbandonsTheActionWithAMessage)
     EXPECT_FALSE(finished);
     EXPECT_EQ(hits, 1); // "Abbrechen" is offered from the first failure on
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(
-        prompts.messages[0].text,
-        QStringLiteral(
-            "Die Verbindung zum Server wurde abgebrochen. Die Aktion wurde nicht ausgeführt."));
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral(
+                  "Sie haben das Warten auf den Server abgebrochen. Die Aktion wurde nicht zu Ende "
+                  "geführt."));
     EXPECT_EQ(notice.timesHidden, 1);
 }
 

@@ -333,7 +333,7 @@ TEST(PositionEditingAgainstFaults, AQuantityWithoutAPriceGoesBackToTheOneBefore)
     EXPECT_DOUBLE_EQ(total, 44.10);
     EXPECT_EQ(portal.hits("programm/funktionen_xml/artikel/artikel_preisberechnen.php"), 1);
     EXPECT_TRUE(portal.prompts.messages.isEmpty());
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Sie haben das Warten auf den Server abgebrochen.")))
         << told.toStdString();
     EXPECT_TRUE(told.endsWith(QStringLiteral(
         "Mit der Menge 5,00 hat die Position 1 keinen Preis; die Menge steht wieder auf 2,00.")))

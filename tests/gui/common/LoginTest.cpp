@@ -72,8 +72,7 @@ TEST_F(LoginTest, OnlyExactlyOkLogsIn)
         + QStringLiteral("programm/funktionen_html/test_zugriff.php");
     EXPECT_EQ(prompts.messages[0].text,
               QStringLiteral("Verbindungsfehler !\n\nDer Server hat den Zugangstest nicht mit "
-                             "„OK“ beantwortet. Bitte prüfen Sie die Serveradresse in den "
-                             "Einstellungen oder wenden Sie sich an Ihren Großhändler.\n"
+                             "„OK“ beantwortet. Bitte wenden Sie sich an Ihren Großhändler.\n"
                              "Adresse: %1 (Antwort: „OK“)")
                   .arg(address));
     EXPECT_TRUE(form->isVisible());

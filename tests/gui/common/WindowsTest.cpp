@@ -110,7 +110,7 @@ TEST_F(RetryWindowTest, AbbrechenInTheWindowAbandonsTheRequest)
     EXPECT_FALSE(dialog.window().isVisible());
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
-        QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
+        QStringLiteral("Sie haben das Warten auf den Server abgebrochen.")));
 }
 
 TEST_F(RetryWindowTest, TimerWorkWaitsUntilTheRequestIsOver)

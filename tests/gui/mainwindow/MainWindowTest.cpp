@@ -701,11 +701,11 @@ TEST(MainWindowAgainstFaults, AnUpdateGivenUpHalfwayShowsTheSeriesOfTheVersionFi
     logInWhenAsked(loginForm, kDealer1, kPassword1);
     form.show();
     ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(portal.prompts.messages.begin(), portal.prompts.messages.end(),
-                           [](const auto &m) {
-                               return m.text.startsWith(QStringLiteral("Die Verbindung zum Server "
-                                                                       "wurde abgebrochen"));
-                           });
+        return std::any_of(
+            portal.prompts.messages.begin(), portal.prompts.messages.end(), [](const auto &m) {
+                return m.text.startsWith(
+                    QStringLiteral("Sie haben das Warten auf den Server abgebrochen"));
+            });
     }));
     const QStringList titles { QStringLiteral("Neue Reihe") };
     EXPECT_EQ(items(form.ProspektePage->HerstellerComboBox), titles);
@@ -776,7 +776,7 @@ TEST(MainWindowAgainstFaults, AnUpdateAgainstAPortalThatRefusesOrResetsEndsInAMe
             << portal.notice.reasons.first().toStdString();
         ASSERT_EQ(portal.prompts.messages.size(), 1);
         EXPECT_TRUE(portal.prompts.messages.last().text.startsWith(
-            QStringLiteral("Die Verbindung zum Server wurde abgebrochen.")));
+            QStringLiteral("Sie haben das Warten auf den Server abgebrochen.")));
         QFile file(portal.datenModul.softwareIniPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), versionFile);
