@@ -9,6 +9,12 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Fehler");
+// A fault of the program itself: the dealer learns what it means for him, the words of the
+// library that threw go below.
+const QString kInternalFault
+    = QStringLiteral("Im Programm ist ein Fehler aufgetreten; die Aktion wurde abgebrochen. Bitte "
+                     "versuchen Sie es noch einmal; bleibt der Fehler bestehen, wenden Sie sich an "
+                     "Ihren Großhändler.");
 
 void show(Prompts &prompts, const QString &text) noexcept
 {
@@ -30,9 +36,10 @@ bool runGuarded(Prompts &prompts, const std::function<void()> &handler) noexcept
     } catch (const QuendraError &error) {
         show(prompts, error.message());
     } catch (const std::exception &error) {
-        show(prompts, QString::fromLocal8Bit(error.what()));
+        show(prompts,
+             kInternalFault + QStringLiteral("\nDetails: ") + QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        show(prompts, QStringLiteral("Ein unbekannter Fehler ist aufgetreten."));
+        show(prompts, kInternalFault);
     }
     return false;
 }

@@ -28,7 +28,7 @@ void AggregateTotals::count(const QString &templateFile)
 {
     if (++m_rowsEvaluated > m_mostRowsEvaluated)
         throw QuendraError(QStringLiteral("Die Vorlage „%1“ verlangt mehr als %2 Rechenschritte "
-                                          "für ihre Summen; sie ist so nicht zu drucken.")
+                                          "für ihre Summen; sie kann so nicht gedruckt werden.")
                                .arg(templateFile)
                                .arg(m_mostRowsEvaluated));
 }

@@ -547,7 +547,7 @@ private:
         m_placedObjects += block.items.size();
         if (m_placedObjects > kMostPlacedObjects)
             throw QuendraError(QStringLiteral("Das Dokument würde mehr als %1 Objekte drucken; die "
-                                              "Vorlage „%2“ ist so nicht zu drucken.")
+                                              "Vorlage „%2“ kann so nicht gedruckt werden.")
                                    .arg(kMostPlacedObjects)
                                    .arg(m_report.reportTemplate->file));
         PreparedPage &sheet = m_report.pages.last();
@@ -569,10 +569,11 @@ private:
     void startSheet()
     {
         if (m_report.pages.size() >= kMostSheets)
-            throw QuendraError(QStringLiteral("Das Dokument würde mehr als %1 Seiten lang; die "
-                                              "Vorlage „%2“ ist so nicht zu drucken.")
-                                   .arg(kMostSheets)
-                                   .arg(m_report.reportTemplate->file));
+            throw QuendraError(
+                QStringLiteral("Das Dokument würde mehr als %1 Seiten lang werden; die "
+                               "Vorlage „%2“ kann so nicht gedruckt werden.")
+                    .arg(kMostSheets)
+                    .arg(m_report.reportTemplate->file));
         m_report.pages.append({ m_page->paperPixels(), {} });
         m_y = m_area.top();
         for (RowsPlaced &placed : m_context.rowsPlaced)

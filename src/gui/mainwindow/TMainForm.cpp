@@ -327,7 +327,8 @@ void TMainForm::UpdateButtonClick()
     if (!result.failures.isEmpty()) {
         m_prompts.message(
             QStringLiteral("Update"),
-            QStringLiteral("Die Aktualisierung ist unvollständig. Nicht geladen werden konnte:\n\n")
+            QStringLiteral(
+                "Die Aktualisierung ist unvollständig. Folgendes konnte nicht geladen werden:\n\n")
                 + result.failures.join(u'\n')
                 + QStringLiteral("\n\nDie Aktualisierung wird beim nächsten Start wiederholt."));
         return;
