@@ -96,7 +96,7 @@ QString AnswerRecord::field(const char *name) const
     const pugi::xml_node element = m_node.child(name);
     if (!element) {
         throw AnswerError(
-            QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element \"%3\".")
+            QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 kein Element „%3“.")
                 .arg(m_answer.source())
                 .arg(m_index)
                 .arg(QString::fromUtf8(name)));
@@ -110,8 +110,8 @@ int AnswerRecord::integerField(const QString &name) const
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok) {
-        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 bei \"%3\" "
-                                         "keine ganze Zahl, sondern \"%4\".")
+        throw AnswerError(QStringLiteral("Die Antwort von %1 enthält im Datensatz %2 bei „%3“ "
+                                         "keine ganze Zahl, sondern „%4“.")
                               .arg(m_answer.source())
                               .arg(m_index)
                               .arg(name, text));

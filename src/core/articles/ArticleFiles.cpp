@@ -85,7 +85,7 @@ QString ArticleFiles::open(Kind kind, qlonglong articleId, qlonglong id,
         m_prompts.openWithSystem(file);
     } else {
         m_prompts.message(QString(),
-                          QStringLiteral("Die Datei wurde unter \"%1\" gespeichert. Sie wird nicht "
+                          QStringLiteral("Die Datei wurde unter „%1“ gespeichert. Sie wird nicht "
                                          "geöffnet, weil Dateien dieser Art Programme oder Skripte "
                                          "enthalten können; geöffnet werden nur PDF-Dateien, "
                                          "Bilder, Texte, Tabellen und Office-Dokumente.")

@@ -92,6 +92,6 @@ QString DirectoryList::checkedId(const QString &text)
     const qlonglong id = text.trimmed().toLongLong(&ok);
     if (!ok)
         throw AnswerError(
-            QStringLiteral("Das Verzeichnis \"%1\" hat keine gültige Nummer.").arg(text));
+            QStringLiteral("Das Verzeichnis „%1“ hat keine gültige Nummer.").arg(text));
     return QString::number(id);
 }

@@ -28,7 +28,7 @@ QString twoDecimals(const QString &cell, const QString &field, int row)
     const std::optional<double> value = readNumber(cell.trimmed(), locale);
     if (!value)
         throw QuendraError(QStringLiteral("Die Position in Zeile %1 kann nicht gedruckt werden: "
-                                          "\"%2\" ist bei %3 keine Zahl.")
+                                          "„%2“ ist bei %3 keine Zahl.")
                                .arg(row)
                                .arg(cell, field));
     return FormatNumber(QStringLiteral("0.00"), *value, locale);
@@ -47,7 +47,7 @@ int integerCode(const QString &cell, const QString &field, int row)
     const int code = cell.trimmed().toInt(&ok);
     if (!ok)
         throw QuendraError(QStringLiteral("Die Position in Zeile %1 kann nicht gedruckt werden: "
-                                          "\"%2\" ist bei %3 keine ganze Zahl.")
+                                          "„%2“ ist bei %3 keine ganze Zahl.")
                                .arg(row)
                                .arg(cell, field));
     return code;

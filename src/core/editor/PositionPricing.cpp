@@ -63,7 +63,7 @@ void PositionPricing::writePrice(StringGrid &grid, int row, const Answer &answer
     const std::optional<double> perPiece = readNumber(price.field("PreisVKStueck"), locale);
     if (!perPiece)
         throw AnswerError(QStringLiteral("Die Antwort von %1 enthält bei \"PreisVKStueck\" keine "
-                                         "Zahl, sondern \"%2\".")
+                                         "Zahl, sondern „%2“.")
                               .arg(kPricePath, price.field("PreisVKStueck")));
     const double quantity = readNumber(grid.cellView(PositionGrid::Menge, row), locale).value_or(0);
     grid.setCell(PositionGrid::EigenschaftenWerte, row, valuesText);

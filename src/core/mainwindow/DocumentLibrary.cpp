@@ -49,7 +49,7 @@ QList<QImage> DocumentLibrary::loadCovers(const DocumentKind &kind, const QStrin
         QImage cover;
         if (!cover.load(file, "JPEG"))
             throw QuendraError(
-                QStringLiteral("Das Titelbild \"%1\" ist kein gültiges JPEG-Bild.").arg(file));
+                QStringLiteral("Das Titelbild „%1“ ist kein gültiges JPEG-Bild.").arg(file));
         covers.append(cover);
     }
     return covers;

@@ -41,11 +41,11 @@ TEST(Answer, ErrorsNameWhatIsMissing)
     EXPECT_TRUE(missingRecord.contains(QStringLiteral("Datensatz 3")));
     const QString missingField
         = messageOf([&] { answer.record(1).field(QStringLiteral("Netto")); });
-    EXPECT_TRUE(missingField.contains(QStringLiteral("\"Netto\"")));
+    EXPECT_TRUE(missingField.contains(QStringLiteral("„Netto“")));
     const QString notInteger
         = messageOf([&] { answer.record(2).integerField(QStringLiteral("ID")); });
     EXPECT_TRUE(notInteger.contains(QStringLiteral("ganze Zahl")));
-    EXPECT_TRUE(notInteger.contains(QStringLiteral("\"x\"")));
+    EXPECT_TRUE(notInteger.contains(QStringLiteral("„x“")));
     EXPECT_THROW(Answer(QStringLiteral("<html><body>Fehler"), QStringLiteral("x.php")),
                  AnswerError);
 }

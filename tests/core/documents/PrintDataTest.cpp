@@ -103,7 +103,7 @@ TEST(PrintDataTest, NoPositionsWithoutAFirstOneAndNoNumberStopsTheDocument)
         PrintData::positionRecords({ row("1", "Motor", "zwei") });
         ADD_FAILURE() << "a quantity that is no number printed";
     } catch (const QuendraError &error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("\"zwei\"")));
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("„zwei“")));
     }
     EXPECT_THROW(PrintData::positionRecords({ row("x", "?") }), QuendraError);
 }
