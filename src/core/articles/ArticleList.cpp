@@ -3,6 +3,7 @@
 #include "core/answers/Answer.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
+#include "core/articles/DirectoryList.h"
 #include "core/articles/DirectoryTree.h"
 #include "core/common/PagedGrid.h"
 #include "core/common/StringGrid.h"
@@ -99,6 +100,15 @@ void ArticleList::showFavourites()
     SearchField = QStringLiteral("Favoriten");
     SearchTerm.clear();
     UserFilter.clear();
+}
+
+void ArticleList::showTreeNode(const QString &nodeText)
+{
+    // "id|name", the id zero-padded to eight digits or longer.
+    if (nodeText.section(u'|', 1) == kFavoriten)
+        showFavourites();
+    else
+        showDirectory(DirectoryList::checkedId(nodeText.section(u'|', 0, 0)));
 }
 
 void ArticleList::showAll()

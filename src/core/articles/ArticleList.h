@@ -36,6 +36,9 @@ public:
     // The articles filed in directory d (first, second or third).
     void showDirectory(const QString &directory);
     void showFavourites();
+    // The node of the directory tree chosen, by its text (DirectoryTree::Node::text()): the
+    // favourites or the directory it names.
+    void showTreeNode(const QString &nodeText);
     void showAll();
 
     // The article in this grid row; 0 for a row never loaded or without an article.

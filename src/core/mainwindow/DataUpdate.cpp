@@ -138,3 +138,19 @@ void DataUpdate::fetchTemplate(const QString &name, Result &result)
         result.failures.append(error.message());
     }
 }
+
+QString DataUpdate::Result::message() const
+{
+    if (failures.isEmpty())
+        return QStringLiteral("Das Software wurde erfolgreich aktualisiert !");
+    return QStringLiteral(
+               "Die Aktualisierung ist unvollständig. Folgendes konnte nicht geladen werden:\n\n")
+        + failures.join(u'\n')
+        + QStringLiteral("\n\nDie Aktualisierung wird beim nächsten Start wiederholt.");
+}
+
+QString DataUpdate::failedMessage(const QString &why)
+{
+    return QStringLiteral("Die Aktualisierung ist fehlgeschlagen: ") + why
+        + QStringLiteral("\n\nDie bisherigen Daten bleiben erhalten.");
+}

@@ -21,7 +21,13 @@ public:
         QStringList failures; // one German line per file that could not be fetched
         bool newsLoaded = false;
         QString news;
+
+        // What the dealer is told of an update that ran: what could not be fetched, or that it
+        // succeeded.
+        QString message() const;
     };
+    // What the dealer is told of an update the server's version file stopped.
+    static QString failedMessage(const QString &why);
 
     explicit DataUpdate(Portal &portal);
 

@@ -51,6 +51,34 @@ QString VersionFile::seriesTitle(int n) const
     return m_ini.readString(kBuecher, QStringLiteral("BUCH%1TITEL").arg(n), QString());
 }
 
+QStringList
+VersionFile::shownSeriesTitles(const std::function<bool(const QString &name)> &switchedOn) const
+{
+    QStringList titles;
+    for (int n = 1; n <= kMaxSeriesTitles; ++n) {
+        const QString title = seriesTitle(n);
+        if (title.isEmpty())
+            break;
+        const QString code = seriesCode(n);
+        if (!code.isEmpty() && switchedOn(seriesName(code))) // a refused code has nothing to show
+            titles.append(title);
+    }
+    return titles;
+}
+
+int VersionFile::seriesIndexOfTitle(const QString &title) const
+{
+    int index = 0;
+    for (int n = 1; n <= kMaxSeriesTitles; ++n) {
+        const QString current = seriesTitle(n);
+        if (current.isEmpty())
+            break;
+        if (current == title)
+            index = n - 1;
+    }
+    return index;
+}
+
 LibraryDocument VersionFile::document(const DocumentKind &kind, const QString &seriesCode,
                                       int k) const
 {

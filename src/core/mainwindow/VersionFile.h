@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class IniFile;
 
@@ -44,6 +46,11 @@ public:
     QString seriesCode(int n) const;
     // "BUCH" n "TITEL"; empty when missing.
     QString seriesTitle(int n) const;
+    // The titles of the series up to the first without one whose code is plain and that the
+    // dealer has switched on (asked by the series name), in the version file's order.
+    QStringList shownSeriesTitles(const std::function<bool(const QString &name)> &switchedOn) const;
+    // The 0-based index of the series with this title; 0 when none has it.
+    int seriesIndexOfTitle(const QString &title) const;
     LibraryDocument document(const DocumentKind &kind, const QString &seriesCode, int k) const;
     // The catalogues and brochures the walks reach: every series' documents up to the first
     // without a cover.

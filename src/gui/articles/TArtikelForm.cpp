@@ -1,13 +1,11 @@
 #include "gui/articles/TArtikelForm.h"
 
-#include "core/answers/Answer.h"
 #include "core/answers/Errors.h"
 #include "core/articles/ArticleList.h"
 #include "core/articles/DirectoryList.h"
 #include "core/articles/DirectoryTree.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/Portal.h"
-#include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 #include "gui/articles/TArtikelEditForm.h"
@@ -32,7 +30,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -404,13 +401,7 @@ void TArtikelForm::search()
 
 void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
 {
-    // "id|name", the id zero-padded to eight digits or longer.
-    const QString text = item->data(0, kNodeTextRole).toString();
-    if (text.section(u'|', 1) == kFavoriten) {
-        m_articles->showFavourites();
-    } else {
-        m_articles->showDirectory(DirectoryList::checkedId(text.section(u'|', 0, 0)));
-    }
+    m_articles->showTreeNode(item->data(0, kNodeTextRole).toString());
     LoadArticlePage(true);
 }
 

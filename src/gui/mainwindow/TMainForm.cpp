@@ -198,22 +198,14 @@ void TMainForm::startSequence()
 void TMainForm::fillManufacturerLists(const VersionFile &versionFile)
 {
     QComboBox *lists[] = { ProspektePage->HerstellerComboBox, KatalogePage->HerstellerComboBox };
-    for (QComboBox *list : lists)
+    const QStringList titles = versionFile.shownSeriesTitles([this](const QString &name) {
+        return m_datenModul.UserIni().read(UserSettings::seriesEnabled(name));
+    });
+    for (QComboBox *list : lists) {
         list->clear();
-    for (int n = 1; n <= VersionFile::kMaxSeriesTitles; ++n) {
-        const QString title = versionFile.seriesTitle(n);
-        if (title.isEmpty())
-            break;
-        const QString code = versionFile.seriesCode(n);
-        if (!code.isEmpty() // a refused code has nothing to show
-            && m_datenModul.UserIni().read(
-                UserSettings::seriesEnabled(VersionFile::seriesName(code)))) {
-            for (QComboBox *list : lists)
-                list->addItem(title);
-        }
-    }
-    for (QComboBox *list : lists)
+        list->addItems(titles);
         list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+    }
 }
 
 void TMainForm::UpdateTimer1Timer()
@@ -310,10 +302,7 @@ void TMainForm::UpdateButtonClick()
     try {
         result = update.run();
     } catch (const AnswerError &error) {
-        m_prompts.message(QStringLiteral("Update"),
-                          QStringLiteral("Die Aktualisierung ist fehlgeschlagen: ")
-                              + error.message()
-                              + QStringLiteral("\n\nDie bisherigen Daten bleiben erhalten."));
+        m_prompts.message(QStringLiteral("Update"), DataUpdate::failedMessage(error.message()));
         return;
     } catch (const QuendraError &) {
         // Given up halfway: the lists follow the version file that is in place now.
@@ -324,19 +313,10 @@ void TMainForm::UpdateButtonClick()
     if (result.newsLoaded)
         NeuigkeitenPage->Memo->setPlainText(result.news);
 
-    if (!result.failures.isEmpty()) {
-        m_prompts.message(
-            QStringLiteral("Update"),
-            QStringLiteral(
-                "Die Aktualisierung ist unvollständig. Folgendes konnte nicht geladen werden:\n\n")
-                + result.failures.join(u'\n')
-                + QStringLiteral("\n\nDie Aktualisierung wird beim nächsten Start wiederholt."));
-        return;
-    }
     // Last, once everything before it succeeded: an update cut short runs again at the next start.
-    update.recordVersion();
-    m_prompts.message(QStringLiteral("Update"),
-                      QStringLiteral("Das Software wurde erfolgreich aktualisiert !"));
+    if (result.failures.isEmpty())
+        update.recordVersion();
+    m_prompts.message(QStringLiteral("Update"), result.message());
 }
 
 // --- Catalogues and brochures ---------------------------------------------------------------
@@ -363,14 +343,7 @@ void TMainForm::HerstellerComboBoxChange()
     if (!m_datenModul.SoftwareIni())
         return;
     const VersionFile versionFile(*m_datenModul.SoftwareIni());
-    int seriesIndex = 0;
-    for (int n = 1; n <= VersionFile::kMaxSeriesTitles; ++n) {
-        const QString title = versionFile.seriesTitle(n);
-        if (title.isEmpty())
-            break;
-        if (title == list->currentText())
-            seriesIndex = n - 1;
-    }
+    const int seriesIndex = versionFile.seriesIndexOfTitle(list->currentText());
     m_datenModul.UserIni().write(UserSettings::HerstellerIndex, seriesIndex);
     const QString code = versionFile.seriesCode(seriesIndex + 1);
     if (code != CurrentSeries) {
