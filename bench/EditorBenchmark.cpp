@@ -5,6 +5,7 @@
 // price request. Also compares the memory with the editor shown after opening with the memory
 // after login. Prints the figures.
 
+#include "Measuring.h"
 #include "PaintCounter.h"
 #include "PortalProcess.h"
 #include "PortalSession.h"
@@ -22,12 +23,9 @@
 #include "gui/editor/TProjekteEditForm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <pugixml.hpp>
@@ -36,84 +34,8 @@
 namespace {
 
 constexpr int kPositions = 999;
-// Taken in turns with their floors, after a few pairs that warm the connections and caches.
-constexpr int kWarmUpPairs = 3;
-constexpr int kPairs = 21;
 constexpr int kEditedRow = 500;
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
-
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The medians of two kinds of work done in turns, so that whatever else the machine does
-// weighs on both alike. What comes before the first, untimed, is part of neither.
-std::pair<double, double> inTurns(
-    const std::function<void()> &first, const std::function<void()> &second,
-    const std::function<void()> &beforeFirst = [] {})
-{
-    QList<double> firstTimes;
-    QList<double> secondTimes;
-    for (int pair = 0; pair < kWarmUpPairs + kPairs; ++pair) {
-        beforeFirst();
-        const double firstMs = elapsedMs(first);
-        const double secondMs = elapsedMs(second);
-        if (pair >= kWarmUpPairs) {
-            firstTimes.append(firstMs);
-            secondTimes.append(secondMs);
-        }
-    }
-    return { median(firstTimes), median(secondTimes) };
-}
-
-// Waits until each of the widgets has been painted again since the counts were taken. Stops the
-// benchmark when nothing was repainted within seconds: the work changed nothing.
-class PaintWait
-{
-public:
-    explicit PaintWait(QList<PaintCounter *> counters)
-        : m_counters(std::move(counters))
-    {
-        m_wakeUp.start(100); // so that a wait without any event still ends
-    }
-
-    QList<int> counts() const
-    {
-        QList<int> counts;
-        for (const PaintCounter *counter : m_counters)
-            counts.append(counter->paints);
-        return counts;
-    }
-
-    void untilRepainted(const QList<int> &before) const
-    {
-        QElapsedTimer waiting;
-        waiting.start();
-        for (qsizetype i = 0; i < m_counters.size(); ++i) {
-            while (m_counters[i]->paints == before[i]) {
-                if (waiting.elapsed() > 10000) {
-                    std::fprintf(stderr, "Es wurde nichts neu gezeichnet.\n");
-                    std::exit(1);
-                }
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-        }
-    }
-
-private:
-    QList<PaintCounter *> m_counters;
-    QTimer m_wakeUp;
-};
 
 // A new quote with 999 hand transmitters, saved through the portal's own save.
 qlonglong projectOf999Positions(PortalSession &session)
@@ -195,7 +117,8 @@ Figures measure(int answerDelayMs)
     QList<double> openTimes;
     QList<double> getAndParseTimes;
     QList<double> lockTimes;
-    for (int pair = 0; pair < kWarmUpPairs + kPairs; ++pair) {
+    const Turns turns;
+    for (int pair = 0; pair < turns.warmUp + turns.pairs; ++pair) {
         const double openMs = elapsedMs([&] {
             const QList<int> before = shown.counts();
             editor.loadProject(project, TProjekteEditForm::FromList);
@@ -213,7 +136,7 @@ Figures measure(int answerDelayMs)
             session.post(kProjects + QStringLiteral("projekte_anzeigen_detail.php"), lock);
         });
         session.post(kProjects + QStringLiteral("projekte_bearbeiter_loeschen.php"), lock);
-        if (pair >= kWarmUpPairs) {
+        if (pair >= turns.warmUp) {
             openTimes.append(openMs);
             getAndParseTimes.append(getAndParseMs);
             lockTimes.append(lockMs);

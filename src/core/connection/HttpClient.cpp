@@ -2,6 +2,7 @@
 
 #include "core/answers/Errors.h"
 #include "core/answers/Windows1252.h"
+#include "core/common/Log.h"
 #include "core/connection/DownloadProgress.h"
 #include "core/connection/RequestActivity.h"
 #include "core/connection/RequestFailure.h"
@@ -21,6 +22,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace {
@@ -218,6 +220,170 @@ HttpAttempt HttpClient::post(const QString &url, const QByteArray &formBody, Res
     return perform(reply, kMaxAnswerBytes);
 }
 
+namespace {
+
+// One reply on its way: its body collected under the cap (or, with a sink, written there), its
+// certificate taken when the dealer pinned it, and at its end the attempt it was. Its handlers
+// refer to it: it must stay where it is until it is destroyed, and then none of them runs again.
+class ReplyTransfer
+{
+public:
+    ReplyTransfer(QNetworkReply *reply, TrustedCertificates &trusted, qint64 maxBytes,
+                  QIODevice *sink, HttpClient::BeyondCap beyondCap)
+        : m_reply(reply)
+        , m_maxBytes(maxBytes)
+        , m_sink(sink)
+        , m_beyondCap(beyondCap)
+        , m_address(reply->url().toDisplayString())
+    {
+        m_attempt.started = true;
+        const QString hostKey
+            = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                         [this, &trusted, hostKey](const QList<QSslError> &errors) {
+                             const QSslCertificate peer
+                                 = m_reply->sslConfiguration().peerCertificate();
+                             if (trusted.isTrusted(hostKey, peer)) {
+                                 m_reply->ignoreSslErrors(errors);
+                                 return;
+                             }
+                             m_attempt.hostKey = hostKey;
+                             m_attempt.fingerprint = TrustedCertificates::fingerprint(peer);
+                         });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { takeArrived(); });
+        QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                         [this] { m_attempt.requestWritten = true; });
+    }
+    ~ReplyTransfer()
+    {
+        m_reply->disconnect();
+        if (!m_reply->isFinished())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+    ReplyTransfer(const ReplyTransfer &) = delete;
+    ReplyTransfer &operator=(const ReplyTransfer &) = delete;
+
+    QNetworkReply *reply() const { return m_reply; }
+    const QString &address() const { return m_address; }
+
+    // The dealer gave up waiting for it.
+    void cancel()
+    {
+        m_stop = Stop::Cancelled;
+        m_reply->abort();
+    }
+
+    // The attempt as it ended; cancelled when the dealer gave up meanwhile. timeoutMs names the
+    // transfer time-out that may have ended it.
+    HttpAttempt finish(bool cancelled, int timeoutMs)
+    {
+        takeArrived();
+        HttpAttempt &attempt = m_attempt;
+        attempt.networkError = m_reply->error();
+        // An error page cut at the cap is an error all the same.
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (cancelled || m_stop == Stop::Cancelled) {
+            attempt.outcome = HttpAttempt::Outcome::Cancelled;
+        } else if (m_stop == Stop::TooLarge) {
+            attempt.outcome = HttpAttempt::Outcome::TooLarge;
+            attempt.errorText
+                = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht "
+                                 "angenommen.")
+                      .arg(m_address)
+                      .arg(m_maxBytes / (1024 * 1024));
+        } else if (m_stop == Stop::WriteFailed) {
+            attempt.errorText
+                = QStringLiteral("Die Antwort von %1 konnte nicht gespeichert werden: %2")
+                      .arg(m_address, m_sink->errorString());
+        } else if (m_reply->error() == QNetworkReply::NoError
+                   || (m_stop == Stop::Cut && status < 400)) {
+            attempt.outcome = HttpAttempt::Outcome::Success;
+            attempt.contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            if (const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+                length.isValid() && !attempt.cut)
+                attempt.declaredLength = length.toLongLong();
+        } else if (!attempt.fingerprint.isEmpty()) {
+            attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
+            attempt.errorText
+                = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
+                                 "(SHA-256-Fingerabdruck %2).")
+                      .arg(attempt.hostKey, attempt.fingerprint);
+        } else if (m_reply->error() == QNetworkReply::OperationCanceledError
+                   && m_stop != Stop::Cut) {
+            // Nobody here aborted it: the transfer time-out did.
+            RequestFailure failure;
+            failure.address = m_address;
+            failure.timedOutAfter = seconds(timeoutMs);
+            attempt.errorText = failure.text();
+        } else {
+            attempt.httpStatus = status;
+            attempt.errorText = failureText(m_reply, m_address);
+        }
+        if (!attempt.succeeded())
+            attempt.body.clear();
+        return attempt;
+    }
+
+private:
+    // The body goes to the sink or into memory as it arrives, never beyond the cap.
+    void takeArrived()
+    {
+        if (!m_reply->isOpen())
+            return; // aborted
+        const QByteArray chunk = m_reply->readAll();
+        if (chunk.isEmpty() || m_stop != Stop::None)
+            return;
+        HttpAttempt &attempt = m_attempt;
+        m_received += chunk.size();
+        if (m_received > m_maxBytes && m_beyondCap == HttpClient::BeyondCap::Cut && !m_sink) {
+            attempt.body += chunk.left(m_maxBytes - attempt.body.size());
+            attempt.cut = true;
+            m_stop = Stop::Cut;
+            m_reply->abort();
+        } else if (m_received > m_maxBytes) {
+            m_stop = Stop::TooLarge;
+            m_reply->abort();
+        } else if (!m_sink || attempt.body.size() < kHeadBytes) {
+            // With a sink only the first bytes stay, for the caller to check the file's kind.
+            attempt.body += m_sink ? chunk.left(kHeadBytes - attempt.body.size()) : chunk;
+        }
+        if (m_sink && m_stop == Stop::None && m_sink->write(chunk) != chunk.size()) {
+            m_stop = Stop::WriteFailed;
+            m_reply->abort();
+        }
+    }
+
+    enum class Stop { None, Cancelled, TooLarge, Cut, WriteFailed };
+
+    QNetworkReply *m_reply;
+    qint64 m_maxBytes;
+    QIODevice *m_sink;
+    HttpClient::BeyondCap m_beyondCap;
+    QString m_address;
+    HttpAttempt m_attempt;
+    Stop m_stop = Stop::None;
+    qint64 m_received = 0;
+};
+
+} // namespace
+
+QString HttpClient::slowAnswerText(const QString &address) const
+{
+    return QStringLiteral("Die Anfrage an %1 wartet seit %2 Sekunden auf den Server.")
+        .arg(address, seconds(m_slowAnswerMs));
+}
+
+void HttpClient::waitFor(QEventLoop &loop, const std::function<bool()> &done) const
+{
+    while (!done()) {
+        // Held-back clicks and keys reach their windows after the answer; while the notice is
+        // up, only the notice itself takes input (it is modal).
+        const bool noticeShown = m_notice && m_notice->isShown();
+        loop.exec(noticeShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink,
                                 BeyondCap beyondCap)
 {
@@ -225,57 +391,15 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     std::optional<RetryNotice::Wait> wait;
     if (m_notice)
         wait.emplace(*m_notice);
-    HttpAttempt attempt;
-    attempt.started = true;
-    enum class Stop { None, Cancelled, TooLarge, Cut, WriteFailed } stop = Stop::None;
-    const QString address = reply->url().toDisplayString();
-
-    const QString hostKey
-        = TrustedCertificates::hostKey(reply->url().host(), reply->url().port(443));
-    connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError> &errors) {
-        const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-        if (m_trusted.isTrusted(hostKey, peer)) {
-            reply->ignoreSslErrors(errors);
-            return;
-        }
-        attempt.hostKey = hostKey;
-        attempt.fingerprint = TrustedCertificates::fingerprint(peer);
-    });
+    ReplyTransfer transfer(reply, m_trusted, maxBytes, sink, beyondCap);
 
     // Counts from the last bytes that arrived: a long download that flows is no slow answer.
     QTimer slowAnswer;
     slowAnswer.setSingleShot(true);
-
-    // The body goes to the sink or into memory as it arrives, never beyond the cap.
-    qint64 received = 0;
-    const auto takeArrived = [&] {
-        if (!reply->isOpen())
-            return; // aborted
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || stop != Stop::None)
-            return;
-        received += chunk.size();
+    connect(reply, &QNetworkReply::readyRead, &slowAnswer, [&] {
         if (slowAnswer.isActive())
             slowAnswer.start();
-        if (received > maxBytes && beyondCap == BeyondCap::Cut && !sink) {
-            attempt.body += chunk.left(maxBytes - attempt.body.size());
-            attempt.cut = true;
-            stop = Stop::Cut;
-            reply->abort();
-        } else if (received > maxBytes) {
-            stop = Stop::TooLarge;
-            reply->abort();
-        } else if (!sink || attempt.body.size() < kHeadBytes) {
-            // With a sink only the first bytes stay, for the caller to check the file's kind.
-            attempt.body += sink ? chunk.left(kHeadBytes - attempt.body.size()) : chunk;
-        }
-        if (sink && stop == Stop::None && sink->write(chunk) != chunk.size()) {
-            stop = Stop::WriteFailed;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::readyRead, reply, takeArrived);
-    connect(reply, &QNetworkReply::requestSent, reply, [&] { attempt.requestWritten = true; });
+    });
     bool progressBegun = false;
     if (m_progress) {
         connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64 total) {
@@ -290,77 +414,91 @@ HttpAttempt HttpClient::perform(QNetworkReply *reply, qint64 maxBytes, QIODevice
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (m_notice) {
-        connect(m_notice, &RetryNotice::cancelRequested, reply, [&] {
-            stop = Stop::Cancelled;
-            reply->abort();
-        });
+        connect(m_notice, &RetryNotice::cancelRequested, reply, [&] { transfer.cancel(); });
         connect(&slowAnswer, &QTimer::timeout, &loop, [&] {
-            m_notice->show(
-                QStringLiteral("Die Anfrage an %1 wartet seit %2 Sekunden auf den Server.")
-                    .arg(address, seconds(m_slowAnswerMs)));
+            m_notice->show(slowAnswerText(transfer.address()));
             loop.quit(); // to wait on with the notice taking input
         });
         if (!m_notice->isShown())
             slowAnswer.start(m_slowAnswerMs);
     }
-    const auto cancelled = [&] { return stop == Stop::Cancelled || givenUp(); };
-    while (!reply->isFinished() && !cancelled()) {
-        // Held-back clicks and keys reach their windows after the answer; while the notice is
-        // up, only the notice itself takes input (it is modal).
-        const bool noticeShown = m_notice && m_notice->isShown();
-        loop.exec(noticeShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    }
-    takeArrived();
+    waitFor(loop, [&] { return reply->isFinished() || givenUp(); });
     if (m_progress && progressBegun)
         m_progress->downloadEnds();
-
-    attempt.networkError = reply->error();
-    // An error page cut at the cap is an error all the same.
-    const bool errorStatus
-        = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400;
-    if (cancelled()) {
-        attempt.outcome = HttpAttempt::Outcome::Cancelled;
-    } else if (stop == Stop::TooLarge) {
-        attempt.outcome = HttpAttempt::Outcome::TooLarge;
-        attempt.errorText
-            = QStringLiteral("Die Antwort von %1 ist größer als %2 MB und wird nicht angenommen.")
-                  .arg(address)
-                  .arg(maxBytes / (1024 * 1024));
-    } else if (stop == Stop::WriteFailed) {
-        attempt.errorText = QStringLiteral("Die Antwort von %1 konnte nicht gespeichert werden: %2")
-                                .arg(address, sink->errorString());
-    } else if (reply->error() == QNetworkReply::NoError || (stop == Stop::Cut && !errorStatus)) {
-        attempt.outcome = HttpAttempt::Outcome::Success;
-        attempt.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            length.isValid() && !attempt.cut)
-            attempt.declaredLength = length.toLongLong();
-    } else if (!attempt.fingerprint.isEmpty()) {
-        attempt.outcome = HttpAttempt::Outcome::UntrustedCertificate;
-        attempt.errorText
-            = QStringLiteral("Das Zertifikat des Servers %1 ist nicht vertrauenswürdig "
-                             "(SHA-256-Fingerabdruck %2).")
-                  .arg(attempt.hostKey, attempt.fingerprint);
-    } else if (reply->error() == QNetworkReply::OperationCanceledError && stop != Stop::Cut) {
-        // Nobody here aborted it: the transfer time-out did.
-        RequestFailure failure;
-        failure.address = address;
-        failure.timedOutAfter = seconds(m_timeoutMs);
-        attempt.errorText = failure.text();
-    } else {
-        attempt.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        attempt.errorText = failureText(reply, address);
-    }
-    if (!attempt.succeeded())
-        attempt.body.clear();
-    // The handlers above refer to this function's locals: none may run once it returns.
-    if (!reply->isFinished())
-        reply->abort();
     if (m_notice)
         disconnect(m_notice, nullptr, reply, nullptr);
-    reply->disconnect();
-    reply->deleteLater();
-    return attempt;
+    return transfer.finish(givenUp(), m_timeoutMs);
+}
+
+int HttpClient::postSideBySide(const QString &url, const QList<QByteArray> &bodies, int parallel,
+                               const std::function<void(qsizetype, const HttpAttempt &)> &ended)
+{
+    RequestActivity::Scope busy;
+    std::optional<RetryNotice::Wait> wait;
+    if (m_notice)
+        wait.emplace(*m_notice);
+    QNetworkRequest request = buildRequest(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+
+    // The transfers under way by the index of their body; the slow-answer notice counts from
+    // the last answer that came.
+    std::map<qsizetype, std::unique_ptr<ReplyTransfer>> underWay;
+    qsizetype next = 0;
+    QEventLoop loop;
+    QTimer slowAnswer;
+    slowAnswer.setSingleShot(true);
+    std::function<void(qsizetype)> finished;
+    const auto startMore = [&] {
+        while (qsizetype(underWay.size()) < parallel && next < bodies.size() && !givenUp()) {
+            const qsizetype index = next++;
+            QNetworkReply *reply = m_manager.post(request, bodies[index]);
+            underWay[index] = std::make_unique<ReplyTransfer>(reply, m_trusted, kMaxAnswerBytes,
+                                                              nullptr, BeyondCap::Refuse);
+            connect(reply, &QNetworkReply::finished, &loop,
+                    [&finished, index] { finished(index); });
+        }
+    };
+    finished = [&](qsizetype index) {
+        const HttpAttempt attempt = underWay.at(index)->finish(false, m_timeoutMs);
+        underWay.erase(index);
+        if (!attempt.succeeded() && parallel > 1
+            && (attempt.httpStatus == 429 || attempt.httpStatus == 503)) {
+            // The portal takes no more than one at a time from us: the rest wait their turn.
+            qCWarning(lcConnection).noquote()
+                << QStringLiteral("the portal refused requests side by side (HTTP %1); the rest "
+                                  "go one at a time")
+                       .arg(attempt.httpStatus);
+            parallel = 1;
+        }
+        ended(index, attempt);
+        if (slowAnswer.isActive())
+            slowAnswer.start();
+        startMore();
+        if (underWay.empty())
+            loop.quit();
+    };
+    if (m_notice) {
+        connect(m_notice, &RetryNotice::cancelRequested, &loop, &QEventLoop::quit);
+        connect(&slowAnswer, &QTimer::timeout, &loop, [&] {
+            if (!underWay.empty())
+                m_notice->show(slowAnswerText(underWay.begin()->second->address()));
+            loop.quit();
+        });
+        if (!m_notice->isShown())
+            slowAnswer.start(m_slowAnswerMs);
+    }
+    startMore();
+    waitFor(loop, [&] { return underWay.empty() || givenUp(); });
+    if (m_notice)
+        disconnect(m_notice, nullptr, &loop, nullptr);
+    // Given up: what is under way and what was not sent end as cancelled, in their order.
+    for (auto &[index, transfer] : underWay)
+        ended(index, transfer->finish(true, m_timeoutMs));
+    underWay.clear();
+    for (; next < bodies.size(); ++next)
+        ended(next, HttpAttempt::cancelled());
+    return parallel;
 }
 
 QByteArray HttpClient::getBytes(const QString &url, qint64 maxBytes)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class DownloadProgress;
+class QEventLoop;
 class QIODevice;
 class RetryNotice;
 class TrustedCertificates;
@@ -90,6 +91,13 @@ public:
     // As post, for what must not arrive twice: Qt's network layer sends a request again on a
     // new connection when the first one dropped before the answer began; this one it fails.
     HttpAttempt postOnce(const QString &url, const QByteArray &formBody);
+    // The bodies posted to the address side by side, at most this many at a time, each attempt
+    // handed to ended (which must not throw) as it ends, in the order they end. A refusal for
+    // being busy (HTTP 429 or 503) brings the rest down to one at a time. When the dealer gives
+    // up, those under way and those not sent end as cancelled. Returns how many went side by
+    // side at the end.
+    int postSideBySide(const QString &url, const QList<QByteArray> &bodies, int parallel,
+                       const std::function<void(qsizetype index, const HttpAttempt &)> &ended);
     // One attempt, asked for without compression, so that the size the server declares is the
     // size that must arrive.
     HttpAttempt getUncompressed(const QString &url);
@@ -114,6 +122,9 @@ private:
     bool givenUp() const;
     HttpAttempt perform(QNetworkReply *reply, qint64 maxBytes, QIODevice *sink = nullptr,
                         BeyondCap beyondCap = BeyondCap::Refuse);
+    // Runs the loop until done; only the retry notice takes input meanwhile, when it is up.
+    void waitFor(QEventLoop &loop, const std::function<bool()> &done) const;
+    QString slowAnswerText(const QString &address) const;
 
     TrustedCertificates &m_trusted;
     QNetworkAccessManager m_manager;

@@ -110,6 +110,13 @@ QString Portal::post(Endpoint endpoint, const FormFields &fields)
     return m_connection.PostWithRetry(url(endpoint), fields);
 }
 
+void Portal::postSideBySide(
+    Endpoint endpoint, const QList<FormFields> &requests,
+    const std::function<void(qsizetype index, const QString &answer)> &answered)
+{
+    m_connection.postSideBySideWithRetry(url(endpoint), requests, answered);
+}
+
 std::unique_ptr<Answer> Portal::postChecked(Endpoint endpoint, const FormFields &fields)
 {
     return CheckedAnswer(post(endpoint, fields), path(endpoint), m_prompts);

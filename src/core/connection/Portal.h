@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Answer;
@@ -67,6 +69,11 @@ public:
     // As get, asked for uncompressed, the answer as it came with the size the server declared.
     HttpAttempt getWhole(Endpoint endpoint);
     QString post(Endpoint endpoint, const FormFields &fields);
+    // Reads that do not depend on each other, posted side by side; each answer is handed over as
+    // it arrives (see TDatenModul3::postSideBySideWithRetry).
+    void
+    postSideBySide(Endpoint endpoint, const QList<FormFields> &requests,
+                   const std::function<void(qsizetype index, const QString &answer)> &answered);
     // As post, the answer read; nothing when it reports an error, which the error window has
     // shown.
     std::unique_ptr<Answer> postChecked(Endpoint endpoint, const FormFields &fields);

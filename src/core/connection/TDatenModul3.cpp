@@ -8,6 +8,9 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 TDatenModul3::TDatenModul3(TrustedCertificates &trusted, RetryNotice &retryNotice, QObject *parent)
     : QObject(parent)
@@ -45,6 +48,55 @@ QString TDatenModul3::PostWithRetry(const QString &url, const FormFields &fields
     const QByteArray body = fields.encoded();
     const HttpAttempt answer = withRetry([&] { return m_mainClient.post(url, body); });
     return decodeBody(answer.body, answer.contentType);
+}
+
+void TDatenModul3::postSideBySideWithRetry(
+    const QString &url, const QList<FormFields> &requests,
+    const std::function<void(qsizetype index, const QString &answer)> &answered)
+{
+    RequestActivity::Scope busy;
+    const RetryNotice::Wait wait(m_retryNotice);
+    QList<QByteArray> bodies;
+    for (const FormFields &fields : requests)
+        bodies.append(fields.encoded());
+    QList<qsizetype> waiting(bodies.size());
+    std::iota(waiting.begin(), waiting.end(), 0);
+    int parallel = m_sideBySide;
+    for (int attempts = 1;; ++attempts) {
+        QList<QByteArray> sent;
+        for (const qsizetype index : waiting)
+            sent.append(bodies[index]);
+        QList<qsizetype> failed;
+        HttpAttempt failure;
+        std::optional<HttpAttempt> givingUp;
+        parallel = m_mainClient.postSideBySide(
+            url, sent, parallel, [&](qsizetype at, const HttpAttempt &attempt) {
+                const qsizetype index = waiting[at];
+                if (attempt.succeeded()) {
+                    answered(index, decodeBody(attempt.body, attempt.contentType));
+                } else if (attempt.outcome == HttpAttempt::Outcome::Failed) {
+                    failed.append(index);
+                    failure = attempt;
+                } else if (!givingUp) {
+                    givingUp = attempt;
+                }
+            });
+        if (givingUp) {
+            qCWarning(lcConnection).noquote() << "batch given up:" << givingUp->errorText;
+            throwAttemptError(*givingUp);
+        }
+        if (failed.isEmpty())
+            return;
+        qCWarning(lcConnection).noquote() << failed.size() << "requests of attempt" << attempts
+                                          << "failed, the last:" << failure.errorText;
+        m_retryNotice.show(
+            failure.errorText
+            + QStringLiteral("\nDie Anfrage wird wiederholt (Versuch %1).").arg(attempts + 1));
+        if (!pauseUnlessCancelled(m_retryPauseMs))
+            throwAttemptError(HttpAttempt::cancelled());
+        std::sort(failed.begin(), failed.end());
+        waiting = failed;
+    }
 }
 
 HttpAttempt TDatenModul3::getWholeWithRetry(const QString &url)

@@ -19,6 +19,8 @@ class TDatenModul3 : public QObject
 public:
     // Pause between two attempts of a repeated request.
     static constexpr int kRetryPauseMs = 500;
+    // Requests of a batch under way at once: as many connections as Qt keeps to one host.
+    static constexpr int kSideBySide = 6;
     // Longest wait for a connection or for the next bytes of an answer.
     static constexpr int kTimeoutMs = 20000;
 
@@ -37,11 +39,20 @@ public:
     // An untrusted certificate is not repeated: it throws UntrustedCertificateError.
     QString GetWithRetry(const QString &url);
     QString PostWithRetry(const QString &url, const FormFields &fields);
+    // Reads on the portal that do not depend on each other: posted side by side over a few
+    // connections, each repeated as PostWithRetry repeats it, each answer handed to answered as
+    // it arrives. The notice's "Abbrechen" gives up the whole batch (ActionCancelled) after the
+    // answers that came.
+    void postSideBySideWithRetry(
+        const QString &url, const QList<FormFields> &requests,
+        const std::function<void(qsizetype index, const QString &answer)> &answered);
     // As GetWithRetry, asked for uncompressed, the answer as it came with the size the server
     // declared for it: for a file that must be checked for having arrived whole.
     HttpAttempt getWholeWithRetry(const QString &url);
 
     void setRetryPauseMs(int milliseconds) { m_retryPauseMs = milliseconds; }
+    // How many requests of a batch go at once; 1 sends them one after the other.
+    void setSideBySide(int requests) { m_sideBySide = qMax(requests, 1); }
 
     // After a request whose answer was lost (an order, a create): the portal may still be
     // working on it. Looks at what the portal holds at once, and again after each pause, until
@@ -60,5 +71,6 @@ private:
     HttpClient m_downloadClient;
     RetryNotice &m_retryNotice;
     int m_retryPauseMs = kRetryPauseMs;
+    int m_sideBySide = kSideBySide;
     QList<int> m_readBackPausesMs { 1000, 2000, 5000 };
 };

@@ -144,16 +144,15 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         return 0;
     StringGrid &grid = positions.grid();
     const int columns = dimensionColumns();
-    QString sharedValues;
-    int inserted = 0;
+    QList<int> rows;
     for (qsizetype line = 0; line < lines.size(); ++line) {
         const Line &dimensions = lines[line];
         if (dimensions.menge.isEmpty())
             continue;
-        const int target = qMax(row, 1) + inserted;
+        const int target = qMax(row, 1) + int(rows.size());
         if (!editing.insertPositionRow(positions, target))
             break;
-        const bool first = inserted == 0;
+        const bool first = rows.isEmpty();
         const auto set
             = [&](int column, const QString &text) { grid.setCell(column, target, text); };
         set(PositionGrid::Typ, ArticlePriceType);
@@ -163,7 +162,8 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         set(PositionGrid::ArtikelID, ArticleId);
         set(PositionGrid::Reserve13, QStringLiteral("0"));
         set(PositionGrid::Reserve14, QStringLiteral("0"));
-        set(PositionGrid::EigenschaftenWerte, first ? ValueLines : sharedValues);
+        if (first)
+            set(PositionGrid::EigenschaftenWerte, ValueLines);
         set(PositionGrid::Reserve17, QStringLiteral("0"));
         set(PositionGrid::EinhPreis, QStringLiteral("0"));
         set(PositionGrid::StueckPreis, QStringLiteral("0"));
@@ -177,14 +177,18 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         set(PositionGrid::MassY,
             columns < 3 ? QStringLiteral("100")
                         : positionNumber(dimensions.hoehe, QStringLiteral("100")));
-        ++inserted;
+        rows.append(target);
         if (lineInserted)
             lineInserted(line);
-        // The first position asks for the properties when none were chosen; the others share
-        // what it was priced with.
-        editing.priceArticleRow(positions, target);
-        if (first)
-            sharedValues = grid.cell(PositionGrid::EigenschaftenWerte, target);
     }
-    return inserted;
+    if (rows.isEmpty())
+        return 0;
+    // The first position asks for the properties when none were chosen; the others share what
+    // it was priced with, and are priced side by side.
+    editing.priceArticleRow(positions, rows.first());
+    const QString sharedValues = grid.cell(PositionGrid::EigenschaftenWerte, rows.first());
+    for (const int other : rows.mid(1))
+        grid.setCell(PositionGrid::EigenschaftenWerte, other, sharedValues);
+    PositionEditing::throwIfCancelled(positions, editing.priceArticleRows(positions, rows.mid(1)));
+    return int(rows.size());
 }

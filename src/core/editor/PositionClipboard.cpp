@@ -4,6 +4,8 @@
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 
+#include <algorithm>
+
 namespace {
 
 // The cells a pasted position takes over: not its server id (column 1) nor the unused columns.
@@ -37,10 +39,11 @@ PositionClipboard::Copied PositionClipboard::copy(const StringGrid &grid, int to
 
 PositionClipboard::Pasted
 PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &editing,
-                         const std::function<void(int pasted)> &afterEach) const
+                         const std::function<void(int done)> &progress) const
 {
     row = qMax(row, 1);
     Pasted pasted;
+    QList<int> inserted;
     for (const QStringList &cells : m_rows) {
         const int target = row + pasted.positions;
         if (!editing.insertPositionRow(positions, target))
@@ -48,12 +51,18 @@ PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &edit
         for (int column = 0; column < cells.size(); ++column)
             if (isCopiedColumn(column))
                 positions.grid().setCell(column, target, cells[column]);
-        if (!editing.priceArticleRow(positions, target)
-            && PositionGrid::isArticleKind(cells.value(PositionGrid::Typ)))
-            pasted.notPriced.append(target);
+        inserted.append(target);
         ++pasted.positions;
-        if (afterEach)
-            afterEach(pasted.positions);
     }
+    const int articles = int(std::ranges::count_if(inserted, [&](int target) {
+        return PositionGrid::isArticleKind(positions.grid().cell(PositionGrid::Typ, target));
+    }));
+    const PositionPricing::PricedRows priced
+        = editing.priceArticleRows(positions, inserted, [&](int answered) {
+              if (progress)
+                  progress(pasted.positions - articles + answered);
+          });
+    pasted.notPriced = priced.notPriced;
+    PositionEditing::throwIfCancelled(positions, priced);
     return pasted;
 }

@@ -31,10 +31,12 @@ public:
         QList<int> notPriced; // grid rows of articles the portal gave no new price for
     };
     // Inserts the copied positions above the row, in the order they were copied, without their
-    // server ids (they are saved as new positions), and prices each article among them anew.
-    // Stops when the project is full (the dealer is told). afterEach hears how many are in.
+    // server ids (they are saved as new positions), and prices the articles among them anew,
+    // side by side. Stops inserting when the project is full (the dealer is told). progress
+    // hears how many are in and priced. When the dealer gives up waiting, every position is in
+    // and those priced keep their price; ActionCancelled then names the rows without one.
     Pasted paste(PositionGrid &positions, int row, PositionEditing &editing,
-                 const std::function<void(int pasted)> &afterEach = {}) const;
+                 const std::function<void(int done)> &progress = {}) const;
 
     int size() const { return int(m_rows.size()); }
 

@@ -54,6 +54,29 @@ bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)
         && m_pricing.PricePosition(positions, row);
 }
 
+PositionPricing::PricedRows
+PositionEditing::priceArticleRows(PositionGrid &positions, const QList<int> &rows,
+                                  const std::function<void(int)> &answered)
+{
+    QList<int> articles;
+    for (const int row : rows)
+        if (PositionGrid::isArticleKind(positions.grid().cell(PositionGrid::Typ, row)))
+            articles.append(row);
+    return m_pricing.PriceRows(positions, articles, answered);
+}
+
+void PositionEditing::throwIfCancelled(const PositionGrid &positions,
+                                       const PositionPricing::PricedRows &priced)
+{
+    if (priced.cancelled.isEmpty())
+        return;
+    QString text = priced.cancelled;
+    if (!priced.notPriced.isEmpty())
+        text += QStringLiteral("\nDie Positionen sind eingefügt; keinen neuen Preis haben: %1.")
+                    .arg(positions.nameRows(priced.notPriced));
+    throw ActionCancelled(text);
+}
+
 void PositionEditing::cellsCompleted(PositionGrid &positions, int row,
                                      const QList<WrittenCell> &cells)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/editor/PositionPricing.h"
+
 #include <QList>
 #include <QString>
+#include <functional>
 
 class ArticlePicker;
 class PositionGrid;
-class PositionPricing;
 class Prompts;
 class Portal;
 class TDatenModul;
@@ -49,6 +51,14 @@ public:
     bool insertPositionRow(PositionGrid &positions, int row);
     // Prices the row when it is an article row; text rows have no price.
     bool priceArticleRow(PositionGrid &positions, int row);
+    // The same for many rows, side by side (PositionPricing::PriceRows); rows that are no
+    // articles are left out. answered hears how many article rows have their answer.
+    PositionPricing::PricedRows priceArticleRows(PositionGrid &positions, const QList<int> &rows,
+                                                 const std::function<void(int)> &answered = {});
+    // After rows were inserted and priced as a batch: when the dealer gave up waiting,
+    // ActionCancelled saying so and naming the rows left without a new price.
+    static void throwIfCancelled(const PositionGrid &positions,
+                                 const PositionPricing::PricedRows &priced);
 
 private:
     void lookUp(PositionGrid &positions, int row);

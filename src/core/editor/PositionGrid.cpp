@@ -191,6 +191,23 @@ bool PositionGrid::insertPositionRow(int row)
     return true;
 }
 
+QString PositionGrid::nameRows(const QList<int> &rows) const
+{
+    constexpr qsizetype kMostNamed = 10;
+    QStringList named;
+    for (const int row : rows.first(qMin(rows.size(), kMostNamed))) {
+        QString article = m_grid.cell(Matchcode, row);
+        if (article.isEmpty())
+            article = m_grid.cell(Artikelnummer, row);
+        named.append(article.isEmpty()
+                         ? QStringLiteral("Zeile %1").arg(row)
+                         : QStringLiteral("Zeile %1 „%2“").arg(QString::number(row), article));
+    }
+    if (rows.size() > kMostNamed)
+        named.append(QStringLiteral("%1 weitere").arg(rows.size() - kMostNamed));
+    return named.join(QStringLiteral(", "));
+}
+
 int PositionGrid::load(const Answer &answer)
 {
     const int count = answer.header().integerField(QStringLiteral("Datensaetze"));

@@ -78,6 +78,10 @@ public:
     // Puts back rows kept by the journal, every column's cell from grid row 1 on, as far as a
     // project reaches. Recalculate afterwards.
     void restoreRows(const QList<QStringList> &rows);
+    // The rows for the dealer, by row number and the article as typed or else its number:
+    // "Zeile 3 „RP-39-PU“, Zeile 5 „…“";
+    // a long list names its first ten and says how many more there are.
+    QString nameRows(const QList<int> &rows) const;
     // Fills a row from the article detail answer, before it is priced.
     void FillArticleRow(int row, const AnswerRecord &article, bool accessory);
 

@@ -4,6 +4,7 @@
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
+#include "core/common/CollectingPrompts.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
 #include "core/connection/CheckAnswer.h"
@@ -12,7 +13,9 @@
 #include "core/editor/PositionGrid.h"
 #include "core/settings/TDatenModul.h"
 
+#include <QMap>
 #include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -71,26 +74,89 @@ void PositionPricing::writePrice(StringGrid &grid, int row, const Answer &answer
     grid.setCell(PositionGrid::BetragNetto, row, locale.toString(*perPiece * quantity, 'g', 15));
 }
 
-bool PositionPricing::PricePosition(PositionGrid &positions, int row)
+PositionPricing::Priced PositionPricing::valuesFor(const StringGrid &grid, int row)
 {
-    StringGrid &grid = positions.grid();
-    QString valuesText = grid.cell(PositionGrid::EigenschaftenWerte, row);
-    QList<PropertyValue> values = PropertyValues::parse(valuesText);
+    Priced priced;
+    priced.valuesText = grid.cell(PositionGrid::EigenschaftenWerte, row);
+    priced.values = PropertyValues::parse(priced.valuesText);
     const PropertyDefinitions definitions
         = PropertyDefinitions::fromEncoded(grid.cell(PositionGrid::Eigenschaften, row));
-    if (valuesText.isEmpty() && !definitions.isEmpty()) {
+    if (priced.valuesText.isEmpty() && !definitions.isEmpty()) {
         // The first pricing of a configurable article: its properties are asked for once.
         PropertySheet sheet(definitions);
         m_propertyPrompt.askPositionProperties(sheet);
-        values = sheet.collect();
-        valuesText = PropertyValues::write(values);
+        priced.values = sheet.collect();
+        priced.valuesText = PropertyValues::write(priced.values);
     }
+    return priced;
+}
+
+bool PositionPricing::PricePosition(PositionGrid &positions, int row)
+{
+    StringGrid &grid = positions.grid();
+    const Priced priced = valuesFor(grid, row);
     const std::unique_ptr<Answer> answer
-        = CheckedAnswer(askPrice(grid, row, values, 2), kPricePath, m_prompts);
+        = CheckedAnswer(askPrice(grid, row, priced.values, 2), kPricePath, m_prompts);
     if (!answer)
         return false;
-    writePrice(grid, row, *answer, valuesText);
+    writePrice(grid, row, *answer, priced.valuesText);
     return true;
+}
+
+PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
+                                                       const QList<int> &rows,
+                                                       const std::function<void(int)> &answered)
+{
+    StringGrid &grid = positions.grid();
+    QList<Priced> values;
+    QList<FormFields> requests;
+    for (const int row : rows) {
+        values.append(valuesFor(grid, row));
+        const auto cell = [&](int column) { return grid.cell(column, row); };
+        requests.append(priceFields(values.last().values, cell(PositionGrid::ArtikelID),
+                                    cell(PositionGrid::Menge), cell(PositionGrid::MassX),
+                                    cell(PositionGrid::MassY)));
+    }
+
+    // Refusals wait until every answer is in: a window of its own amid arriving answers would
+    // let them in underneath it.
+    CollectingPrompts refusals(m_prompts);
+    QMap<qsizetype, QStringList> refused;
+    QList<bool> priced(rows.size(), false);
+    std::optional<AnswerError> unreadable;
+    int answers = 0;
+    PricedRows result;
+    try {
+        m_portal.postSideBySide(Portal::Endpoint::PriceCalculation, requests,
+                                [&](qsizetype index, const QString &text) {
+                                    const int row = rows[index];
+                                    if (const std::unique_ptr<Answer> answer
+                                        = CheckedAnswer(text, kPricePath, refusals)) {
+                                        try {
+                                            writePrice(grid, row, *answer,
+                                                       values[index].valuesText);
+                                            priced[index] = true;
+                                        } catch (const AnswerError &error) {
+                                            if (!unreadable)
+                                                unreadable = error;
+                                        }
+                                    }
+                                    refused[index] = refusals.takeErrors();
+                                    if (answered)
+                                        answered(++answers);
+                                });
+    } catch (const ActionCancelled &cancel) {
+        result.cancelled = cancel.message();
+    }
+    for (const QStringList &texts : std::as_const(refused))
+        for (const QString &text : texts)
+            m_prompts.answerError(text);
+    if (unreadable)
+        throw *unreadable;
+    for (qsizetype index = 0; index < rows.size(); ++index)
+        if (!priced[index])
+            result.notPriced.append(rows[index]);
+    return result;
 }
 
 bool PositionPricing::Configure(PositionGrid &positions, int row)

@@ -2,7 +2,9 @@
 
 #include "core/articles/PropertyValues.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 class Answer;
 class FormFields;
@@ -25,6 +27,21 @@ public:
     // Returns whether the row was priced. The caller recalculates in either case. Throws
     // AnswerError for a piece price that is no number.
     bool PricePosition(PositionGrid &positions, int row);
+
+    struct PricedRows
+    {
+        QList<int> notPriced; // the rows that kept what they held, in the order given
+        // The dealer gave up waiting; why, in his words, when he did.
+        QString cancelled;
+    };
+    // PricePosition for many rows at once: the properties missing are asked for first, row by
+    // row, and then the prices side by side, each row taking its answer as it arrives. The
+    // portal's refusals are shown afterwards in the rows' order, as one at a time shows them.
+    // answered hears how many have their answer so far. The dealer's "Abbrechen" leaves the
+    // rows answered priced and the rest as they were. Throws AnswerError for a piece price that
+    // is no number, once every other answer is in.
+    PricedRows PriceRows(PositionGrid &positions, const QList<int> &rows,
+                         const std::function<void(int answered)> &answered = {});
     // "Konfigurieren": the properties dialog with the row's current values; confirmed, the row
     // is priced at once with the new values (numbers with four decimals) and takes values,
     // description and amount. A price the portal does not define says so and changes nothing.
@@ -39,6 +56,13 @@ public:
                                   int decimals = 2);
 
 private:
+    // A row's values, asked for when it has definitions and none are chosen yet.
+    struct Priced
+    {
+        QList<PropertyValue> values;
+        QString valuesText;
+    };
+    Priced valuesFor(const StringGrid &grid, int row);
     QString askPrice(const StringGrid &grid, int row, const QList<PropertyValue> &values,
                      int decimals);
     // Description, values and amount (piece price times quantity) from a price answer.

@@ -20,9 +20,6 @@ bool isOrder(const QString &designation)
     return designation.trimmed().startsWith(QStringLiteral("Bestellung"), Qt::CaseInsensitive);
 }
 
-// Rows of a long project are named up to this many.
-constexpr qsizetype kMostRowsNamed = 10;
-
 } // namespace
 
 ProjectCopy::ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, ArticlePicker &picker)
@@ -71,22 +68,17 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     grid.setGridRowCount(PositionGrid::kRows);
     grid.setFixedRows(1);
     PositionGrid positions(grid);
-    int made = 0; // the positions in the new grid, each priced or given up on
-    const Progress counting = [&](int done, int total) {
-        made = done;
-        if (progress)
-            progress(done, total);
-    };
     Shortfall shortfall;
     try {
-        shortfall = fill(*created, *source, sourcePositions, positions, counting);
+        shortfall = fill(*created, *source, sourcePositions, positions, progress);
     } catch (const QuendraError &error) {
         shortfall.unsaved = error.message();
         shortfall.handOver = true;
     }
     Copied copied { *created, {}, std::nullopt };
     if (shortfall.handOver) {
-        for (int row = 1; row <= made; ++row)
+        // The positions in the new grid, each priced or given up on.
+        for (int row = 1; row < grid.gridRowCount() && positions.isPosition(row); ++row)
             copied.unsavedRows.append(grid.rows().at(row).cells);
         copied.unsavedHeader = *source;
     }
@@ -133,7 +125,7 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
     document.releaseLock(projectId, *header);
     Shortfall shortfall;
     if (!pasted.notPriced.isEmpty())
-        shortfall.unpriced = describeUnpriced(positions.grid(), pasted.notPriced);
+        shortfall.unpriced = describeUnpriced(positions, pasted.notPriced);
     if (!saved) {
         shortfall.unsaved = QStringLiteral("Das Portal hat das Speichern abgelehnt.");
         shortfall.handOver = true;
@@ -163,15 +155,9 @@ void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortf
                       text.arg(QString::number(projectId), details.join(QStringLiteral("\n\n"))));
 }
 
-QString ProjectCopy::describeUnpriced(const StringGrid &grid, const QList<int> &rows)
+QString ProjectCopy::describeUnpriced(const PositionGrid &positions, const QList<int> &rows)
 {
-    QStringList named;
-    for (const int row : rows.first(qMin(rows.size(), kMostRowsNamed)))
-        named.append(QStringLiteral("Zeile %1 „%2“")
-                         .arg(QString::number(row), grid.cell(PositionGrid::Matchcode, row)));
-    if (rows.size() > kMostRowsNamed)
-        named.append(QStringLiteral("%1 weitere").arg(rows.size() - kMostRowsNamed));
-    const QString list = named.join(QStringLiteral(", "));
+    const QString list = positions.nameRows(rows);
     QString text = rows.size() == 1
         ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt den Betrag des "
                          "Ausgangsprojekts: %1.")

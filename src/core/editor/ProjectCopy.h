@@ -68,7 +68,7 @@ private:
                    const StringGrid &sourcePositions, PositionGrid &positions,
                    const Progress &progress);
     void report(Kind kind, qlonglong projectId, const Shortfall &shortfall, bool rowsHandedOver);
-    QString describeUnpriced(const StringGrid &grid, const QList<int> &rows);
+    QString describeUnpriced(const PositionGrid &positions, const QList<int> &rows);
 
     Portal &m_portal;
     Prompts &m_prompts;

@@ -1,6 +1,7 @@
 #include "core/editor/ProjectSession.h"
 
 #include "CannedPortal.h"
+#include "CapturedWarnings.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -10,6 +11,7 @@
 #include "core/connection/Portal.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/EditHistory.h"
+#include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectJournal.h"
@@ -390,12 +392,23 @@ TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
         = project.copy(5, ProjectCopy::Kind::AsOrder, {});
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->project, 9);
-    ASSERT_EQ(copied->unsavedRows.size(), 1);
+    // Every position is in; the one priced before "Abbrechen" has its new price, the others
+    // keep the source's and are named.
+    ASSERT_EQ(copied->unsavedRows.size(), 3);
     ASSERT_TRUE(copied->unsavedHeader);
+    QList<int> kept;
+    for (int row = 0; row < 3; ++row)
+        if (copied->unsavedRows[row][P::Text] != QStringLiteral("Neu"))
+            kept.append(row + 1);
+    ASSERT_EQ(kept.size(), 2);
     ASSERT_EQ(canned.prompts.messages.size(), 1);
-    EXPECT_TRUE(canned.prompts.messages.first().text.contains(
-        QStringLiteral("sind aber nicht gespeichert")))
-        << canned.prompts.messages.first().text.toStdString();
+    const QString told = canned.prompts.messages.first().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("sind aber nicht gespeichert"))) << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("keinen neuen Preis haben: Zeile %1 „A-%1“, Zeile %2 „A-%2“.")
+                          .arg(kept[0])
+                          .arg(kept[1])))
+        << told.toStdString();
 
     // The new project's own header has neither commission nor address yet.
     canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
@@ -407,8 +420,8 @@ TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
     canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(0, 1));
     ASSERT_TRUE(project.openCopy(*copied));
     EXPECT_TRUE(project.isModified());
-    EXPECT_EQ(project.grid().cell(P::Matchcode, 1), QStringLiteral("A-1"));
-    EXPECT_EQ(project.grid().cell(P::Text, 1), QStringLiteral("Neu"));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(project.grid().cell(P::Matchcode, row), QStringLiteral("A-%1").arg(row));
     EXPECT_EQ(project.header().Komission, QStringLiteral("Haus Kühn"));
     EXPECT_EQ(project.header().AdressID, 3);
     EXPECT_EQ(project.header().Adressanschrift, QStringLiteral("Baustelle Kühn"));
@@ -448,6 +461,129 @@ TEST(ProjectSessionTest, OneAbbrechenEndsAWholePaste)
         EXPECT_EQ(grid.cell(P::BetragNetto, row), QStringLiteral("50,00")) << row;
     }
     EXPECT_FALSE(project.isModified());
+    project.close();
+}
+
+// The cells of every row, as the dealer and a save see them.
+QList<QStringList> cellsOf(const StringGrid &grid)
+{
+    QList<QStringList> rows;
+    for (const StringGrid::Row &row : grid.rows())
+        rows.append(row.cells);
+    return rows;
+}
+
+// Positions pasted with their prices asked side by side end exactly as the same paste priced one
+// request after the other: the same rows in the same order with the same amounts, the same
+// requests sent, one undo step that takes all of them back and makes them again.
+TEST(ProjectSessionTest, APastePricedSideBySideIsThePasteOneAtATime)
+{
+    Workstation office(QStringLiteral("NEBENEINANDER"));
+    StringGrid source(P::kColumns);
+    PositionGrid sourcePositions(source);
+    ASSERT_TRUE(ProjectDocument(office.portal)
+                    .loadPositions(office.login.projectWhere([](const auto &p) {
+                        return p.holder.isEmpty() && !p.closed;
+                    }),
+                                   sourcePositions));
+    // Old descriptions and amounts, so that every new price shows; five times over, so that
+    // more are asked than go at once.
+    QList<QStringList> copied;
+    for (int round = 0; round < 5; ++round)
+        for (int row = 1; sourcePositions.isPosition(row); ++row) {
+            QStringList cells = source.rows().at(row).cells;
+            if (P::isArticleKind(cells[P::Typ])) {
+                cells[P::Text] = QStringLiteral("alt %1").arg(row);
+                cells[P::BetragNetto] = QString::number(round + 1);
+            }
+            copied.append(cells);
+        }
+    ASSERT_GT(copied.size(), 3 * TDatenModul3::kSideBySide);
+    source.setGridRowCount(int(copied.size()) + 1);
+    for (int row = 1; row <= copied.size(); ++row)
+        for (int column = 0; column < P::kColumns; ++column)
+            source.setCell(column, row, copied[row - 1].value(column));
+
+    ProjectSession &project = office.restart();
+    ASSERT_TRUE(project.open(office.login.newQuote(QStringLiteral("Nebeneinander")),
+                             ProjectSession::FromList));
+    ASSERT_EQ(project.clipboard().copy(source, 1, source.gridRowCount() - 1).positions,
+              copied.size());
+    const QList<QStringList> empty = cellsOf(project.grid());
+    const auto paste = [&](int sideBySide) {
+        office.login.modul().setSideBySide(sideBySide);
+        const qsizetype before
+            = sharedPortal().requests(QStringLiteral("preisberechnen.php")).size();
+        project.makeChange(QStringLiteral("Einfügen"), [&] {
+            project.clipboard().paste(project.positions(), 1, project.editing());
+        });
+        QStringList sent;
+        for (const auto &request :
+             sharedPortal().requests(QStringLiteral("preisberechnen.php")).mid(before))
+            sent.append(QString::fromUtf8(request.fields.encoded()));
+        sent.sort();
+        return sent;
+    };
+
+    const QStringList sentOneAtATime = paste(1);
+    const QList<QStringList> oneAtATime = cellsOf(project.grid());
+    const QString totalOneAtATime = project.totalText();
+    EXPECT_TRUE(office.prompts.messages.isEmpty());
+    EXPECT_FALSE(oneAtATime[2][P::Text].startsWith(QStringLiteral("alt")));
+    project.undo();
+    ASSERT_EQ(cellsOf(project.grid()), empty);
+
+    EXPECT_EQ(paste(TDatenModul3::kSideBySide), sentOneAtATime);
+    EXPECT_TRUE(office.prompts.messages.isEmpty());
+    EXPECT_EQ(cellsOf(project.grid()), oneAtATime);
+    EXPECT_EQ(project.totalText(), totalOneAtATime);
+    EXPECT_EQ(project.history().stack().count(), 1);
+    EXPECT_EQ(project.history().stack().undoText(), QStringLiteral("Einfügen"));
+    project.undo();
+    EXPECT_EQ(cellsOf(project.grid()), empty);
+    project.redo();
+    EXPECT_EQ(cellsOf(project.grid()), oneAtATime);
+    office.prompts.replies = { Prompts::Reply::No };
+    project.close();
+}
+
+// A portal that refuses requests side by side (429 while it is busy with others) gets the rest
+// one at a time; every row is priced in the end.
+TEST(ProjectSessionTest, APortalBusyWithOthersGetsTheRestOneAtATime)
+{
+    CannedPortal canned;
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  headerHeldBy(canned.datenModul.bearbeiter()));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(8, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    const std::string price = pathOf(Portal::Endpoint::PriceCalculation);
+    canned.answer(price, "zu viele", "text/plain", 429, 200);
+    canned.afterServing(price, [&] {
+        canned.answer(price,
+                      "<p><k><Fehler>0</Fehler><Beschreibung>Neu</Beschreibung>"
+                      "<PreisVKStueck>30,00</PreisVKStueck></k></p>");
+    });
+    canned.datenModul3->setRetryPauseMs(10);
+    canned.notice.cancelWhenShown = false; // the dealer waits while they are asked again
+    const CapturedWarnings warnings;
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    ASSERT_TRUE(project.open(5, ProjectSession::FromList));
+    project.clipboard().copy(project.grid(), 1, 8);
+    project.makeChange(QStringLiteral("Einfügen"), [&] {
+        project.clipboard().paste(project.positions(), 1, project.editing());
+    });
+
+    EXPECT_TRUE(canned.prompts.messages.isEmpty());
+    for (int row = 1; row <= 8; ++row) {
+        EXPECT_EQ(project.grid().cell(P::Text, row), QStringLiteral("Neu")) << row;
+        EXPECT_EQ(project.grid().cell(P::BetragNetto, row), QStringLiteral("60,00")) << row;
+    }
+    EXPECT_TRUE(warnings.contain(QStringLiteral("the rest go one at a time")));
+    // Those refused were asked again; nothing twice that was answered.
+    EXPECT_EQ(canned.hits(price), 8 + TDatenModul3::kSideBySide);
     project.close();
 }
 

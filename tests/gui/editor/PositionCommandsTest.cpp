@@ -512,9 +512,15 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
     EXPECT_EQ(grid().cell(P::Artikelnummer, 1), QStringLiteral("RP-39-PU"));
     EXPECT_TRUE(grid().cell(P::Artikelnummer, 2).isEmpty());
     EXPECT_EQ(articleNumberOf(4), QStringLiteral("HS-1-B"));
-    const QList<PortalProcess::Request> priced
-        = requests(QStringLiteral("artikel_preisberechnen.php"));
-    EXPECT_EQ(priced.last().fields.value(QStringLiteral("massx")), QStringLiteral("200.00"));
+    // Each line's width was asked for, in whatever order the answers came.
+    QStringList widths;
+    for (const PortalProcess::Request &price :
+         requests(QStringLiteral("artikel_preisberechnen.php")).last(3))
+        widths.append(price.fields.value(QStringLiteral("massx")));
+    widths.sort();
+    EXPECT_EQ(widths,
+              QStringList(
+                  { QStringLiteral("120.00"), QStringLiteral("200.00"), QStringLiteral("80.50") }));
     expectTotalOfRows();
 
     // Ctrl+M, the article chosen in the browser: configured at once, the edit shows its number,
@@ -1079,9 +1085,10 @@ protected:
     }
 };
 
-// Five positions pasted, the portal gone after the second: the rows that went in are numbered
-// and summed, the project counts as changed, the dealer is told which rows to check, and one
-// Ctrl+Z takes them all out.
+// Five positions pasted while the portal is gone, and the dealer gives up waiting for their
+// prices: every row is in, numbered and summed with the amount it was copied with, the project
+// counts as changed, the dealer is told which rows have no new price, and one Ctrl+Z takes them
+// all out.
 TEST_F(PortalGoneTest, APasteCutShortKeepsItsRowsWholeAndIsOneStep)
 {
     qlonglong demo = 0;
@@ -1102,22 +1109,16 @@ TEST_F(PortalGoneTest, APasteCutShortKeepsItsRowsWholeAndIsOneStep)
     openQuote(QStringLiteral("Abgebrochen"));
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-    answer = [&] {
-        confirmProperties();
-        if (positionCount() == 2 && datenModul.Webroot != kNoPortal)
-            portalGone();
-    };
-    dealer.setInterval(0); // looks in while each price is waited for
+    portalGone();
     setCurrentRow(1);
     click(buttons()->EinfuegenButton);
     ASSERT_TRUE(waitUntil([&] { return told(QStringLiteral("nicht zu Ende geführt")); }));
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
-    dealer.setInterval(30);
     portalBack();
+    EXPECT_TRUE(told(QStringLiteral("keinen neuen Preis haben: Zeile ")));
 
     const int kept = positionCount();
-    EXPECT_GE(kept, 2);
-    EXPECT_LT(kept, 5);
+    EXPECT_EQ(kept, 5);
     for (int row = 1; row <= kept; ++row)
         if (P::isArticleKind(grid().cell(P::Typ, row))) {
             EXPECT_FALSE(grid().cell(P::Nummer, row).isEmpty()) << row;

@@ -26,21 +26,25 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
 {
     CannedPortal portal;
     portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("40", 40), "text/xml");
-    portal.answer("langsam.php", "fertig", "text/plain", 200, 1500);
+    // The times leave room for a slow build on a busy machine: the resize comes while the
+    // answer is awaited with the notice up, and has had its chance before the answer comes.
+    portal.answer("langsam.php", "fertig", "text/plain", 200, 1500 * kWaitScale);
     portal.notice.cancelWhenShown = false;
-    portal.datenModul3->setSlowAnswerMs(200);
 
     ProjectsPage page(*portal.portal);
     page.resize(600, 150);
     page.show();
     page.LoadProjectsPage(true);
     ASSERT_EQ(portal.hits(CannedPortal::kProjectsPath), 1);
+    // Only the request below is slow enough for the notice, however long the first page took.
+    portal.datenModul3->setSlowAnswerMs(200 * kWaitScale);
+    const int hiddenBefore = portal.notice.timesHidden;
 
     int loadsDuringTheWait = -1;
     bool noticeUpAfterTheResize = false;
-    QTimer::singleShot(500, &page, [&] {
+    QTimer::singleShot(500 * kWaitScale, &page, [&] {
         page.resize(600, 600); // more rows come into view
-        letEventsRun(300); // what the resize asked for has had its chance
+        letEventsRun(300 * kWaitScale); // what the resize asked for has had its chance
         loadsDuringTheWait = portal.hits(CannedPortal::kProjectsPath) - 1;
         noticeUpAfterTheResize = portal.notice.isShown();
     });
@@ -49,7 +53,7 @@ TEST(ProjectsPageTest, AResizeDuringASlowRequestLoadsOnlyAfterIt)
         QStringLiteral("fertig"));
     EXPECT_EQ(loadsDuringTheWait, 0);
     EXPECT_TRUE(noticeUpAfterTheResize); // "Abbrechen" stayed within reach
-    EXPECT_EQ(portal.notice.timesHidden, 1);
+    EXPECT_EQ(portal.notice.timesHidden - hiddenBefore, 1);
 
     // Once the request is over, the rows that came into view are filled.
     ASSERT_TRUE(waitUntil([&] { return portal.hits(CannedPortal::kProjectsPath) == 2; }, 5000));
