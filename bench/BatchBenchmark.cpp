@@ -37,11 +37,14 @@
 #include <QTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 const QString kProjects = QStringLiteral("/programm/funktionen_xml/projekte/");
+// Only the figures whose name holds this are taken: "batch_benchmark Einfügen" for a profile.
+QString g_only;
 const QString kPricePath
     = QStringLiteral("/programm/funktionen_xml/artikel/artikel_preisberechnen.php");
 
@@ -193,10 +196,12 @@ struct Figure
 
 // The action and both floors in turns; the action's preparation untimed. The action times itself
 // and returns its milliseconds.
-Figure inThrees(const QString &what, const QList<FormFields> &requests, BareClient &bare,
-                const std::function<void()> &prepare, const std::function<double()> &action,
-                Turns turns)
+std::optional<Figure> inThrees(const QString &what, const QList<FormFields> &requests,
+                               BareClient &bare, const std::function<void()> &prepare,
+                               const std::function<double()> &action, Turns turns)
 {
+    if (!what.contains(g_only))
+        return std::nullopt;
     QList<double> actions, oneAfterTheOther, sideBySide;
     for (int turn = 0; turn < turns.warmUp + turns.pairs; ++turn) {
         prepare();
@@ -209,11 +214,11 @@ Figure inThrees(const QString &what, const QList<FormFields> &requests, BareClie
             sideBySide.append(sideMs);
         }
     }
-    return { what, int(requests.size()), median(actions), median(oneAfterTheOther),
-             median(sideBySide) };
+    return Figure { what, int(requests.size()), median(actions), median(oneAfterTheOther),
+                    median(sideBySide) };
 }
 
-QList<Figure> measure(int answerDelayMs)
+QList<std::optional<Figure>> measure(int answerDelayMs)
 {
     PortalProcess portalProcess(answerDelayMs);
     PortalSession session(portalProcess, kDealer1, kPassword1);
@@ -237,7 +242,7 @@ QList<Figure> measure(int answerDelayMs)
     const PaintWait shown({ &gridPaints, &totalPaints });
     PaintCounter editorPaints(&editor);
     const PaintWait editorShown({ &editorPaints });
-    QList<Figure> figures;
+    QList<std::optional<Figure>> figures;
 
     // From the command until the new order is in its editor, painted; the editor is closed
     // untimed.
@@ -350,16 +355,22 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     holdIdleWorkWhileModal();
+    if (argc > 1)
+        g_only = QString::fromLocal8Bit(argv[1]);
 
     for (const int delayMs : { 0, 20 }) {
         std::printf("Antwortverzögerung %d ms\n", delayMs);
-        for (const Figure &f : measure(delayMs))
+        for (const std::optional<Figure> &figure : measure(delayMs)) {
+            if (!figure)
+                continue;
+            const Figure &f = *figure;
             std::printf("  %s: %.0f ms, je Position %.1f ms; Untergrenze nacheinander %.0f ms, "
                         "nebeneinander %.0f ms; Aktion / nacheinander %.2f, Aktion / "
                         "nebeneinander %.2f\n",
                         qPrintable(f.what), f.actionMs, f.actionMs / f.requests,
                         f.oneAfterTheOtherMs, f.sideBySideMs, f.actionMs / f.oneAfterTheOtherMs,
                         f.actionMs / f.sideBySideMs);
+        }
         std::fflush(stdout);
     }
     return 0;

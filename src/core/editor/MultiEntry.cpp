@@ -144,42 +144,46 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         return 0;
     StringGrid &grid = positions.grid();
     const int columns = dimensionColumns();
-    QList<int> rows;
+    QList<QStringList> newRows;
+    QList<qsizetype> newLines;
     for (qsizetype line = 0; line < lines.size(); ++line) {
         const Line &dimensions = lines[line];
         if (dimensions.menge.isEmpty())
             continue;
-        const int target = qMax(row, 1) + int(rows.size());
-        if (!editing.insertPositionRow(positions, target))
-            break;
-        const bool first = rows.isEmpty();
-        const auto set
-            = [&](int column, const QString &text) { grid.setCell(column, target, text); };
-        set(PositionGrid::Typ, ArticlePriceType);
-        set(PositionGrid::MassArtikel, QStringLiteral("0"));
-        set(PositionGrid::Reserve10, QStringLiteral("0"));
-        set(PositionGrid::Eigenschaften, ArticleDefinitions);
-        set(PositionGrid::ArtikelID, ArticleId);
-        set(PositionGrid::Reserve13, QStringLiteral("0"));
-        set(PositionGrid::Reserve14, QStringLiteral("0"));
-        if (first)
-            set(PositionGrid::EigenschaftenWerte, ValueLines);
-        set(PositionGrid::Reserve17, QStringLiteral("0"));
-        set(PositionGrid::EinhPreis, QStringLiteral("0"));
-        set(PositionGrid::StueckPreis, QStringLiteral("0"));
-        set(PositionGrid::BetragNetto, QStringLiteral("0"));
-        if (first)
-            set(PositionGrid::Artikelnummer, ArticleNumber);
-        set(PositionGrid::Menge, positionNumber(dimensions.menge, QStringLiteral("1")));
-        set(PositionGrid::MassX,
-            columns < 2 ? QStringLiteral("100")
-                        : positionNumber(dimensions.breite, QStringLiteral("100")));
-        set(PositionGrid::MassY,
-            columns < 3 ? QStringLiteral("100")
-                        : positionNumber(dimensions.hoehe, QStringLiteral("100")));
-        rows.append(target);
+        const bool first = newRows.isEmpty();
+        QStringList cells(PositionGrid::kColumns);
+        cells[PositionGrid::Typ] = ArticlePriceType;
+        cells[PositionGrid::MassArtikel] = QStringLiteral("0");
+        cells[PositionGrid::Reserve10] = QStringLiteral("0");
+        cells[PositionGrid::Eigenschaften] = ArticleDefinitions;
+        cells[PositionGrid::ArtikelID] = ArticleId;
+        cells[PositionGrid::Reserve13] = QStringLiteral("0");
+        cells[PositionGrid::Reserve14] = QStringLiteral("0");
+        if (first) {
+            cells[PositionGrid::EigenschaftenWerte] = ValueLines;
+            cells[PositionGrid::Artikelnummer] = ArticleNumber;
+        }
+        cells[PositionGrid::Reserve17] = QStringLiteral("0");
+        cells[PositionGrid::EinhPreis] = QStringLiteral("0");
+        cells[PositionGrid::StueckPreis] = QStringLiteral("0");
+        cells[PositionGrid::BetragNetto] = QStringLiteral("0");
+        cells[PositionGrid::Menge] = positionNumber(dimensions.menge, QStringLiteral("1"));
+        cells[PositionGrid::MassX] = columns < 2
+            ? QStringLiteral("100")
+            : positionNumber(dimensions.breite, QStringLiteral("100"));
+        cells[PositionGrid::MassY] = columns < 3
+            ? QStringLiteral("100")
+            : positionNumber(dimensions.hoehe, QStringLiteral("100"));
+        newRows.append(cells);
+        newLines.append(line);
+    }
+    const int first = qMax(row, 1);
+    const int inserted = editing.insertPositionRows(positions, first, newRows);
+    QList<int> rows;
+    for (int i = 0; i < inserted; ++i) {
+        rows.append(first + i);
         if (lineInserted)
-            lineInserted(line);
+            lineInserted(newLines[i]);
     }
     if (rows.isEmpty())
         return 0;

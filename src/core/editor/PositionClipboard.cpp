@@ -5,6 +5,7 @@
 #include "core/editor/PositionGrid.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -42,18 +43,18 @@ PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &edit
                          const std::function<void(int done)> &progress) const
 {
     row = qMax(row, 1);
-    Pasted pasted;
-    QList<int> inserted;
+    QList<QStringList> copies;
     for (const QStringList &cells : m_rows) {
-        const int target = row + pasted.positions;
-        if (!editing.insertPositionRow(positions, target))
-            break;
+        QStringList copy(cells.size());
         for (int column = 0; column < cells.size(); ++column)
             if (isCopiedColumn(column))
-                positions.grid().setCell(column, target, cells[column]);
-        inserted.append(target);
-        ++pasted.positions;
+                copy[column] = cells[column];
+        copies.append(copy);
     }
+    Pasted pasted;
+    pasted.positions = editing.insertPositionRows(positions, row, copies);
+    QList<int> inserted(pasted.positions);
+    std::iota(inserted.begin(), inserted.end(), row);
     const int articles = int(std::ranges::count_if(inserted, [&](int target) {
         return PositionGrid::isArticleKind(positions.grid().cell(PositionGrid::Typ, target));
     }));

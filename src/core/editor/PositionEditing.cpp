@@ -37,13 +37,19 @@ QString PositionEditing::normalizedNumber(const QString &typed)
 
 bool PositionEditing::insertPositionRow(PositionGrid &positions, int row)
 {
-    if (positions.insertPositionRow(row))
-        return true;
-    m_prompts.message(QStringLiteral("Positionen"),
-                      QStringLiteral("Ein Projekt hat höchstens %1 Positionen; es wird nichts "
-                                     "mehr eingefügt.")
-                          .arg(PositionGrid::kMaxPositions));
-    return false;
+    return insertPositionRows(positions, row, { QStringList() }) == 1;
+}
+
+int PositionEditing::insertPositionRows(PositionGrid &positions, int row,
+                                        const QList<QStringList> &rows)
+{
+    const int inserted = positions.insertPositionRows(row, rows);
+    if (inserted < rows.size())
+        m_prompts.message(QStringLiteral("Positionen"),
+                          QStringLiteral("Ein Projekt hat höchstens %1 Positionen; es wird nichts "
+                                         "mehr eingefügt.")
+                              .arg(PositionGrid::kMaxPositions));
+    return inserted;
 }
 
 bool PositionEditing::priceArticleRow(PositionGrid &positions, int row)

@@ -49,6 +49,9 @@ public:
                        Placement placement);
     // Inserts an empty row for a new position; tells the dealer when the project is full.
     bool insertPositionRow(PositionGrid &positions, int row);
+    // Inserts rows of these cells for new positions, as many as the project takes; tells the
+    // dealer when it took fewer. Returns how many went in.
+    int insertPositionRows(PositionGrid &positions, int row, const QList<QStringList> &rows);
     // Prices the row when it is an article row; text rows have no price.
     bool priceArticleRow(PositionGrid &positions, int row);
     // The same for many rows, side by side (PositionPricing::PriceRows); rows that are no

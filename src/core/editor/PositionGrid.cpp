@@ -176,19 +176,35 @@ bool PositionGrid::isPosition(int row) const
 
 bool PositionGrid::insertPositionRow(int row)
 {
+    return insertPositionRows(row, { QStringList() }) == 1;
+}
+
+int PositionGrid::insertPositionRows(int row, const QList<QStringList> &rows)
+{
     int positions = 0;
     for (int r = 1; r < m_grid.gridRowCount(); ++r)
         positions += isPosition(r) ? 1 : 0;
-    if (positions >= kMaxPositions)
-        return false;
-    m_grid.insertGridRow(row);
-    const int last = m_grid.gridRowCount() - 1;
-    const bool lastIsBlank
-        = std::ranges::all_of(std::initializer_list<int> { Typ, Matchcode, Text, Menge },
-                              [&](int column) { return m_grid.cellView(column, last).isEmpty(); });
-    if (m_grid.gridRowCount() > kRows && last > row && lastIsBlank)
-        m_grid.removeGridRow(last);
-    return true;
+    const int count = qMin(int(rows.size()), kMaxPositions - positions);
+    if (count <= 0)
+        return 0;
+    StringGrid::Rows inserted(count);
+    for (int i = 0; i < count; ++i)
+        inserted[i].cells = rows[i];
+    // The grid keeps its 1000 rows: as many empty rows at its end as came in go, but none of
+    // those just inserted.
+    const int rowsAfter = m_grid.gridRowCount() + count;
+    int going = 0;
+    for (int last = m_grid.gridRowCount() - 1;
+         going < count && last >= row && rowsAfter - going > kRows && isBlank(last); --last)
+        ++going;
+    m_grid.replaceGridRows(row, 0, inserted, rowsAfter - going);
+    return count;
+}
+
+bool PositionGrid::isBlank(int row) const
+{
+    return std::ranges::all_of(std::initializer_list<int> { Typ, Matchcode, Text, Menge },
+                               [&](int column) { return m_grid.cellView(column, row).isEmpty(); });
 }
 
 QString PositionGrid::nameRows(const QList<int> &rows) const

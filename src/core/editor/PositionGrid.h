@@ -70,6 +70,10 @@ public:
     // Inserts an empty row at row for a new position; a trailing empty row goes, so the grid
     // keeps its 1000 rows. False, and nothing inserted, when the project has its 999 positions.
     bool insertPositionRow(int row);
+    // Inserts rows of these cells at row for new positions, as many as the project has room
+    // for, in one change that views learn of at once; as many trailing empty rows go. Returns
+    // how many went in.
+    int insertPositionRows(int row, const QList<QStringList> &rows);
 
     // Fills the grid from the positions answer: the first 999 positions, then empty rows up to
     // 1000. Returns how many positions the answer holds, more than the grid shows for a project
@@ -100,5 +104,8 @@ public:
     FormFields saveFields(qlonglong projectId, const QString &benutzer) const;
 
 private:
+    // A row that holds neither a position nor anything typed.
+    bool isBlank(int row) const;
+
     StringGrid &m_grid;
 };

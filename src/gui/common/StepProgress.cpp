@@ -7,6 +7,8 @@ namespace {
 
 // Actions shorter than this bring up no window.
 constexpr int kShowAfterMs = 500;
+// The shortest time between two steps shown.
+constexpr int kStepEveryMs = 100;
 
 // Neither Escape nor the title bar's close button takes the window away: the action goes on
 // until it is done, and the window is what keeps the dealer's clicks out of it meanwhile.
@@ -43,6 +45,9 @@ StepProgress::~StepProgress()
 
 void StepProgress::show(int done, int total)
 {
+    if (m_sinceShown.isValid() && m_sinceShown.elapsed() < kStepEveryMs && done < total)
+        return;
+    m_sinceShown.start();
     m_dialog->setMaximum(qMax(total, 1));
     m_dialog->setLabelText(m_stepText.arg(done).arg(total));
     m_dialog->setValue(done);

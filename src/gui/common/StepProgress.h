@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QProgressDialog;
@@ -17,9 +18,12 @@ public:
     StepProgress(const StepProgress &) = delete;
     StepProgress &operator=(const StepProgress &) = delete;
 
+    // Shows the step at most a few times a second, and always the last one: a step of a
+    // batch that comes every few milliseconds would otherwise keep the dealer's screen busy.
     void show(int done, int total);
 
 private:
     QProgressDialog *m_dialog;
     QString m_stepText;
+    QElapsedTimer m_sinceShown;
 };

@@ -178,6 +178,45 @@ QString position(const QString &typ, const QString &massArtikel, int index)
         .arg(index);
 }
 
+// Rows inserted for new positions go in above the row, in their order, and the grid keeps its
+// 1000 rows by giving up as many empty ones at its end; a project takes no more than 999.
+TEST_F(PositionGridTest, InsertedRowsKeepTheGridItsSizeAndTheProjectItsLimit)
+{
+    const auto cells = [](const char *typ, const char *text) {
+        QStringList row(P::kColumns);
+        row[P::Typ] = QString::fromLatin1(typ);
+        row[P::Text] = QString::fromLatin1(text);
+        return row;
+    };
+    grid.setGridRowCount(P::kRows);
+    put(1, { "1" });
+    put(2, { "0" });
+    ASSERT_EQ(
+        positions.insertPositionRows(2, { cells("1", "a"), cells("0", "b"), cells("3", "c") }), 3);
+    EXPECT_EQ(grid.gridRowCount(), P::kRows);
+    const char *const order[] { "1", "1", "0", "3", "0" };
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(at(P::Typ, row), QLatin1String(order[row - 1])) << row;
+    EXPECT_EQ(at(P::Text, 4), QStringLiteral("c"));
+    EXPECT_TRUE(at(P::Typ, 6).isEmpty());
+
+    // Typed text in the last row stays: the grid grows instead.
+    grid.setCell(P::Text, P::kRows - 1, QStringLiteral("getippt"));
+    ASSERT_TRUE(positions.insertPositionRow(1));
+    EXPECT_EQ(grid.gridRowCount(), P::kRows + 1);
+    EXPECT_EQ(at(P::Text, P::kRows), QStringLiteral("getippt"));
+
+    // Three more where there is room for two.
+    for (int row = 1; row <= P::kMaxPositions - 7; ++row) {
+        ASSERT_TRUE(positions.insertPositionRow(1));
+        put(1, { "1" });
+    }
+    ASSERT_EQ(
+        positions.insertPositionRows(1, { cells("1", "x"), cells("1", "y"), cells("1", "z") }), 2);
+    EXPECT_EQ(at(P::Text, 2), QStringLiteral("y"));
+    EXPECT_FALSE(positions.insertPositionRow(1));
+}
+
 TEST_F(PositionGridTest, LoadingTakesTheFirst999PositionsAsTheyCame)
 {
     QStringList records { position(QStringLiteral("1"), QStringLiteral("0"), 1),

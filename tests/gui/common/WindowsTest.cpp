@@ -269,7 +269,7 @@ TEST(ModalWindowGuardTest, AFailureClosesTheModalWindowSoTheTestEnds)
 }
 
 // A long action's progress comes up after a moment and stays until the action ends: neither
-// Escape nor closing takes it away while the action goes on.
+// Escape nor closing takes it away while the action goes on. It shows a few steps a second.
 TEST(StepProgressTest, ComesUpAfterAMomentAndStaysUntilTheActionEnds)
 {
     QWidget window;
@@ -291,6 +291,11 @@ TEST(StepProgressTest, ComesUpAfterAMomentAndStaysUntilTheActionEnds)
         progress.show(4, 10);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_FALSE(shown->wasCanceled());
+        // Steps in quick succession are not each shown; the last one is.
+        progress.show(5, 10);
+        EXPECT_NE(shown->labelText(), QStringLiteral("Position 5 von 10 eingefügt …"));
+        progress.show(10, 10);
+        EXPECT_EQ(shown->labelText(), QStringLiteral("Position 10 von 10 eingefügt …"));
     }
     EXPECT_TRUE(shown.isNull()); // gone with the action
 }
