@@ -6,6 +6,7 @@
 // one after the other over one connection, and all at once (Qt's network access spreads them
 // over six connections). Prints medians and ratios.
 
+#include "DemoEditor.h"
 #include "Measuring.h"
 #include "PaintCounter.h"
 #include "PortalProcess.h"
@@ -226,17 +227,8 @@ QList<std::optional<Figure>> measure(int answerDelayMs)
     const qlonglong quoteOf999 = quoteOf(session, 999);
     BareClient bare(session, kDealer1, kPassword1);
 
-    QTemporaryDir home;
-    ScriptedPrompts prompts;
-    TDatenModul datenModul;
-    createInFolder(datenModul, home.path(), prompts);
-    datenModul.Webroot = portalProcess.webroot();
-    datenModul.Benutzer = kDealer1;
-    datenModul.ComputerName = QStringLiteral("MESSUNG");
-    Portal portal(datenModul, session.modul(), prompts);
-    TArtikelForm browser(portal);
-    TProjekteEditForm editor(portal, browser);
-    editor.resize(1280, 800);
+    DemoEditor demo(portalProcess, session);
+    TProjekteEditForm &editor = demo.editor;
     PaintCounter gridPaints(editor.PositionenStringGrid->viewport());
     PaintCounter totalPaints(editor.BetragNettoEdit);
     const PaintWait shown({ &gridPaints, &totalPaints });

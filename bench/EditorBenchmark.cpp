@@ -5,6 +5,7 @@
 // price request. Also compares the memory with the editor shown after opening with the memory
 // after login. Prints the figures.
 
+#include "DemoEditor.h"
 #include "Measuring.h"
 #include "PaintCounter.h"
 #include "PortalProcess.h"
@@ -88,17 +89,8 @@ Figures measure(int answerDelayMs)
     PortalSession session(portalProcess, kDealer1, kPassword1);
     const qlonglong project = projectOf999Positions(session);
 
-    QTemporaryDir home;
-    ScriptedPrompts prompts;
-    TDatenModul datenModul;
-    createInFolder(datenModul, home.path(), prompts);
-    datenModul.Webroot = portalProcess.webroot();
-    datenModul.Benutzer = kDealer1;
-    datenModul.ComputerName = QStringLiteral("MESSUNG");
-    Portal portal(datenModul, session.modul(), prompts);
-    TArtikelForm browser(portal);
-    TProjekteEditForm editor(portal, browser);
-    editor.resize(1280, 800);
+    DemoEditor demo(portalProcess, session);
+    TProjekteEditForm &editor = demo.editor;
     session.get(QStringLiteral("/programm/funktionen_html/test_zugriff.php"));
     Figures figures {};
     figures.afterLoginKiB = residentKiB();

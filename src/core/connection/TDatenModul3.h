@@ -40,9 +40,9 @@ public:
     QString GetWithRetry(const QString &url);
     QString PostWithRetry(const QString &url, const FormFields &fields);
     // Reads on the portal that do not depend on each other: posted side by side over a few
-    // connections, each repeated as PostWithRetry repeats it, each answer handed to answered as
-    // it arrives. The notice's "Abbrechen" gives up the whole batch (ActionCancelled) after the
-    // answers that came.
+    // connections, each repeated as PostWithRetry repeats it, each answer handed to answered
+    // (which must not throw) as it arrives. The notice's "Abbrechen" gives up the whole batch
+    // (ActionCancelled) after the answers that came.
     void postSideBySideWithRetry(
         const QString &url, const QList<FormFields> &requests,
         const std::function<void(qsizetype index, const QString &answer)> &answered);

@@ -107,6 +107,8 @@ PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
                                                        const QList<int> &rows,
                                                        const std::function<void(int)> &answered)
 {
+    if (rows.isEmpty())
+        return {};
     StringGrid &grid = positions.grid();
     QList<Priced> values;
     QList<FormFields> requests;
@@ -122,29 +124,26 @@ PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
     // let them in underneath it.
     CollectingPrompts refusals(m_prompts);
     QMap<qsizetype, QStringList> refused;
-    QList<bool> priced(rows.size(), false);
+    QList<bool> hasPrice(rows.size(), false);
     std::optional<AnswerError> unreadable;
     int answers = 0;
+    const auto takeAnswer = [&](qsizetype index, const QString &text) {
+        if (const std::unique_ptr<Answer> answer = CheckedAnswer(text, kPricePath, refusals)) {
+            try {
+                writePrice(grid, rows[index], *answer, values[index].valuesText);
+                hasPrice[index] = true;
+            } catch (const AnswerError &error) {
+                if (!unreadable)
+                    unreadable = error;
+            }
+        }
+        refused[index] = refusals.takeErrors();
+        if (answered)
+            answered(++answers);
+    };
     PricedRows result;
     try {
-        m_portal.postSideBySide(Portal::Endpoint::PriceCalculation, requests,
-                                [&](qsizetype index, const QString &text) {
-                                    const int row = rows[index];
-                                    if (const std::unique_ptr<Answer> answer
-                                        = CheckedAnswer(text, kPricePath, refusals)) {
-                                        try {
-                                            writePrice(grid, row, *answer,
-                                                       values[index].valuesText);
-                                            priced[index] = true;
-                                        } catch (const AnswerError &error) {
-                                            if (!unreadable)
-                                                unreadable = error;
-                                        }
-                                    }
-                                    refused[index] = refusals.takeErrors();
-                                    if (answered)
-                                        answered(++answers);
-                                });
+        m_portal.postSideBySide(Portal::Endpoint::PriceCalculation, requests, takeAnswer);
     } catch (const ActionCancelled &cancel) {
         result.cancelled = cancel.message();
     }
@@ -154,7 +153,7 @@ PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
     if (unreadable)
         throw *unreadable;
     for (qsizetype index = 0; index < rows.size(); ++index)
-        if (!priced[index])
+        if (!hasPrice[index])
             result.notPriced.append(rows[index]);
     return result;
 }
