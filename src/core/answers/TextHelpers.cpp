@@ -1,6 +1,7 @@
 #include "core/answers/TextHelpers.h"
 
 #include "core/answers/Errors.h"
+#include "core/answers/PrintedNumber.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -87,6 +88,13 @@ std::optional<double> readNumber(QStringView text, const QLocale &locale)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+QString withoutThousandsDots(const QString &text)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^\\s*[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?\\s*$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(u'.').trimmed() : text;
+}
+
 std::optional<double> readNumberInEitherNotation(QStringView text)
 {
     text = text.trimmed();
@@ -97,11 +105,19 @@ std::optional<double> readNumberInEitherNotation(QStringView text)
 
 QString FormatNumber(const QString &pattern, double value, const QLocale &locale)
 {
-    if (locale.numberOptions() & QLocale::OmitGroupSeparator)
-        return locale.toString(value, 'f', decimalsOf(pattern));
-    QLocale ungrouped = locale;
-    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return ungrouped.toString(value, 'f', decimalsOf(pattern));
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    // The decimal value a calculator shows, rounded half away from zero: 2,5 × 49,27 is
+    // 123,175 and so 123,18, though its binary neighbour lies below the half cent.
+    const PrintedNumber::Fixed digits = PrintedNumber(value).fixed(decimalsOf(pattern));
+    QString text;
+    text.reserve(digits.whole.size() + digits.fraction.size() + 2);
+    if (digits.negative)
+        text += locale.negativeSign();
+    text += digits.whole;
+    if (!digits.fraction.isEmpty())
+        text += locale.decimalPoint() + digits.fraction;
+    return text;
 }
 
 QString FormatNumberText(const QString &pattern, const QString &text, const QString &fallback,

@@ -27,6 +27,10 @@ QLocale numberLocale();
 // text read as a number of the locale, or nothing.
 std::optional<double> readNumber(QStringView text, const QLocale &locale);
 
+// A number of the German notation written with thousands dots ("1.234,56") in the plain form
+// the cells hold ("1234,56"); any other text as it is.
+QString withoutThousandsDots(const QString &text);
+
 // A number as people write it in a text, a sheet or a template: with a decimal comma (thousands
 // dots allowed) or with a decimal point. Nothing for a text that is no finite number.
 std::optional<double> readNumberInEitherNotation(QStringView text);

@@ -1,7 +1,7 @@
 #include "core/documents/DisplayFormats.h"
 
+#include "core/answers/PrintedNumber.h"
 #include "core/answers/TextHelpers.h"
-#include "core/documents/PrintedNumber.h"
 #include "core/documents/ReportTemplate.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "core/documents/ExpressionEvaluator.h"
 
+#include "core/answers/PrintedNumber.h"
 #include "core/answers/TextHelpers.h"
 #include "core/documents/DisplayFormats.h"
-#include "core/documents/PrintedNumber.h"
 #include "core/documents/ReportExpressions.h"
 
 #include <QLocale>

@@ -16,6 +16,13 @@ const QStringList kCaptions { QStringLiteral("Pos."),        QStringLiteral("Art
                               QStringLiteral("Einh.Preis"),  QStringLiteral("Stückpreis"),
                               QStringLiteral("Netto") };
 
+// The cells of a position that hold numbers and go to the portal as numbers.
+constexpr std::pair<int, const char *> kLoadedNumbers[] { { PositionGrid::Menge, "Menge" },
+                                                          { PositionGrid::MassX, "MassX" },
+                                                          { PositionGrid::MassY, "MassY" },
+                                                          { PositionGrid::BetragNetto,
+                                                            "BetragNetto" } };
+
 // Marks the cells a row of this kind takes no typing in.
 void markReadOnly(StringGrid &grid, int row, int kind)
 {
@@ -256,10 +263,9 @@ int PositionGrid::load(const Answer &answer)
             set(Nummer, record.field("Nummer"));
             set(Matchcode, DecodeEntities(record.field("Matchcode")));
             set(Text, DecodeEntities(record.field("Text")));
-            set(Menge, record.field("Menge"));
-            set(MassX, record.field("MassX"));
-            set(MassY, record.field("MassY"));
-            set(BetragNetto, record.field("BetragNetto"));
+            // A number the portal wrote with thousands dots is still the number.
+            for (const auto &[column, name] : kLoadedNumbers)
+                set(column, withoutThousandsDots(record.field(name)));
             markReadOnly(m_grid, row, kind);
         }
     });
@@ -344,6 +350,24 @@ void PositionGrid::CompactPositions()
     }
     if (emptyRunEnd >= 1 && positionBelow)
         m_grid.removeGridRows(1, emptyRunEnd);
+}
+
+QStringList PositionGrid::cellsThatAreNoNumbers() const
+{
+    const QLocale locale = numberLocale();
+    QStringList wrong;
+    const int last = qMin(kMaxPositions, m_grid.gridRowCount() - 1);
+    for (int row = 1; row <= last; ++row) {
+        if (!isPosition(row))
+            continue;
+        for (const auto &[column, name] : kLoadedNumbers) {
+            const QString text = m_grid.cell(column, row);
+            if (!text.isEmpty() && !readNumber(text, locale))
+                wrong.append(QStringLiteral("%1: bei „%2“ steht „%3“")
+                                 .arg(nameRows({ row }), columnName(column), text));
+        }
+    }
+    return wrong;
 }
 
 FormFields PositionGrid::saveFields(qlonglong projectId, const QString &benutzer) const

@@ -99,6 +99,9 @@ public:
     // Removes the empty rows between positions; the empty rows after the last one stay.
     void CompactPositions();
 
+    // The number cells of positions that hold a text other than a number, each named for the
+    // dealer: "Zeile 3 „RP-39-PU“: bei „Netto“ steht „viel“". An empty one is a 0.
+    QStringList cellsThatAreNoNumbers() const;
     // The positions save request: id, benutzer, then sixteen fields per position of rows 1 to
     // 999, numbered over the positions sent.
     FormFields saveFields(qlonglong projectId, const QString &benutzer) const;

@@ -70,6 +70,19 @@ std::optional<int> ProjectDocument::loadPositions(qlonglong projectId, PositionG
 bool ProjectDocument::save(qlonglong projectId, const ProjectHeader &header,
                            const QString &betragNetto, const PositionGrid &positions)
 {
+    // A cell sent as 0 for what is no number would change the quote without a word.
+    if (const QStringList wrong = positions.cellsThatAreNoNumbers(); !wrong.isEmpty()) {
+        constexpr qsizetype kMostNamed = 10;
+        QStringList named = wrong.first(qMin(wrong.size(), kMostNamed));
+        if (wrong.size() > kMostNamed)
+            named.append(QStringLiteral("und %1 weitere").arg(wrong.size() - kMostNamed));
+        m_prompts.message(QStringLiteral("Speichern"),
+                          QStringLiteral("Das Projekt wurde nicht gespeichert, weil diese "
+                                         "Positionen keine Zahl enthalten, wo eine stehen muss:\n"
+                                         "%1\nBitte tragen Sie dort eine Zahl ein.")
+                              .arg(named.join(u'\n')));
+        return false;
+    }
     if (!m_portal.postChecked(Portal::Endpoint::ProjectSave,
                               header.saveFields(projectId, m_datenModul.Benutzer, betragNetto)))
         return false;

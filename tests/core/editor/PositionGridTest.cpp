@@ -253,6 +253,41 @@ TEST_F(PositionGridTest, LoadingTakesTheFirst999PositionsAsTheyCame)
         AnswerError);
 }
 
+// An amount the portal wrote with thousands dots counts as the number it is, in the total and
+// in the save; a number cell that holds no number is named rather than sent as 0.
+TEST_F(PositionGridTest, GroupedNumbersAreReadAndCellsThatAreNoNumbersAreNamed)
+{
+    const auto withCells = [](int index, const char *menge, const char *betrag) {
+        return position(QStringLiteral("1"), QStringLiteral("0"), index)
+            .replace(QStringLiteral("<Menge>2,00</Menge>"),
+                     QStringLiteral("<Menge>%1</Menge>").arg(QString::fromUtf8(menge)))
+            .replace(
+                QStringLiteral("<BetragNetto>50,00</BetragNetto>"),
+                QStringLiteral("<BetragNetto>%1</BetragNetto>").arg(QString::fromUtf8(betrag)));
+    };
+    positions.load(
+        Answer(positionsAnswer({ withCells(1, "1.000", "1.234,56"),
+                                 withCells(2, "2", "12.345.678,9"), withCells(3, "1", "-1.000,5") },
+                               QStringLiteral("3")),
+               QStringLiteral("p")));
+    EXPECT_EQ(at(P::Menge, 1), QStringLiteral("1000"));
+    EXPECT_EQ(at(P::BetragNetto, 1), QStringLiteral("1234,56"));
+    EXPECT_DOUBLE_EQ(positions.RecalculatePositions(), 1234.56 + 12345678.9 - 1000.5);
+    EXPECT_TRUE(positions.cellsThatAreNoNumbers().isEmpty());
+    EXPECT_EQ(positions.saveFields(1, QStringLiteral("K")).value(QStringLiteral("betragnetto1")),
+              QStringLiteral("1234.56"));
+
+    // Dots that are no thousands, and texts, stay what they are and are named.
+    positions.load(Answer(positionsAnswer({ withCells(1, "1.5", "10"), withCells(2, "1", "viel"),
+                                            withCells(3, "", "1.23,4") },
+                                          QStringLiteral("3")),
+                          QStringLiteral("p")));
+    EXPECT_EQ(positions.cellsThatAreNoNumbers(),
+              (QStringList { QStringLiteral("Zeile 1 „M“: bei „Menge“ steht „1.5“"),
+                             QStringLiteral("Zeile 2 „M“: bei „Netto“ steht „viel“"),
+                             QStringLiteral("Zeile 3 „M“: bei „Netto“ steht „1.23,4“") }));
+}
+
 TEST_F(PositionGridTest, TheSaveSendsSixteenFieldsPerPositionNumberedOverThoseSent)
 {
     grid.setGridRowCount(1002);

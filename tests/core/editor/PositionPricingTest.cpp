@@ -1,5 +1,6 @@
 #include "core/editor/PositionPricing.h"
 
+#include "CannedPortal.h"
 #include "PortalSession.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -7,6 +8,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/articles/PropertyPrompt.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
 #include "core/editor/PositionGrid.h"
 #include "core/settings/TDatenModul.h"
@@ -135,6 +137,61 @@ TEST_F(PositionPricingAgainstThePortal, TheFirstPricingAsksForPropertiesLaterOne
     EXPECT_EQ(prompts.answerErrors.size(), 1);
     EXPECT_EQ(grid.cell(P::Text, 1), text);
     EXPECT_EQ(grid.cell(P::BetragNetto, 1), amount);
+}
+
+// Amounts of a half cent, as a quantity with decimals makes them: each position's amount, the
+// total and the save carry the cents a calculator gives, reckoned here in whole numbers.
+TEST(PositionPricingHalfCentsTest, AmountsAreTheCentsACalculatorGives)
+{
+    struct Case
+    {
+        int quantityHundredths;
+        int priceCents;
+    };
+    std::vector<Case> cases { { 250, 4927 }, { 25, 1042 }, { 150, 67 }, { 50, 1 } };
+    for (const int quantity : { 50, 150, 250, 25, 75, 125, 350, 1050 })
+        for (const int price : { 1, 3, 67, 1001, 1042, 4927, 9999, 123457 })
+            cases.push_back({ quantity, price });
+
+    CannedPortal canned;
+    OfferedProperties properties;
+    PositionPricing pricing { *canned.portal, properties };
+    StringGrid grid { P::kColumns };
+    PositionGrid positions { grid };
+    grid.setGridRowCount(int(cases.size()) + 1);
+    grid.setFixedRows(1);
+    const QLocale locale = numberLocale();
+    const auto writtenCents = [](qint64 cents) {
+        return QStringLiteral("%1%2,%3")
+            .arg(cents < 0 ? QStringLiteral("-") : QString())
+            .arg(std::abs(cents) / 100)
+            .arg(std::abs(cents) % 100, 2, 10, QLatin1Char('0'));
+    };
+    const auto centsOf
+        = [](const Case &c) { return (qint64(c.quantityHundredths) * c.priceCents + 50) / 100; };
+    for (int i = 0; i < int(cases.size()); ++i) {
+        const Case &c = cases[std::size_t(i)];
+        const int row = i + 1;
+        grid.setCell(P::Typ, row, QStringLiteral("1"));
+        grid.setCell(P::ArtikelID, row, QStringLiteral("7"));
+        grid.setCell(P::Menge, row, writtenCents(c.quantityHundredths));
+        canned.answer(Portal::path(Portal::Endpoint::PriceCalculation).mid(1).toStdString(),
+                      "<p><k><Fehler>0</Fehler><Beschreibung>Artikel</Beschreibung><PreisVKStueck>"
+                          + writtenCents(c.priceCents).toStdString() + "</PreisVKStueck></k></p>");
+        ASSERT_TRUE(pricing.PricePosition(positions, row));
+    }
+    const double total = positions.RecalculatePositions();
+    const FormFields saved = positions.saveFields(1, QStringLiteral("K10001"));
+    qint64 totalCents = 0;
+    for (int i = 0; i < int(cases.size()); ++i) {
+        const Case &c = cases[std::size_t(i)];
+        totalCents += centsOf(c);
+        EXPECT_EQ(grid.cell(P::BetragNetto, i + 1), writtenCents(centsOf(c)))
+            << c.quantityHundredths << " × " << c.priceCents;
+        EXPECT_EQ(saved.value(QStringLiteral("betragnetto%1").arg(i + 1)),
+                  writtenCents(centsOf(c)).replace(u',', u'.'));
+    }
+    EXPECT_EQ(FormatNumber(QStringLiteral("0.00"), total, locale), writtenCents(totalCents));
 }
 
 } // namespace

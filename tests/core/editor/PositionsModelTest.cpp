@@ -26,7 +26,11 @@ TEST(PositionsModel, NumbersAreShownWithTwoDecimalsRightAligned)
     } cases[] = {
         { P::Menge, "2,5", "2,50", true },
         { P::MassX, "100", "100,00", true },
-        { P::BetragNetto, "-0,004", "-0,00", true },
+        // The decimal value rounded half away from zero; no sign on what shows as zero.
+        { P::BetragNetto, "-0,004", "0,00", true },
+        { P::BetragNetto, "123,175", "123,18", true },
+        { P::BetragNetto, "2,605", "2,61", true },
+        { P::BetragNetto, "-1,005", "-1,01", true },
         { P::BetragNetto, "1513,049", "1513,05", true },
         { P::Nummer, "001", "1,00", true },
         { P::Menge, "zwei", "zwei", false },

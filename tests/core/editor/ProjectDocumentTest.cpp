@@ -161,6 +161,20 @@ TEST_F(ProjectDocumentAgainstThePortal, OpenedLockedSavedAndOpenedAgainTheSame)
     loadPositions(id, before);
     PositionGrid positions(before);
     const double total = positions.RecalculatePositions();
+
+    // A number cell holding no number is not sent as 0: nothing goes out, the row is named.
+    int article = 1;
+    while (!P::isArticleKind(before.cell(P::Typ, article)))
+        ++article;
+    const QString amount = before.cell(P::BetragNetto, article);
+    before.setCell(P::BetragNetto, article, QStringLiteral("12,3,4"));
+    const qsizetype headerSaves = sent("projekte_speichern.php");
+    EXPECT_FALSE(document.save(id, *header, QStringLiteral("0"), positions));
+    EXPECT_EQ(sent("projekte_speichern.php"), headerSaves);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().text.contains(
+        positions.nameRows({ article }) + QStringLiteral(": bei „Netto“ steht „12,3,4“")));
+    before.setCell(P::BetragNetto, article, amount);
     ASSERT_TRUE(document.save(id, *header, QString::number(total).replace(u'.', u','), positions));
     EXPECT_TRUE(prompts.answerErrors.isEmpty());
 

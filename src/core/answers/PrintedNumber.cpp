@@ -1,4 +1,4 @@
-#include "core/documents/PrintedNumber.h"
+#include "core/answers/PrintedNumber.h"
 
 #include <algorithm>
 #include <charconv>
