@@ -109,8 +109,7 @@ void PositionEditing::cellsCompleted(PositionGrid &positions, int row,
                 grid.setCell(PositionGrid::Text, row, QString());
             else
                 grid.setCell(PositionGrid::Typ, row, QStringLiteral("0"));
-        } else if (cell.column == PositionGrid::Matchcode
-                   && !grid.cell(PositionGrid::Matchcode, row).trimmed().isEmpty()) {
+        } else if (PositionGrid::looksUpArticle(grid, row, cell.column)) {
             lookUp(positions, row);
         }
     }
@@ -172,14 +171,15 @@ void PositionEditing::lookUp(PositionGrid &positions, int row)
                         { QStringLiteral("begriff"), QString(typed).replace(u'*', u'%') },
                         { QStringLiteral("limit"), QStringLiteral("0,5") } }),
         kLookupPath);
-    if (found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1) {
-        insertArticles(positions, row, { found.record(1).number("ID").value_or(0) },
-                       Placement::IntoRow);
-        return;
+    const bool unique
+        = found.header().number("DatensaetzeGefiltert").value_or(0) == 1 && found.recordCount() > 1;
+    const QList<qlonglong> articles = unique
+        ? QList<qlonglong> { found.record(1).number("ID").value_or(0) }
+        : m_picker.pickArticles({ typed, QStringLiteral("Artikelnummer/Beschreibung"), {} });
+    if (insertArticles(positions, row, articles, Placement::IntoRow) > 0) {
+        StringGrid &grid = positions.grid();
+        m_quantityCell = grid.index(grid.modelRow(row), PositionGrid::Menge);
     }
-    const QList<qlonglong> picked
-        = m_picker.pickArticles({ typed, QStringLiteral("Artikelnummer/Beschreibung"), {} });
-    insertArticles(positions, row, picked, Placement::IntoRow);
 }
 
 int PositionEditing::insertArticles(PositionGrid &positions, int row,

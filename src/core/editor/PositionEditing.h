@@ -3,8 +3,10 @@
 #include "core/editor/PositionPricing.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class ArticlePicker;
 class PositionGrid;
@@ -32,6 +34,10 @@ public:
     // go back to what they were before. Recalculate afterwards. "Abbrechen" in the retry
     // notice puts them back too and goes on as ActionCancelled, ending whatever completes them.
     void cellsCompleted(PositionGrid &positions, int row, const QList<WrittenCell> &cells);
+
+    // The quantity of the row the last lookup of a typed article number filled: the dealer types
+    // the quantity next. Taken once; nothing when no lookup filled a row since.
+    QPersistentModelIndex takeQuantityCell() { return std::exchange(m_quantityCell, {}); }
 
     // A quantity or dimension as typed: two decimals; "1" for a text that is no number or a
     // negative number.
@@ -72,4 +78,5 @@ private:
     Prompts &m_prompts;
     PositionPricing &m_pricing;
     ArticlePicker &m_picker;
+    QPersistentModelIndex m_quantityCell;
 };

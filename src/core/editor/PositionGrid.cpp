@@ -176,6 +176,12 @@ bool PositionGrid::greyedOut(const QString &typ, int column)
     return !(column >= Text && column <= lastShown);
 }
 
+bool PositionGrid::looksUpArticle(const StringGrid &grid, int row, int column)
+{
+    return column == Matchcode && grid.cellView(Typ, row).isEmpty()
+        && !grid.cellView(Matchcode, row).trimmed().isEmpty();
+}
+
 bool PositionGrid::isPosition(int row) const
 {
     return !m_grid.cellView(Typ, row).isEmpty();

@@ -65,6 +65,10 @@ public:
     // its amounts on the grey.
     static bool greyedOut(const QString &typ, int column);
 
+    // Whether completing this cell looks an article number up: the article cell of an empty row,
+    // holding more than blanks.
+    static bool looksUpArticle(const StringGrid &grid, int row, int column);
+
     StringGrid &grid() { return m_grid; }
     bool isPosition(int row) const;
     // Inserts an empty row at row for a new position; a trailing empty row goes, so the grid

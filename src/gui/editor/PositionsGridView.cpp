@@ -52,7 +52,14 @@ PositionsGridView::PositionsGridView(StringGrid &grid, QWidget *parent)
 
     m_delegate->onTyping([this] { Q_EMIT typing(); });
     m_delegate->onCellWritten([this](const QModelIndex &cell, const QString &before) {
+        if (PositionGrid::looksUpArticle(m_grid, m_grid.gridRow(cell.row()), cell.column()))
+            holdTyping();
         reportLater({ { QPersistentModelIndex(cell) }, { before }, false });
+    });
+    // A new project: nothing held is meant for it.
+    connect(&grid, &QAbstractItemModel::modelReset, this, [this] {
+        m_holdingKeys = false;
+        m_heldKeys.clear();
     });
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) { moveDraggedRow(oldVisual, newVisual); });
@@ -188,6 +195,41 @@ std::optional<std::pair<QModelIndex, QString>> PositionsGridView::typedText() co
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(editor))
         return std::pair { cell, plain->toPlainText().replace(u'\n', QStringLiteral("\r\n")) };
     return std::nullopt;
+}
+
+void PositionsGridView::holdTyping()
+{
+    m_holdingKeys = true;
+    m_heldKeys.clear();
+}
+
+void PositionsGridView::continueTypingAt(const QModelIndex &cell)
+{
+    const QList<HeldKey> held = std::exchange(m_heldKeys, {});
+    m_holdingKeys = false;
+    if (!cell.isValid())
+        return;
+    setCurrentIndex(cell);
+    scrollTo(cell);
+    setFocus(Qt::OtherFocusReason);
+    for (const HeldKey &key : held) {
+        // Each key goes where it would have gone: the cell editor the keys before it opened, or
+        // the grid.
+        QWidget *editor = indexWidget(currentIndex());
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+        QApplication::sendEvent(editor ? editor : this, &press);
+    }
+}
+
+bool PositionsGridView::event(QEvent *event)
+{
+    // Here and not in keyPressEvent: Tab would move the cell before a key press is seen.
+    if (m_holdingKeys && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        m_heldKeys.append({ key->key(), key->modifiers(), key->text() });
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 void PositionsGridView::keyPressEvent(QKeyEvent *event)

@@ -35,6 +35,11 @@ public:
     // The text in the open cell editor (lines separated by CR LF) and its cell; nothing when
     // no cell is being typed into.
     std::optional<std::pair<QModelIndex, QString>> typedText() const;
+    // After a typed article number was completed: the cell becomes current and the grid takes
+    // the focus, and the keys typed while the number was looked up go into it. Without a cell
+    // (nothing was found, or the completion did not run) those keys are dropped: they were
+    // meant for a position that did not come.
+    void continueTypingAt(const QModelIndex &cell);
 
 Q_SIGNALS:
     // Cells written by one edit or one paste, each with its text before; a cell follows its row
@@ -48,6 +53,7 @@ Q_SIGNALS:
     void typing();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -68,6 +74,16 @@ private:
     void reportLater(Written written);
     void reportWritten();
 
+    // Keys typed from the moment an article number is written until its row is filled belong to
+    // that row, not to the cell the lookup started from: they wait here.
+    struct HeldKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    void holdTyping();
+
     void moveDraggedRow(int oldVisual, int newVisual);
     void repaintFocusedCells();
 
@@ -75,4 +91,6 @@ private:
     PositionDelegate *m_delegate;
     bool m_focusInCellEditor = false;
     QList<Written> m_written;
+    bool m_holdingKeys = false;
+    QList<HeldKey> m_heldKeys;
 };

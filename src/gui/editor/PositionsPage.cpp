@@ -4,6 +4,7 @@
 #include "core/common/StringGrid.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/PositionCommands.h"
+#include "core/editor/PositionEditing.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectSession.h"
 #include "gui/common/ActionRunner.h"
@@ -101,9 +102,16 @@ void PositionsPage::finishTyping()
 void PositionsPage::completeCells(const QList<QPersistentModelIndex> &cells,
                                   const QStringList &before, bool pasted)
 {
-    if (!m_session.isEditable() || cells.isEmpty())
-        return;
     const StringGrid &grid = m_session.grid();
+    // The grid holds the keys typed after an article number until its row is filled.
+    const bool typedArticle = !pasted && cells.size() == 1
+        && PositionGrid::looksUpArticle(grid, grid.gridRow(cells.first().row()),
+                                        cells.first().column());
+    if (!m_session.isEditable() || cells.isEmpty()) {
+        if (typedArticle)
+            Grid->continueTypingAt({});
+        return;
+    }
     QString label = QStringLiteral("Einfügen");
     if (!pasted) {
         const int row = grid.gridRow(cells.first().row());
@@ -112,7 +120,13 @@ void PositionsPage::completeCells(const QList<QPersistentModelIndex> &cells,
                     .arg(PositionGrid::columnName(cells.first().column()))
                     .arg(number > 0 ? number : row);
     }
-    m_runner.run([this, label, cells, before] { m_session.completeCells(label, cells, before); });
+    m_runner.run([this, label, cells, before, typedArticle] {
+        m_session.completeCells(label, cells, before);
+        // A typed article number that became a position: the dealer types its quantity next.
+        const QPersistentModelIndex quantity = m_session.editing().takeQuantityCell();
+        if (typedArticle)
+            Grid->continueTypingAt(quantity);
+    });
 }
 
 void PositionsPage::runCommand(PositionCommand command)

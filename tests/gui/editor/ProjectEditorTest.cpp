@@ -3,6 +3,7 @@
 #include "core/answers/TextHelpers.h"
 #include "core/articles/ArticleList.h"
 #include "core/common/StringGrid.h"
+#include "core/connection/RequestActivity.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectJournal.h"
 #include "gui/articles/TArtikelForm.h"
@@ -152,6 +153,100 @@ TEST_F(ProjectEditorTest, TypedQuantityTextAndArticleThenSavedAndOpenedAgainTheS
     }
     EXPECT_GE(compared, 12);
     editor.show();
+    editor.ZurueckButton->click();
+}
+
+// Keys as the dealer types them, each to whatever has the focus in the editor window: the grid,
+// or the cell editor the keys before opened. Tab and Return as "\t" and "\r".
+void typeKeys(TProjekteEditForm &editor, const QString &keys)
+{
+    for (const QChar key : keys) {
+        QWidget *target = editor.focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (key == u'\t')
+            QTest::keyClick(target, Qt::Key_Tab);
+        else if (key == u'\r')
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+}
+
+// After an article number and Return the dealer goes on typing the quantity and the sizes, also
+// before the row is filled: the keys land in the new position, not in its greyed article cell.
+TEST_F(ProjectEditorTest, KeysTypedAfterAnArticleNumberGoIntoTheNewPosition)
+{
+    ASSERT_TRUE(editor.loadProject(freeProject(), TProjekteEditForm::FromList));
+    editor.resize(1200, 800);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.showPage(QStringLiteral("Positionen"));
+    PositionsGridView *view = editor.PositionenStringGrid;
+    int free = 1;
+    while (!grid().cell(P::Typ, free).isEmpty())
+        ++free;
+    QTimer dealer; // confirms the properties the roller shutter asks for
+    QObject::connect(&dealer, &QTimer::timeout, &editor, [&] {
+        if (editor.Eigenschaften->isVisible())
+            editor.Eigenschaften->OKButton->click();
+    });
+    dealer.start(20);
+    QTimer leaver; // leaves the picker without choosing, once it waits for him;
+                   // no number typed here has several matches
+    int left = 0;
+    QObject::connect(&leaver, &QTimer::timeout, &browser, [&] {
+        if (browser.isVisible() && !RequestActivity::instance().isBusy()) {
+            ++left;
+            browser.reject();
+        }
+    });
+    leaver.start(20);
+
+    // Everything typed at once, before the lookup has even begun.
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    view->setCurrentIndex(grid().index(grid().modelRow(free), P::Matchcode));
+    view->setFocus();
+    typeKeys(editor, QStringLiteral("RP-39-PU\r3\t120\t140\r"));
+    ASSERT_TRUE(waitUntil([&] {
+        return grid().cell(P::MassY, free) == QStringLiteral("140,00")
+            && sent("artikel_preisberechnen.php") >= prices + 5;
+    }));
+    letEventsRun(50);
+    EXPECT_EQ(grid().cell(P::Typ, free), QStringLiteral("3"));
+    EXPECT_EQ(grid().cell(P::Matchcode, free), QStringLiteral("RP-39-PU"));
+    EXPECT_EQ(grid().cell(P::Menge, free), QStringLiteral("3,00"));
+    EXPECT_EQ(grid().cell(P::MassX, free), QStringLiteral("120,00"));
+    const FormFields last = lastFields(QStringLiteral("artikel_preisberechnen.php"));
+    EXPECT_EQ(last.value(QStringLiteral("anzahl")), QStringLiteral("3.00"));
+    EXPECT_EQ(last.value(QStringLiteral("massx")), QStringLiteral("120.00"));
+    EXPECT_EQ(last.value(QStringLiteral("massy")), QStringLiteral("140.00"));
+
+    // A quantity-only article, the quantity typed once the row is there.
+    const int next = free + 1;
+    editor.activateWindow(); // back from the properties dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    view->setCurrentIndex(grid().index(grid().modelRow(next), P::Matchcode));
+    view->setFocus();
+    typeKeys(editor, QStringLiteral("HS-1-B\r"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Typ, next) == QStringLiteral("1"); }));
+    letEventsRun(50);
+    typeKeys(editor, QStringLiteral("3\r"));
+    ASSERT_TRUE(waitUntil([&] { return grid().cell(P::Menge, next) == QStringLiteral("3,00"); }));
+    EXPECT_EQ(grid().cell(P::Matchcode, next), QStringLiteral("HS-1-B"));
+
+    // Nothing found and nothing picked: what was typed after the number goes nowhere.
+    const int none = next + 1;
+    view->setCurrentIndex(grid().index(grid().modelRow(none), P::Matchcode));
+    view->setFocus();
+    ASSERT_EQ(left, 0);
+    typeKeys(editor, QStringLiteral("GIBT-ES-NICHT\r7\r"));
+    ASSERT_TRUE(waitUntil([&] { return left == 1; }));
+    letEventsRun(300);
+    EXPECT_TRUE(grid().cell(P::Typ, none).isEmpty());
+    EXPECT_EQ(grid().cell(P::Matchcode, none), QStringLiteral("GIBT-ES-NICHT"));
+    EXPECT_TRUE(grid().cell(P::Menge, none).isEmpty());
+    prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
 }
 
@@ -464,6 +559,11 @@ TEST_F(ProjectEditorPickerTest, ThreeArticlesPickedLandInThePickersOrder)
     ASSERT_EQ(offered.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(grid().cell(P::ArtikelID, free + i).toLongLong(), offered[i]) << i;
+    // The dealer types the quantity of the first of them next.
+    ASSERT_TRUE(waitUntil([&] {
+        return editor.PositionenStringGrid->currentIndex()
+            == grid().index(grid().modelRow(free), P::Menge);
+    }));
     editor.SpeichernButton->click();
     editor.ZurueckButton->click();
 }
