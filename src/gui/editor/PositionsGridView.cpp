@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -84,6 +85,17 @@ std::pair<int, int> PositionsGridView::selectedGridRows() const
         cells.cbegin(), cells.cend(),
         [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     return { m_grid.gridRow(top->row()), m_grid.gridRow(bottom->row()) };
+}
+
+bool PositionsGridView::wholeRowsSelected() const
+{
+    const QModelIndexList whole = selectionModel()->selectedRows();
+    if (whole.isEmpty())
+        return false;
+    QSet<int> rows;
+    for (const QModelIndex &cell : selectionModel()->selectedIndexes())
+        rows.insert(cell.row());
+    return rows.size() == whole.size();
 }
 
 void PositionsGridView::moveDraggedRow(int oldVisual, int newVisual)
@@ -234,12 +246,20 @@ bool PositionsGridView::event(QEvent *event)
 
 void PositionsGridView::keyPressEvent(QKeyEvent *event)
 {
+    // On whole rows the keys copy and paste positions, as "Kopieren" and "Einfügen" do; on
+    // cells they copy and paste the cells' texts.
     if (event->matches(QKeySequence::Copy)) {
-        QApplication::clipboard()->setText(selectedText());
+        if (wholeRowsSelected())
+            Q_EMIT commandKey(PositionCommand::Kopieren);
+        else
+            QApplication::clipboard()->setText(selectedText());
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
-        pasteText(QApplication::clipboard()->text());
+        if (wholeRowsSelected())
+            Q_EMIT commandKey(PositionCommand::Einfuegen);
+        else
+            pasteText(QApplication::clipboard()->text());
         return;
     }
     if (event->modifiers() == Qt::ControlModifier) {

@@ -9,7 +9,8 @@ class PositionDelegate;
 class StringGrid;
 
 // The positions grid: the visible columns of the position rows, edited in place, rows moved by
-// dragging, ranges copied and pasted as tabular text through the system clipboard.
+// dragging, ranges of cells copied and pasted as tabular text through the system clipboard, whole
+// rows as positions.
 class PositionsGridView : public QTableView
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     // The first and last grid row of the selection; the current row when nothing is selected.
     std::pair<int, int> selectedGridRows() const;
 
+    // Whether the selection is whole rows, as a click on their first cell selects them.
+    bool wholeRowsSelected() const;
     // The selected range as tabular text: cells separated by TAB, rows by CR LF.
     QString selectedText() const;
     // Pastes tabular text cell by cell from the current cell on; the cells are reported as

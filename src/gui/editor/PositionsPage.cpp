@@ -177,6 +177,10 @@ void PositionsPage::runPositionCommand(PositionCommand command)
     case PositionCommand::Einfuegen: {
         // Each article is priced anew: a long paste waits for as many answers.
         PositionClipboard &clipboard = m_session.clipboard();
+        if (clipboard.size() == 0) {
+            Q_EMIT statusChanged(QStringLiteral("Es sind keine Positionen kopiert."));
+            break;
+        }
         StepProgress progress(this, QStringLiteral("Einfügen"),
                               QStringLiteral("Position %1 von %2 eingefügt …"));
         clipboard.paste(positions, row, m_session.editing(),

@@ -752,6 +752,53 @@ TEST_F(CopyAndPasteTest, PositionsGoFromOneProjectToAnotherAsNewRecords)
     editor.ZurueckButton->click();
 }
 
+// Ctrl+C and Ctrl+V on whole rows are "Kopieren" and "Einfügen": the positions arrive whole at
+// the row the dealer is on, priced, counted and as one step; the system clipboard is left alone.
+TEST_F(CopyAndPasteTest, TheKeysOnWholeRowsCopyAndPastePositions)
+{
+    openProject(freeProject());
+    int first = 1;
+    while (!(P::isArticleKind(grid().cell(P::Typ, first))
+             && P::isArticleKind(grid().cell(P::Typ, first + 1))))
+        ++first;
+    const QList<QStringList> copied { keptCells(grid(), first), keptCells(grid(), first + 1) };
+    const int before = positionCount();
+    QApplication::clipboard()->setText(QStringLiteral("unverändert"));
+    view()->selectRow(grid().modelRow(first));
+    view()->selectionModel()->select(grid().index(grid().modelRow(first + 1), 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    shortcut(Qt::Key_C);
+    ASSERT_TRUE(waitUntil(
+        [&] { return editor.StatusLabel->text() == QStringLiteral("2 Positionen kopiert."); }));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("unverändert"));
+
+    const qsizetype prices = sent("artikel_preisberechnen.php");
+    view()->selectRow(grid().modelRow(1));
+    shortcut(Qt::Key_V);
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == before + 2 && idle(); }));
+    ASSERT_TRUE(waitForRequests(QStringLiteral("artikel_preisberechnen.php"), prices + 2));
+    letEventsRun(50);
+    EXPECT_EQ(keptCells(grid(), 1), copied[0]);
+    EXPECT_EQ(keptCells(grid(), 2), copied[1]);
+    EXPECT_EQ(grid().cell(P::Nummer, 1), QStringLiteral("001"));
+    expectTotalOfRows();
+    EXPECT_EQ(editor.UndoAction->text(), QStringLiteral("Rückgängig: Einfügen"));
+    editor.UndoAction->trigger();
+    ASSERT_TRUE(waitUntil([&] { return positionCount() == before; }));
+
+    // Cells within a row are still the cells' texts.
+    view()->selectionModel()->select(QItemSelection(grid().index(grid().modelRow(first), P::Menge),
+                                                    grid().index(grid().modelRow(first), P::MassX)),
+                                     QItemSelectionModel::ClearAndSelect);
+    shortcut(Qt::Key_C);
+    ASSERT_TRUE(waitUntil([&] {
+        return QApplication::clipboard()->text()
+            == grid().cell(P::Menge, first) + u'\t' + grid().cell(P::MassX, first);
+    }));
+    prompts.replies = { Prompts::Reply::No };
+    editor.ZurueckButton->click();
+}
+
 // A quote built with the commands alone, from empty to 200 positions, comes back from the
 // portal as it was entered.
 TEST_F(CopyAndPasteTest, TwoHundredPositionsBuiltWithTheCommandsComeBackAsEntered)
