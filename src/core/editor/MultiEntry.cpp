@@ -159,10 +159,9 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
         cells[PositionGrid::ArtikelID] = ArticleId;
         cells[PositionGrid::Reserve13] = QStringLiteral("0");
         cells[PositionGrid::Reserve14] = QStringLiteral("0");
-        if (first) {
+        cells[PositionGrid::Artikelnummer] = ArticleNumber;
+        if (first)
             cells[PositionGrid::EigenschaftenWerte] = ValueLines;
-            cells[PositionGrid::Artikelnummer] = ArticleNumber;
-        }
         cells[PositionGrid::Reserve17] = QStringLiteral("0");
         cells[PositionGrid::EinhPreis] = QStringLiteral("0");
         cells[PositionGrid::StueckPreis] = QStringLiteral("0");

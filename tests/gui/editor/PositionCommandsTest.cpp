@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "core/articles/ArticleList.h"
+#include "core/documents/PrintData.h"
 #include "core/editor/MultiEntry.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/editor/AddressesPage.h"
@@ -509,9 +510,16 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
     }
     EXPECT_EQ(amounts.size(), 3);
     EXPECT_FALSE(grid().cell(P::EigenschaftenWerte, 1).isEmpty());
-    EXPECT_EQ(grid().cell(P::Artikelnummer, 1), QStringLiteral("RP-39-PU"));
-    EXPECT_TRUE(grid().cell(P::Artikelnummer, 2).isEmpty());
     EXPECT_EQ(articleNumberOf(4), QStringLiteral("HS-1-B"));
+    // Every line prints its article number, as it will after the project is opened again.
+    const QList<PrintRecord> printed = PrintData::positionRecords(editor.documentSnapshot().rows);
+    ASSERT_EQ(printed.size(), 4);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid().cell(P::Artikelnummer, row), QStringLiteral("RP-39-PU")) << row;
+        EXPECT_TRUE(printed[row - 1].value(QStringLiteral("Artikelnummer")).contains(
+            QStringLiteral("RP-39-PU")))
+            << row;
+    }
     // Each line's width was asked for, in whatever order the answers came.
     QStringList widths;
     for (const PortalProcess::Request &price :
