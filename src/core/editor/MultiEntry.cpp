@@ -192,6 +192,8 @@ int MultiEntry::insert(PositionGrid &positions, int row, const QList<Line> &line
     const QString sharedValues = grid.cell(PositionGrid::EigenschaftenWerte, rows.first());
     for (const int other : rows.mid(1))
         grid.setCell(PositionGrid::EigenschaftenWerte, other, sharedValues);
-    PositionEditing::throwIfCancelled(positions, editing.priceArticleRows(positions, rows.mid(1)));
+    const PositionPricing::PricedRows priced = editing.priceArticleRows(positions, rows.mid(1));
+    PositionEditing::throwIfCancelled(positions, priced);
+    editing.tellUnpriced(positions, priced, QStringLiteral("den Betrag 0,00"));
     return int(rows.size());
 }

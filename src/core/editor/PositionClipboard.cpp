@@ -58,12 +58,10 @@ PositionClipboard::paste(PositionGrid &positions, int row, PositionEditing &edit
     const int articles = int(std::ranges::count_if(inserted, [&](int target) {
         return PositionGrid::isArticleKind(positions.grid().cell(PositionGrid::Typ, target));
     }));
-    const PositionPricing::PricedRows priced
-        = editing.priceArticleRows(positions, inserted, [&](int answered) {
-              if (progress)
-                  progress(pasted.positions - articles + answered);
-          });
-    pasted.notPriced = priced.notPriced;
-    PositionEditing::throwIfCancelled(positions, priced);
+    pasted.priced = editing.priceArticleRows(positions, inserted, [&](int answered) {
+        if (progress)
+            progress(pasted.positions - articles + answered);
+    });
+    PositionEditing::throwIfCancelled(positions, pasted.priced);
     return pasted;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editor/PositionPricing.h"
+
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -28,7 +30,8 @@ public:
     struct Pasted
     {
         int positions = 0;
-        QList<int> notPriced; // grid rows of articles the portal gave no new price for
+        // The grid rows of articles the portal gave no new price for, and what it said.
+        PositionPricing::PricedRows priced;
     };
     // Inserts the copied positions above the row, in the order they were copied, without their
     // server ids (they are saved as new positions), and prices the articles among them anew,

@@ -83,6 +83,32 @@ void PositionEditing::throwIfCancelled(const PositionGrid &positions,
     throw ActionCancelled(text);
 }
 
+QString PositionEditing::describeUnpriced(const PositionGrid &positions,
+                                          const PositionPricing::PricedRows &priced,
+                                          const QString &carried)
+{
+    if (priced.notPriced.isEmpty())
+        return QString();
+    const QString rows = positions.nameRows(priced.notPriced);
+    QString text = priced.notPriced.size() == 1
+        ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt %1: %2.")
+              .arg(carried, rows)
+        : QStringLiteral("%1 Artikel bekamen keinen neuen Preis und tragen %2: %3.")
+              .arg(QString::number(priced.notPriced.size()), carried, rows);
+    if (!priced.refusals.isEmpty())
+        text += QStringLiteral("\nDas Portal meldete: ") + priced.refusals.join(u'\n');
+    return text;
+}
+
+void PositionEditing::tellUnpriced(const PositionGrid &positions,
+                                   const PositionPricing::PricedRows &priced,
+                                   const QString &carried)
+{
+    const QString text = describeUnpriced(positions, priced, carried);
+    if (!text.isEmpty())
+        m_prompts.answerError(text);
+}
+
 void PositionEditing::cellsCompleted(PositionGrid &positions, int row,
                                      const QList<WrittenCell> &cells)
 {

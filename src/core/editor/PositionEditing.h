@@ -68,6 +68,14 @@ public:
     // ActionCancelled saying so and naming the rows left without a new price.
     static void throwIfCancelled(const PositionGrid &positions,
                                  const PositionPricing::PricedRows &priced);
+    // The rows a batch left without a new price, what they carry instead ("den kopierten
+    // Betrag") and what the portal said, in one text; empty when every row has its price.
+    static QString describeUnpriced(const PositionGrid &positions,
+                                    const PositionPricing::PricedRows &priced,
+                                    const QString &carried);
+    // The same, shown to the dealer in one window.
+    void tellUnpriced(const PositionGrid &positions, const PositionPricing::PricedRows &priced,
+                      const QString &carried);
 
 private:
     void lookUp(PositionGrid &positions, int row);

@@ -120,8 +120,8 @@ PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
                                     cell(PositionGrid::MassY)));
     }
 
-    // Refusals wait until every answer is in: a window of its own amid arriving answers would
-    // let them in underneath it.
+    // Refusals are kept for the caller: a window of its own amid arriving answers would let them
+    // in underneath it, and one window per row would name no row.
     CollectingPrompts refusals(m_prompts);
     QMap<qsizetype, QStringList> refused;
     QList<bool> hasPrice(rows.size(), false);
@@ -148,8 +148,8 @@ PositionPricing::PricedRows PositionPricing::PriceRows(PositionGrid &positions,
         result.cancelled = cancel.message();
     }
     for (const QStringList &texts : std::as_const(refused))
-        for (const QString &text : texts)
-            m_prompts.answerError(text);
+        result.refusals.append(texts);
+    result.refusals.removeDuplicates();
     if (unreadable)
         throw *unreadable;
     for (qsizetype index = 0; index < rows.size(); ++index)

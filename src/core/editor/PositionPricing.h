@@ -31,12 +31,14 @@ public:
     struct PricedRows
     {
         QList<int> notPriced; // the rows that kept what they held, in the order given
+        // What the portal said of them, each text once, in the rows' order; not yet shown.
+        QStringList refusals;
         // The dealer gave up waiting; why, in his words, when he did.
         QString cancelled;
     };
     // PricePosition for many rows at once: the properties missing are asked for first, row by
     // row, and then the prices side by side, each row taking its answer as it arrives. The
-    // portal's refusals are shown afterwards in the rows' order, as one at a time shows them.
+    // portal's refusals come back for the caller to tell together with the rows they concern.
     // answered hears how many have their answer so far. The dealer's "Abbrechen" leaves the
     // rows answered priced and the rest as they were. Throws AnswerError for a piece price that
     // is no number, once every other answer is in.

@@ -25,10 +25,8 @@ bool isOrder(const QString &designation)
 ProjectCopy::ProjectCopy(Portal &portal, PropertyPrompt &propertyPrompt, ArticlePicker &picker)
     : m_portal(portal)
     , m_prompts(portal.prompts())
-    , m_pricingPrompts(m_prompts)
-    , m_pricingPortal(portal.datenModul(), portal.connection(), m_pricingPrompts)
-    , m_pricing(m_pricingPortal, propertyPrompt)
-    , m_editing(m_pricingPortal, m_pricing, picker)
+    , m_pricing(portal, propertyPrompt)
+    , m_editing(portal, m_pricing, picker)
 {
 }
 
@@ -46,7 +44,6 @@ bool ProjectCopy::isQuote(const QString &designation)
 std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind kind,
                                                      const Progress &progress)
 {
-    m_pricingPrompts.takeErrors(); // what an earlier copy left
     ProjectDocument document(m_portal);
     const std::optional<ProjectHeader> source = document.readHeader(sourceId);
     if (!source)
@@ -124,8 +121,8 @@ ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeade
         projectId, *header, FormatNumber(QStringLiteral("0.00"), net, numberLocale()), positions);
     document.releaseLock(projectId, *header);
     Shortfall shortfall;
-    if (!pasted.notPriced.isEmpty())
-        shortfall.unpriced = describeUnpriced(positions, pasted.notPriced);
+    shortfall.unpriced = PositionEditing::describeUnpriced(
+        positions, pasted.priced, QStringLiteral("den Betrag des Ausgangsprojekts"));
     if (!saved) {
         shortfall.unsaved = QStringLiteral("Das Portal hat das Speichern abgelehnt.");
         shortfall.handOver = true;
@@ -153,21 +150,4 @@ void ProjectCopy::report(Kind kind, qlonglong projectId, const Shortfall &shortf
                          "löschen Sie das Projekt.");
     m_prompts.message(commandName(kind),
                       text.arg(QString::number(projectId), details.join(QStringLiteral("\n\n"))));
-}
-
-QString ProjectCopy::describeUnpriced(const PositionGrid &positions, const QList<int> &rows)
-{
-    const QString list = positions.nameRows(rows);
-    QString text = rows.size() == 1
-        ? QStringLiteral("Ein Artikel bekam keinen neuen Preis und trägt den Betrag des "
-                         "Ausgangsprojekts: %1.")
-              .arg(list)
-        : QStringLiteral("%1 Artikel bekamen keinen neuen Preis und tragen den Betrag des "
-                         "Ausgangsprojekts: %2.")
-              .arg(QString::number(rows.size()), list);
-    QStringList reasons = m_pricingPrompts.takeErrors();
-    reasons.removeDuplicates();
-    if (!reasons.isEmpty())
-        text += QStringLiteral("\nDas Portal meldete: ") + reasons.join(QStringLiteral("\n"));
-    return text;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/common/CollectingPrompts.h"
 #include "core/connection/Portal.h"
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionPricing.h"
@@ -68,13 +67,9 @@ private:
                    const StringGrid &sourcePositions, PositionGrid &positions,
                    const Progress &progress);
     void report(Kind kind, qlonglong projectId, const Shortfall &shortfall, bool rowsHandedOver);
-    QString describeUnpriced(const PositionGrid &positions, const QList<int> &rows);
 
     Portal &m_portal;
     Prompts &m_prompts;
-    // Pricing the positions anew keeps the portal's refusals for the report.
-    CollectingPrompts m_pricingPrompts;
-    Portal m_pricingPortal;
     PositionPricing m_pricing;
     PositionEditing m_editing;
 };

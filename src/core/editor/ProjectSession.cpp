@@ -321,6 +321,13 @@ void ProjectSession::completeCells(const QString &label, const QList<QPersistent
     });
 }
 
+void ProjectSession::pastePositions(int row, const std::function<void(int done)> &progress)
+{
+    const PositionClipboard::Pasted pasted
+        = m_clipboard.paste(*m_positions, row, *m_editing, progress);
+    m_editing->tellUnpriced(*m_positions, pasted.priced, QStringLiteral("den kopierten Betrag"));
+}
+
 void ProjectSession::undo()
 {
     if (!m_editable || !m_opened || !m_history->undo())

@@ -69,6 +69,9 @@ public:
     // and puts back the cells not completed.
     void completeCells(const QString &label, const QList<QPersistentModelIndex> &cells,
                        const QStringList &before);
+    // "Einfügen" of the positions copied, within a change: the articles priced anew, the dealer
+    // told in one window which of them kept the copied amount and why.
+    void pastePositions(int row, const std::function<void(int done)> &progress = {});
     void undo();
     void redo();
     // The header fields as typed on the page.

@@ -183,8 +183,7 @@ void PositionsPage::runPositionCommand(PositionCommand command)
         }
         StepProgress progress(this, QStringLiteral("Einfügen"),
                               QStringLiteral("Position %1 von %2 eingefügt …"));
-        clipboard.paste(positions, row, m_session.editing(),
-                        [&](int done) { progress.show(done, clipboard.size()); });
+        m_session.pastePositions(row, [&](int done) { progress.show(done, clipboard.size()); });
         break;
     }
     }

@@ -587,6 +587,36 @@ TEST(ProjectSessionTest, APortalBusyWithOthersGetsTheRestOneAtATime)
     project.close();
 }
 
+// Price answers of a paste that cannot be read: the rows keep the copied amount, and the dealer
+// reads once which they are and why, not a window per row that names none.
+TEST(ProjectSessionTest, APasteWhosePricesCannotBeReadNamesItsRowsOnce)
+{
+    CannedPortal canned;
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  headerHeldBy(canned.datenModul.bearbeiter()));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(3, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    canned.answer(pathOf(Portal::Endpoint::PriceCalculation), "<p><k>kaputt");
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    ASSERT_TRUE(project.open(5, ProjectSession::FromList));
+    project.clipboard().copy(project.grid(), 1, 3);
+    project.makeChange(QStringLiteral("Einfügen"), [&] { project.pastePositions(1); });
+
+    ASSERT_EQ(canned.prompts.answerErrors.size(), 1);
+    const QString told = canned.prompts.answerErrors.first();
+    EXPECT_TRUE(told.startsWith(QStringLiteral(
+        "3 Artikel bekamen keinen neuen Preis und tragen den kopierten Betrag: Zeile 1 „A-1“, "
+        "Zeile 2 „A-2“, Zeile 3 „A-3“.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Das Portal meldete: "))) << told.toStdString();
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_EQ(project.grid().cell(P::BetragNetto, row), QStringLiteral("50,00")) << row;
+    project.close();
+}
+
 // A project of more positions than the editor holds is only shown, and the dealer is told: a
 // save would send the first 999 and lose the rest.
 TEST(ProjectSessionTest, AProjectOfMoreThan999PositionsIsOnlyShown)
