@@ -74,6 +74,15 @@ PrintedNumber::Fixed PrintedNumber::fixed(int decimals) const
     return { m_negative && !zero, whole, fraction };
 }
 
+double PrintedNumber::decimalValue() const
+{
+    const double value = QStringLiteral("%1e%2")
+                             .arg(m_digits)
+                             .arg(m_exponent - int(m_digits.size()) + 1)
+                             .toDouble();
+    return m_negative ? -value : value;
+}
+
 double PrintedNumber::rounded(int decimals) const
 {
     const Fixed digits = fixed(decimals);

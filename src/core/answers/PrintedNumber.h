@@ -23,6 +23,9 @@ public:
     };
     Fixed fixed(int decimals) const;
 
+    // The 15 digits as a double: 0,29 × 100 is 29, not 28,999999999999996.
+    double decimalValue() const;
+
     // The value rounded half away from zero to `decimals` places, as a double.
     double rounded(int decimals) const;
 

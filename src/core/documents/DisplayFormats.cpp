@@ -181,41 +181,36 @@ QString formatFloat(const QString &pattern, double value, const QString &decimal
         + literal(section.mid(last + 1));
 }
 
-namespace {
-
-// printf-like: "%2.2n" with thousands, "%2.2m" the same as an amount in euros, "%2.2f" without,
-// "%g" as short as it gets, "%d" whole; text around the conversion stays.
-QString formatPrintf(const DisplayFormat &format, double value)
+std::optional<QString> formatPrintf(const QString &pattern, double value,
+                                    const QString &decimalSeparator,
+                                    const QString &thousandSeparator)
 {
     static const QRegularExpression conversion(QStringLiteral(R"(%-?\d*(?:\.(\d+))?([fngdme]))"),
                                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = conversion.match(format.pattern);
+    const QRegularExpressionMatch match = conversion.match(pattern);
     if (!match.hasMatch())
-        return format.pattern;
+        return std::nullopt;
     const QChar kind = match.captured(2).at(0).toLower();
     const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
     const PrintedNumber number(value);
     QString text;
     if (kind == u'g') {
-        text = number.shortest(format.decimalSeparator);
+        text = number.shortest(decimalSeparator);
     } else if (kind == u'e') {
         text = QLocale::c().toString(value, 'e', std::clamp(decimals, 0, 15));
-        text.replace(u'.', format.decimalSeparator);
+        text.replace(u'.', decimalSeparator);
     } else {
         const PrintedNumber::Fixed digits = number.fixed(kind == u'd' ? 0 : decimals);
         const QString whole = kind == u'n' || kind == u'm'
-            ? groupThousands(digits.whole, format.thousandSeparator)
+            ? groupThousands(digits.whole, thousandSeparator)
             : digits.whole;
         text = (digits.negative ? QStringLiteral("-") : QString()) + whole
-            + (digits.fraction.isEmpty() ? QString() : format.decimalSeparator + digits.fraction);
+            + (digits.fraction.isEmpty() ? QString() : decimalSeparator + digits.fraction);
         if (kind == u'm')
             text += QStringLiteral(" €");
     }
-    return format.pattern.left(match.capturedStart()) + text
-        + format.pattern.mid(match.capturedEnd());
+    return pattern.left(match.capturedStart()) + text + pattern.mid(match.capturedEnd());
 }
-
-} // namespace
 
 QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
 {
@@ -226,7 +221,9 @@ QString applyDisplayFormat(const DisplayFormat &format, const QString &value)
         if (const auto number = readNumberInEitherNotation(value)) {
             // A "%" in quoted text of a FormatFloat pattern is no printf conversion.
             return blankQuoted(format.pattern).contains(u'%')
-                ? formatPrintf(format, *number)
+                ? formatPrintf(format.pattern, *number, format.decimalSeparator,
+                               format.thousandSeparator)
+                      .value_or(format.pattern)
                 : formatFloat(format.pattern, *number, format.decimalSeparator,
                               format.thousandSeparator);
         }

@@ -65,6 +65,15 @@ double roundedWhole(double value)
     return std::abs(value) >= 1e15 ? std::round(value) : PrintedNumber(value).rounded(0);
 }
 
+// A number as the designer holds it, to its 15 digits.
+double decimalValue(const Value &value)
+{
+    const double number = toNumber(value);
+    if (!std::isfinite(number))
+        throw Unsupported();
+    return PrintedNumber(number).decimalValue();
+}
+
 // A date moved by a number of days; a time of day moves with it, part days included.
 QDateTime plusDays(const QDateTime &date, double days)
 {
@@ -74,6 +83,19 @@ QDateTime plusDays(const QDateTime &date, double days)
     const double whole = std::trunc(days);
     return date.addDays(qint64(whole))
         .addMSecs(qint64(std::llround((days - whole) * 86'400'000.0)));
+}
+
+// A text that reads as a date, beside a number of days or another date, is that date:
+// <Dokument."Datum"> + 30 is a date thirty days on, not the digits joined.
+Value dateIfText(const Value &value, const Value &other)
+{
+    const auto *text = std::get_if<QString>(&value);
+    if (!text
+        || !(std::holds_alternative<double>(other) || std::holds_alternative<QDateTime>(other)))
+        return value;
+    if (const auto date = readDate(*text))
+        return *date;
+    return value;
 }
 
 QString toText(const Value &value)
@@ -285,8 +307,10 @@ private:
                 Node right = term();
                 left = [left = std::move(left),
                         right = std::move(right)](const ExpressionContext &c) -> Value {
-                    const Value a = left(c);
-                    const Value b = right(c);
+                    const Value leftValue = left(c);
+                    const Value rightValue = right(c);
+                    const Value a = dateIfText(leftValue, rightValue);
+                    const Value b = dateIfText(rightValue, leftValue);
                     const bool aText = std::holds_alternative<QString>(a);
                     const bool bText = std::holds_alternative<QString>(b);
                     if (aText && bText)
@@ -308,8 +332,10 @@ private:
                 Node right = term();
                 left = [left = std::move(left),
                         right = std::move(right)](const ExpressionContext &c) -> Value {
-                    const Value a = left(c);
-                    const Value b = right(c);
+                    const Value leftValue = left(c);
+                    const Value rightValue = right(c);
+                    const Value a = dateIfText(leftValue, rightValue);
+                    const Value b = dateIfText(rightValue, leftValue);
                     // A date less days is a date; the days between two dates a number.
                     if (const auto *date = std::get_if<QDateTime>(&a)) {
                         if (const auto *since = std::get_if<QDateTime>(&b))
@@ -430,6 +456,8 @@ private:
         if (function == u"sum" || function == u"min" || function == u"max" || function == u"avg"
             || function == u"count")
             return aggregate(function);
+        if (function == u"format")
+            return format();
         QList<Node> arguments;
         skipBlanks();
         if (!takeSymbol(QStringLiteral(")"))) {
@@ -439,6 +467,26 @@ private:
             expect(u')');
         }
         return function_(function, arguments);
+    }
+
+    // Format('%2.2m', [x]): a printf pattern with one number.
+    Node format()
+    {
+        Node pattern = expression();
+        expect(u',');
+        expect(u'[');
+        Node value = expression();
+        expect(u']');
+        expect(u')');
+        return [pattern = std::move(pattern),
+                value = std::move(value)](const ExpressionContext &c) -> Value {
+            const double number = toNumber(value(c));
+            if (!std::isfinite(number))
+                throw Unsupported();
+            if (const auto text = formatPrintf(toText(pattern(c)), number))
+                return *text;
+            throw Unsupported();
+        };
     }
 
     // SUM(expr [, Band [, Flags]]) and its kin; COUNT(Band [, Flags]). An aggregate inside
@@ -564,6 +612,14 @@ private:
             return unary([](const Value &v) -> Value { return double(toText(v).size()); });
         if (name == u"round")
             return unary([](const Value &v) -> Value { return roundedWhole(toNumber(v)); });
+        // The whole and the fraction of the designer's 15 digits: Trunc(0,29 * 100) is 29.
+        if (name == u"trunc" || name == u"int")
+            return unary([](const Value &v) -> Value { return std::trunc(decimalValue(v)); });
+        if (name == u"frac")
+            return unary([](const Value &v) -> Value {
+                const double value = decimalValue(v);
+                return value - std::trunc(value);
+            });
         if (name == u"inttostr")
             return unary([](const Value &v) -> Value {
                 return QString::number(wholeNumber(roundedWhole(toNumber(v))));
@@ -673,6 +729,17 @@ private:
         const qsizetype start = m_at;
         while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == u'.'))
             ++m_at;
+        // An exponent: 1E3, 2.5e-2.
+        if (m_at < m_text.size() && m_text[m_at].toLower() == u'e') {
+            qsizetype digits = m_at + 1;
+            if (digits < m_text.size() && (m_text[digits] == u'+' || m_text[digits] == u'-'))
+                ++digits;
+            if (digits < m_text.size() && m_text[digits].isDigit()) {
+                m_at = digits;
+                while (m_at < m_text.size() && m_text[m_at].isDigit())
+                    ++m_at;
+            }
+        }
         bool ok = false;
         const double value = QLocale::c().toDouble(m_text.mid(start, m_at - start), &ok);
         if (!ok)

@@ -199,10 +199,47 @@ TEST_F(PrintedNumbersTest, DatesWithDaysAndTwoDigitYears)
         { "Date + ' Uhr'", "15.12.2026 Uhr" },
         { "'5' + Date", "20.12.2026" },
         { "FormatDateTime('yyyy', StrToDate('29.2.00'))", "2000" },
+        // A field holding a date, beside a number of days, is a date.
+        { "'13.12.2026' + 30", "12.01.2027" },
+        { "30 + '13.12.2026'", "12.01.2027" },
+        { "'13.12.2026' - 3", "10.12.2026" },
+        { "'13.12.26' + 1", "14.12.2026" },
+        { "'13.12.2026' + '30'", "13.12.202630" }, // two texts are joined
     };
     expectPrinted(cases);
     EXPECT_EQ(readDate(QStringLiteral("5.6.75"), QDate(2026, 1, 1))->date(), QDate(2075, 6, 5));
     EXPECT_EQ(readDate(QStringLiteral("5.6.76"), QDate(2026, 1, 1))->date(), QDate(1976, 6, 5));
+}
+
+// The whole and the fraction of a number, Format with a printf pattern and numbers written with
+// an exponent, on the designer's 15 digits like every other number.
+TEST_F(PrintedNumbersTest, TruncIntFracFormatAndExponents)
+{
+    setAmounts({ QStringLiteral("1.234,5") });
+    const std::pair<const char *, const char *> cases[] = {
+        { "Trunc(2.9)", "2" },
+        { "Trunc(-2.9)", "-2" },
+        { "Trunc(0.29 * 100)", "29" },
+        { "Int(0.29 * 100)", "29" },
+        { "Int(7)", "7" },
+        { "Frac(12.75)", "0,75" },
+        { "Frac(-1.5)", "-0,5" },
+        { "Frac(0.29 * 100)", "0" },
+        { "Format('%2.2m', [1234.5])", "1.234,50 €" },
+        { "Format('%2.2m', [<Positionen.\"GP\">])", "1.234,50 €" },
+        { "Format('%.2f', [2.675])", "2,68" },
+        { "Format('%.2f', [-0.004])", "0,00" },
+        { "Format('Summe: %2.2n', [1000])", "Summe: 1.000,00" },
+        { "Format('%d', [2.5])", "3" },
+        { "1E3 + 1", "1001" },
+        { "2.5e-2 * 100", "2,5" },
+        { "1.5E+2", "150" },
+        // Not in the language: listed, printed as nothing.
+        { "Format('%s', ['x'])", "<leer>" },
+        { "Format('%.2f', 1)", "<leer>" },
+        { "Trunc('Text')", "<leer>" },
+    };
+    expectPrinted(cases);
 }
 
 } // namespace
