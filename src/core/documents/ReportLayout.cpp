@@ -3,7 +3,10 @@
 #include "core/answers/Errors.h"
 #include "core/documents/ExpressionEvaluator.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -83,6 +86,11 @@ public:
         m_pageHeader = firstBand(Kind::PageHeader);
         m_columnHeader = firstBand(Kind::ColumnHeader);
         m_pageFooter = firstBand(Kind::PageFooter);
+        m_summedFields.clear();
+        for (const ReportBand *pageBand : { m_pageHeader, m_pageFooter })
+            if (pageBand)
+                for (const ReportObject &object : pageBand->objects)
+                    m_summedFields.unite(fieldsSummedIn(object.text));
         m_bottom = m_area.bottom() - (m_pageFooter ? m_pageFooter->height : 0);
         m_firstSheet = m_report.pages.size();
         startSheet();
@@ -500,18 +508,61 @@ private:
     // A part of the band being placed.
     void outputPart(const Block &block)
     {
-        const bool showsText
-            = std::any_of(block.items.cbegin(), block.items.cend(), [](const PlacedItem &item) {
-                  return item.text && item.firstLine < item.text->lineCount()
-                      && (item.lineEnd < 0 || item.lineEnd > item.firstLine);
-              });
-        if (showsText)
+        const auto showsText = [](const PlacedItem &item) {
+            return item.text && item.firstLine < item.text->lineCount()
+                && (item.lineEnd < 0 || item.lineEnd > item.firstLine);
+        };
+        const auto showsSum = [&](const PlacedItem &item) {
+            return showsText(item) && item.object && showsSummedField(*item.object);
+        };
+        const ReportBand *band = block.items.isEmpty() ? nullptr : block.items.first().band;
+        const bool counts = band
+                && std::ranges::any_of(band->objects,
+                                       [&](const ReportObject &o) { return showsSummedField(o); })
+            ? std::ranges::any_of(block.items, showsSum)
+            : std::ranges::any_of(block.items, showsText);
+        if (counts)
             countRowPlaced();
         output(block);
     }
 
-    // A data row counts on the sheet where the first of its text prints (its amount, where it
-    // shows one), or where it ends when it has none.
+    // The fields the page header and footer sum: Set."Field" of <Set."Field"> inside SUM( … )
+    // and its kin.
+    static QSet<QString> fieldsSummedIn(const QString &text)
+    {
+        static const QRegularExpression aggregate(QStringLiteral(R"(\b(?:sum|avg|min|max)\s*\()"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression field(QStringLiteral(R"(<([^<>]+)>)"));
+        QSet<QString> fields;
+        for (const QRegularExpressionMatch &call : aggregate.globalMatch(text)) {
+            qsizetype end = call.capturedEnd();
+            for (int depth = 1; end < text.size() && depth > 0; ++end)
+                depth += text[end] == u'(' ? 1 : text[end] == u')' ? -1 : 0;
+            const QString arguments = text.mid(call.capturedEnd(), end - call.capturedEnd());
+            // Without its brackets: a memo shows it as [Set."Field"] as well as <Set."Field">.
+            for (const QRegularExpressionMatch &reference : field.globalMatch(arguments))
+                fields.insert(reference.captured(1).trimmed().toCaseFolded());
+        }
+        return fields;
+    }
+
+    bool showsSummedField(const ReportObject &object)
+    {
+        if (m_summedFields.isEmpty() || object.kind != ReportObject::Kind::Memo)
+            return false;
+        const auto known = m_showsSummedField.constFind(&object);
+        if (known != m_showsSummedField.cend())
+            return *known;
+        const QString text = object.text.toCaseFolded();
+        const bool shows = std::ranges::any_of(
+            m_summedFields, [&](const QString &field) { return text.contains(field); });
+        m_showsSummedField.insert(&object, shows);
+        return shows;
+    }
+
+    // A data row counts on the sheet where the memo showing a field the page sums prints, so
+    // that a page sum is the sum of the amounts on its sheet; without such a memo, where the
+    // first of its text prints, or where it ends when it has none.
     void countRowPlaced()
     {
         if (!m_rowBeingPlaced)
@@ -615,6 +666,8 @@ private:
     const ReportBand *m_pageFooter = nullptr;
     const ReportBand *m_repeatedHeader = nullptr;
     std::optional<qsizetype> m_rowBeingPlaced; // of the data band: counted once it is output
+    QSet<QString> m_summedFields; // by the page bands, case-folded
+    QHash<const ReportObject *, bool> m_showsSummedField;
     AggregateTotals m_totals;
     qsizetype m_firstSheet = 0; // of the template page being laid out
     qsizetype m_placedObjects = 0;

@@ -997,3 +997,52 @@ TEST(ReportLayoutTest, ARowCountsOnTheSheetWhereItsAmountPrints)
         EXPECT_EQ(itemNamed(sheet, "Summe")->text->text(), QString::number(shown));
     }
 }
+
+namespace {
+
+// Rows whose amount prints below a description of several lines split between sheets: each row
+// counts on the sheet where its amount prints, so every page sum is the sum of the amounts on
+// that sheet.
+TEST(ReportLayoutTest, APageSumIsTheSumOfTheAmountsOnItsSheetWhenRowsSplit)
+{
+    const auto reportTemplate = shared(page(
+        "<TfrxMasterData Name=\"Zeilen\" Height=\"40\" DataSetName=\"Rows\" Stretched=\"True\" "
+        "AllowSplit=\"True\">"
+        "<TfrxMemoView Name=\"Text\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\" "
+        "Text=\"[Rows.&#34;T&#34;]\"/>"
+        "<TfrxMemoView Name=\"Betrag\" Top=\"20\" Width=\"300\" Height=\"20\" "
+        "Text=\"[Rows.&#34;N&#34;]\"/></TfrxMasterData>"
+        "<TfrxPageFooter Name=\"F\" Height=\"20\" Top=\"500\"><TfrxMemoView Name=\"Summe\" "
+        "Width=\"300\" Height=\"20\" Text=\"[SUM(&#60;Rows.&#34;N&#34;&#62;, Zeilen)]\"/>"
+        "</TfrxPageFooter>"));
+    QList<PrintRecord> rows;
+    for (int i = 1; i <= 120; ++i) {
+        QStringList lines;
+        for (int line = 0; line <= i % 7; ++line)
+            lines.append(QStringLiteral("Beschreibung %1, Zeile %2").arg(i).arg(line + 1));
+        rows.append(record({ { "N", QString::number(i) }, { "T", lines.join(u'\n') } }));
+    }
+    ReportData data;
+    data.addDataSet(QStringLiteral("Rows"), rows);
+    const PreparedReport report = ReportLayout::prepare(reportTemplate, data);
+    ASSERT_GE(report.pages.size(), 4);
+    int splitRows = 0;
+    int total = 0;
+    for (const PreparedPage &sheet : report.pages) {
+        int shown = 0;
+        for (const PlacedItem &item : sheet.items) {
+            if (item.object && item.object->name == u"Betrag")
+                shown += item.text->text().toInt();
+            if (item.object && item.object->name == u"Text" && item.lineEnd >= 0)
+                ++splitRows;
+        }
+        total += shown;
+        const PlacedItem *sum = itemNamed(sheet, "Summe");
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->text->text(), QString::number(shown));
+    }
+    EXPECT_GT(splitRows, 0) << "no row split";
+    EXPECT_EQ(total, 120 * 121 / 2);
+}
+
+} // namespace
