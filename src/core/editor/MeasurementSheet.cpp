@@ -13,35 +13,70 @@ namespace {
 const QStringList kColumnNames { QStringLiteral("Menge"), QStringLiteral("Breite/Länge"),
                                  QStringLiteral("Höhe") };
 
-// A spreadsheet quotes a cell that holds its separator or a quote ("120,5", "2"" Rohr"); the
-// quotes go, a doubled one stays as one.
-QStringList fieldsOf(const QString &line)
+// One line of the sheet as a spreadsheet writes it: cells separated by tabs or semicolons; a cell
+// that holds the separator, a quote or a line break is quoted ("120,5", "2"" Rohr", "Höhe
+// (cm)" over two lines), the quotes go and a doubled one stays as one.
+struct Record
 {
-    const QChar separator = line.contains(u'\t') ? u'\t' : u';';
-    QStringList fields(1);
-    bool quoted = false;
-    for (qsizetype at = 0; at < line.size(); ++at) {
-        const QChar c = line[at];
-        if (quoted) {
-            if (c != u'"')
-                fields.last() += c;
-            else if (at + 1 < line.size() && line[at + 1] == u'"')
-                fields.last() += line[++at];
-            else
-                quoted = false;
-        } else if (c == u'"' && fields.last().trimmed().isEmpty()) {
-            fields.last().clear();
-            quoted = true;
-        } else if (c == separator) {
-            fields.append(QString());
-        } else {
-            fields.last() += c;
+    int line = 0; // 1-based, where it starts in the pasted text
+    QStringList fields;
+};
+
+QList<Record> recordsOf(const QString &text)
+{
+    QList<Record> records;
+    int line = 1;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype lineEnd = text.indexOf(u'\n', at);
+        const QString firstLine = text.mid(at, lineEnd < 0 ? -1 : lineEnd - at);
+        const QChar separator = firstLine.contains(u'\t') ? u'\t' : u';';
+        Record record { line, QStringList(1) };
+        bool quoted = false;
+        for (; at < text.size(); ++at) {
+            const QChar c = text[at];
+            if (quoted) {
+                if (c == u'\n')
+                    ++line;
+                if (c != u'"')
+                    record.fields.last() += c == u'\n' ? QChar(u' ') : c;
+                else if (at + 1 < text.size() && text[at + 1] == u'"')
+                    record.fields.last() += text[++at];
+                else
+                    quoted = false;
+            } else if (c == u'\n') {
+                break;
+            } else if (c == u'"' && record.fields.last().trimmed().isEmpty()) {
+                record.fields.last().clear();
+                quoted = true;
+            } else if (c == separator) {
+                record.fields.append(QString());
+            } else {
+                record.fields.last() += c;
+            }
         }
+        ++at; // past the line break
+        ++line;
+        // A spreadsheet ends a row with empty cells of the columns beyond.
+        while (!record.fields.isEmpty() && record.fields.last().trimmed().isEmpty())
+            record.fields.removeLast();
+        if (!record.fields.isEmpty())
+            records.append(record);
     }
-    // A spreadsheet ends a row with empty cells of the columns beyond.
-    while (!fields.isEmpty() && fields.last().trimmed().isEmpty())
-        fields.removeLast();
-    return fields;
+    return records;
+}
+
+// A space that cannot break (as a spreadsheet groups thousands: "1 250") between digits is a
+// thousands separator; it goes, as the notation's own separator would.
+QString withoutSpaceGroups(const QString &field)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral(u"^[+-]?\\d{1,3}([\u00A0\u202F ]\\d{3})+([.,]\\d+)?$"));
+    if (!grouped.match(field).hasMatch())
+        return field;
+    QString plain = field;
+    plain.remove(QChar(0x00A0)).remove(QChar(0x202F)).remove(u' ');
+    return plain;
 }
 
 // Which character a sheet writes before the decimals. Decimal comma: dots group thousands.
@@ -112,7 +147,64 @@ Notation notationOf(const QList<QStringList> &rows, int columns)
     }
     if (comma == point)
         return Notation::Unknown;
-    return comma ? Notation::DecimalComma : Notation::DecimalPoint;
+    const Notation decided = comma ? Notation::DecimalComma : Notation::DecimalPoint;
+    const Notation other = comma ? Notation::DecimalPoint : Notation::DecimalComma;
+    // "1.250" beside a single "98.5": read as the evidence says it is 1,25, a size far smaller
+    // than the rest. A reading that makes the undecidable cells smaller, and further from the
+    // sizes beside them than the other reading does, decides nothing.
+    for (int column = 0; column < columns; ++column) {
+        QList<double> clear;
+        QList<QString> unclear;
+        for (const QStringList &fields : rows) {
+            if (fields.size() > columns || column >= fields.size())
+                continue;
+            const QString field = fields[column].trimmed();
+            if (ambiguous(field))
+                unclear.append(field);
+            else if (const auto value = numberIn(field, decided); value && *value > 0)
+                clear.append(*value);
+        }
+        if (clear.isEmpty() || unclear.isEmpty())
+            continue;
+        std::sort(clear.begin(), clear.end());
+        const double typical = std::log(clear[clear.size() / 2]);
+        for (const QString &field : unclear) {
+            const double asDecided = numberIn(field, decided).value_or(0);
+            const double asOther = numberIn(field, other).value_or(0);
+            if (asDecided > 0 && asDecided < asOther
+                && std::abs(std::log(asOther) - typical) < std::abs(std::log(asDecided) - typical))
+                return Notation::Unknown;
+        }
+    }
+    return decided;
+}
+
+// Whether a cell reads as a number in either notation: what a heading has none of.
+bool readsAsNumber(const QString &field)
+{
+    const QString trimmed = withoutSpaceGroups(field.trimmed());
+    return numberIn(trimmed, Notation::DecimalComma) || numberIn(trimmed, Notation::DecimalPoint);
+}
+
+// The column a heading's cell names, with or without its unit ("Breite (cm)", "H [mm]",
+// "Stk."); -1 for a name the grid has no column for.
+int columnNamed(const QString &heading, int columns)
+{
+    static const QRegularExpression name(QStringLiteral(R"(^\s*(\p{L}+))"));
+    const QString word = name.match(heading).captured(1).toCaseFolded();
+    static const QStringList quantity { QStringLiteral("menge"), QStringLiteral("anzahl"),
+                                        QStringLiteral("stück"), QStringLiteral("stk") };
+    static const QStringList width { QStringLiteral("breite"), QStringLiteral("b"),
+                                     QStringLiteral("länge"), QStringLiteral("l") };
+    static const QStringList height { QStringLiteral("höhe"), QStringLiteral("h") };
+    int column = -1;
+    if (quantity.contains(word))
+        column = 0;
+    else if (width.contains(word))
+        column = 1;
+    else if (height.contains(word))
+        column = 2;
+    return column < columns ? column : -1;
 }
 
 } // namespace
@@ -122,23 +214,53 @@ MeasurementSheet MeasurementSheet::read(QString text, int columns)
     MeasurementSheet sheet;
     if (text.startsWith(QChar(0xFEFF))) // the byte-order mark of a saved text file
         text.remove(0, 1);
-    const QStringList rawLines = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                     .replace(u'\r', u'\n')
-                                     .split(u'\n');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QList<Record> records = recordsOf(text);
+    // The columns in the grid's order: as the heading names them, or as they stand.
+    QList<int> order;
+    for (int column = 0; column < columns; ++column)
+        order.append(column);
+    if (!records.isEmpty() && std::ranges::none_of(records.first().fields, readsAsNumber)) {
+        const Record heading = records.takeFirst();
+        QList<int> named;
+        for (const QString &cell : heading.fields) {
+            const int column = columnNamed(cell, columns);
+            if (column < 0 || named.contains(column))
+                break;
+            named.append(column);
+        }
+        if (named.size() == heading.fields.size() && named.size() == columns) {
+            for (int at = 0; at < columns; ++at)
+                order[named[at]] = at;
+        } else {
+            sheet.refused.append(
+                { heading.line,
+                  QStringLiteral("die Überschrift „%1“ lässt sich den Spalten %2 nicht zuordnen; "
+                                 "es wurde nichts eingefügt")
+                      .arg(heading.fields.join(QStringLiteral("; ")),
+                           QStringList(kColumnNames.mid(0, columns)).join(QStringLiteral(", "))) });
+            return sheet;
+        }
+    }
+    QStringList readAs;
+    for (int at = 0; at < columns; ++at)
+        readAs.append(kColumnNames[order.indexOf(at)]);
+    sheet.columnOrder = readAs.join(QStringLiteral("; "));
     QList<QStringList> rows;
     QList<int> rowLines;
-    bool first = true;
-    for (int index = 0; index < rawLines.size(); ++index) {
-        const QStringList fields = fieldsOf(rawLines[index]);
-        if (fields.isEmpty())
-            continue;
-        const bool heading = std::none_of(fields.cbegin(), fields.cend(), [](const QString &f) {
-            return readNumberInEitherNotation(f).has_value();
-        });
-        if (std::exchange(first, false) && heading)
-            continue;
-        rows.append(fields);
-        rowLines.append(index + 1);
+    for (const Record &record : std::as_const(records)) {
+        QStringList fields;
+        for (const QString &field : record.fields)
+            fields.append(withoutSpaceGroups(field.trimmed()));
+        // In the grid's order; a line of more cells than columns stays as it is, to be refused.
+        QStringList ordered;
+        if (fields.size() > columns)
+            ordered = fields;
+        else
+            for (int column = 0; column < columns; ++column)
+                ordered.append(fields.value(order[column]));
+        rows.append(ordered);
+        rowLines.append(record.line);
     }
     const Notation notation = notationOf(rows, columns);
 
@@ -181,7 +303,7 @@ MeasurementSheet MeasurementSheet::read(QString text, int columns)
                            .arg(kColumnNames[column], field));
                 break;
             }
-            values.append(numberLocale().toString(*value, 'f', 2));
+            values.append(FormatNumber(QStringLiteral("0.00"), *value, numberLocale()));
         }
         if (values.size() != columns)
             continue;

@@ -242,9 +242,13 @@ void TProjekteEditFormPositionenMulti::pasteSheet()
     QStringList listed;
     for (const MeasurementSheet::Refused &refused : notEntered)
         listed.append(QStringLiteral("Zeile %1: %2").arg(refused.line).arg(refused.reason));
-    AufmassHinweise->setPlainText(
-        listed.isEmpty() ? QString() : QStringLiteral("Nicht eingefügt:\n") + listed.join(u'\n'));
-    AufmassHinweise->setVisible(!listed.isEmpty());
+    QString notes;
+    if (!sheet.columnOrder.isEmpty())
+        notes = QStringLiteral("Gelesen als: %1").arg(sheet.columnOrder);
+    if (!listed.isEmpty())
+        notes += QStringLiteral("\nNicht eingefügt:\n") + listed.join(u'\n');
+    AufmassHinweise->setPlainText(notes.trimmed());
+    AufmassHinweise->setVisible(!notes.isEmpty());
 }
 
 void TProjekteEditFormPositionenMulti::insertAndClose()

@@ -116,6 +116,78 @@ TEST(MeasurementSheetTest, ThousandsInTheNotationTheSheetShows)
                              "ob „.“ Tausender oder Dezimalstellen abtrennt"));
 }
 
+// A heading says which column is which, whatever order the sheet has them in; one that names no
+// column of the grid refuses the sheet. The notation is not decided by a cell that would make the
+// others a hundred times smaller, quoted line breaks keep the line numbers, a space that cannot
+// break groups thousands, and a written third decimal 5 rounds up.
+TEST(MeasurementSheetTest, HeadingsNotationsAndQuotedCellsAsTheDealerWroteThem)
+{
+    struct Case
+    {
+        const char *text;
+        QList<QStringList> lines;
+        QList<int> refusedLines;
+        const char *order;
+    };
+    const auto line = [](const char *a, const char *b, const char *c) {
+        return QStringList { QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c) };
+    };
+    const char *const asTheGridHasThem = "Menge; Breite/Länge; Höhe";
+    const Case cases[] = {
+        { "Anzahl; Höhe; Breite\n2;150;120\n",
+          { line("2,00", "120,00", "150,00") },
+          {},
+          "Menge; Höhe; Breite/Länge" },
+        { "Breite; Höhe; Stück\n120,5;150;3\n",
+          { line("3,00", "120,50", "150,00") },
+          {},
+          "Breite/Länge; Höhe; Menge" },
+        { "H (cm)\tB [cm]\tStk.\n150\t120\t1\n",
+          { line("1,00", "120,00", "150,00") },
+          {},
+          "Höhe; Breite/Länge; Menge" },
+        { "Menge;Breite(cm);Höhe(cm)\n1;100;100\n",
+          { line("1,00", "100,00", "100,00") },
+          {},
+          asTheGridHasThem },
+        // Names the grid has no column for, or one named twice: nothing is taken.
+        { "Pos;Breite;Höhe\n1;100;100\n", {}, { 1 }, "" },
+        { "Menge;Breite;Breite\n1;100;100\n", {}, { 1 }, "" },
+        // A quoted heading cell over two lines: the lines below keep their numbers.
+        { "\"Menge\";\"Breite\n(cm)\";Höhe\n1;100;100\n2;1x;100\n",
+          { line("1,00", "100,00", "100,00") },
+          { 4 },
+          asTheGridHasThem },
+        // One "98.5" does not make every "1.250" 1,25: undecided, refused.
+        { "1;1.250;1.250\n1;98.5;1.250\n1;1.250;1.250\n", {}, { 1, 2, 3 }, asTheGridHasThem },
+        // A first line of numbers in another notation than the rest is no heading.
+        { "1;1,250.5;100\n1;99.5;100\n",
+          { line("1,00", "1250,50", "100,00"), line("1,00", "99,50", "100,00") },
+          {},
+          asTheGridHasThem },
+        { "1;1.250.000;100\n", { line("1,00", "1250000,00", "100,00") }, {}, asTheGridHasThem },
+        // Thousands grouped by a space that cannot break.
+        { "1;1\u00A0250,5;100\n", { line("1,00", "1250,50", "100,00") }, {}, asTheGridHasThem },
+        // The third decimal as written: 1,005 is 1,01, as the printed documents round it.
+        { "1;1,005;100,5\n", { line("1,00", "1,01", "100,50") }, {}, asTheGridHasThem },
+    };
+    for (const Case &c : cases) {
+        const MeasurementSheet sheet = MeasurementSheet::read(QString::fromUtf8(c.text), 3);
+        EXPECT_EQ(sheet.lines, c.lines) << c.text;
+        QList<int> refused;
+        for (const MeasurementSheet::Refused &r : sheet.refused)
+            refused.append(r.line);
+        EXPECT_EQ(refused, c.refusedLines) << c.text;
+        EXPECT_EQ(sheet.columnOrder, QString::fromUtf8(c.order)) << c.text;
+    }
+    const MeasurementSheet unknown
+        = MeasurementSheet::read(QStringLiteral("Pos;Breite;Höhe\n1;100;100\n"), 3);
+    ASSERT_EQ(unknown.refused.size(), 1);
+    EXPECT_EQ(unknown.refused[0].reason,
+              QStringLiteral("die Überschrift „Pos; Breite; Höhe“ lässt sich den Spalten Menge, "
+                             "Breite/Länge, Höhe nicht zuordnen; es wurde nichts eingefügt"));
+}
+
 // Room for a paste: the project's positions, the grid's filled lines above the paste and those
 // below it that the paste does not overwrite; never beyond the grid's last line.
 TEST(MeasurementSheetTest, RoomCountsTheFilledLinesAroundThePaste)

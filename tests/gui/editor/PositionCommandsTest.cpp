@@ -516,8 +516,9 @@ TEST_F(MultiEntryTest, OneConfigurableArticleInThreeSizes)
     ASSERT_EQ(printed.size(), 4);
     for (int row = 1; row <= 3; ++row) {
         EXPECT_EQ(grid().cell(P::Artikelnummer, row), QStringLiteral("RP-39-PU")) << row;
-        EXPECT_TRUE(printed[row - 1].value(QStringLiteral("Artikelnummer")).contains(
-            QStringLiteral("RP-39-PU")))
+        EXPECT_TRUE(printed[row - 1]
+                        .value(QStringLiteral("Artikelnummer"))
+                        .contains(QStringLiteral("RP-39-PU")))
             << row;
     }
     // Each line's width was asked for, in whatever order the answers came.
@@ -600,7 +601,8 @@ TEST_F(MultiEntryTest, AMeasurementSheetIsPastedAsFarAsTheProjectTakesIt)
                                  multi()->dimensions().cell(1, row),
                                  multi()->dimensions().cell(2, row) });
             EXPECT_EQ(multi()->AufmassHinweise->toPlainText(),
-                      QStringLiteral("Nicht eingefügt:\nZeile 4: Menge „x“ ist keine Zahl\n"
+                      QStringLiteral("Gelesen als: Menge; Breite/Länge; Höhe\nNicht eingefügt:\n"
+                                     "Zeile 4: Menge „x“ ist keine Zahl\n"
                                      "Zeile 7: kein Platz mehr (ein Projekt hat höchstens 999 "
                                      "Positionen)"));
             multi()->AbbrechenButton->click();
