@@ -262,3 +262,50 @@ TEST(TemplateShapesTest, EachRendersToAPdfOrIsRefusedWithAMessage)
 }
 
 } // namespace
+
+namespace {
+
+// Rows that split between sheets under a description of several lines: each sheet's sum, as the
+// PDF prints it, is the sum of the amounts printed on that sheet.
+TEST(TemplateFixturesTest, PageSumsOfSplitRowsMatchTheAmountsOnEachSheet)
+{
+    QTemporaryDir folder;
+    QString errors;
+    const QString text = renderedText(QDir(QStringLiteral(QUENDRA_TEMPLATE_FIXTURES))
+                                          .filePath(QStringLiteral("geteilte-zeilen.fr3")),
+                                      folder.filePath(QStringLiteral("geteilt.pdf")), errors);
+    ASSERT_FALSE(text.isEmpty()) << errors.toStdString();
+    const auto cents = [](QString amount) {
+        return qRound(amount.remove(u'.').replace(u',', u'.').toDouble() * 100);
+    };
+    static const QRegularExpression amount(QStringLiteral(R"(^\s*Betrag (\d+): ([\d.,]+))"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression sum(QStringLiteral(R"(Seitensumme: ([\d.,]+))"));
+    QStringList sheets = text.split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
+        sheets.removeLast();
+    ASSERT_GE(sheets.size(), 4) << text.toStdString();
+    int rows = 0;
+    int total = 0;
+    bool split = false; // a sheet shows the start of a row whose amount is on the next
+    for (const QString &page : std::as_const(sheets)) {
+        SCOPED_TRACE(page.toStdString());
+        int sheetSum = 0;
+        int amounts = 0;
+        for (auto match = amount.globalMatch(page); match.hasNext();) {
+            sheetSum += cents(match.next().captured(2));
+            ++amounts;
+        }
+        rows += amounts;
+        split = split || page.count(QStringLiteral("Ausführung nach Aufmaß")) != amounts;
+        const QRegularExpressionMatch footer = sum.match(page);
+        ASSERT_TRUE(footer.hasMatch());
+        EXPECT_EQ(cents(footer.captured(1)), sheetSum);
+        total += sheetSum;
+    }
+    EXPECT_TRUE(split) << "no row split";
+    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(total, 211840);
+}
+
+} // namespace
