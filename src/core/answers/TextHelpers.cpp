@@ -4,8 +4,11 @@
 #include "core/answers/PrintedNumber.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -107,16 +110,40 @@ QString FormatNumber(const QString &pattern, double value, const QLocale &locale
 {
     if (!std::isfinite(value))
         return locale.toString(value);
-    // The decimal value a calculator shows, rounded half away from zero: 2,5 × 49,27 is
-    // 123,175 and so 123,18, though its binary neighbour lies below the half cent.
-    const PrintedNumber::Fixed digits = PrintedNumber(value).fixed(decimalsOf(pattern));
+    const int decimals = decimalsOf(pattern);
     QString text;
-    text.reserve(digits.whole.size() + digits.fraction.size() + 2);
-    if (digits.negative)
+    // The decimal value a calculator shows, rounded half away from zero: 2,5 × 49,27 is
+    // 123,175 and so 123,18, though its binary neighbour lies below the half cent. A value
+    // nowhere near such a half rounds alike in binary, and that is the recalculation's usual
+    // case: written at once.
+    const double scaled = std::abs(value) * std::pow(10.0, decimals);
+    const double fraction = scaled - std::floor(scaled);
+    char digits[64];
+    const auto written = scaled < 1e15 && std::abs(fraction - 0.5) > 1e-9 * std::max(1.0, scaled)
+        ? std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed,
+                        decimals)
+        : std::to_chars_result { std::begin(digits), std::errc::value_too_large };
+    if (written.ec == std::errc()) {
+        const std::string_view plain(digits, std::size_t(written.ptr - digits));
+        const bool zero = plain.find_first_not_of("-0.") == std::string_view::npos;
+        for (const char c : plain) {
+            if (c == '-') {
+                if (!zero)
+                    text += locale.negativeSign();
+            } else if (c == '.') {
+                text += locale.decimalPoint();
+            } else {
+                text += QLatin1Char(c);
+            }
+        }
+        return text;
+    }
+    const PrintedNumber::Fixed rounded = PrintedNumber(value).fixed(decimals);
+    if (rounded.negative)
         text += locale.negativeSign();
-    text += digits.whole;
-    if (!digits.fraction.isEmpty())
-        text += locale.decimalPoint() + digits.fraction;
+    text += rounded.whole;
+    if (!rounded.fraction.isEmpty())
+        text += locale.decimalPoint() + rounded.fraction;
     return text;
 }
 
