@@ -235,8 +235,9 @@ void PositionsGridView::continueTypingAt(const QModelIndex &cell)
 
 bool PositionsGridView::event(QEvent *event)
 {
-    // Here and not in keyPressEvent: Tab would move the cell before a key press is seen.
-    if (m_holdingKeys && event->type() == QEvent::KeyPress) {
+    // Here and not in keyPressEvent: Tab would move the cell before a key press is seen. The
+    // type first: events come while the members are still being made (a child added).
+    if (event->type() == QEvent::KeyPress && m_holdingKeys) {
         const auto *key = static_cast<QKeyEvent *>(event);
         m_heldKeys.append({ key->key(), key->modifiers(), key->text() });
         return true;
