@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -111,39 +110,45 @@ QString FormatNumber(const QString &pattern, double value, const QLocale &locale
     if (!std::isfinite(value))
         return locale.toString(value);
     const int decimals = decimalsOf(pattern);
-    QString text;
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
     // The decimal value a calculator shows, rounded half away from zero: 2,5 × 49,27 is
     // 123,175 and so 123,18, though its binary neighbour lies below the half cent. A value
     // nowhere near such a half rounds alike in binary, and that is the recalculation's usual
     // case: written at once.
-    const double scaled = std::abs(value) * std::pow(10.0, decimals);
+    static constexpr double kPowers[] { 1, 10, 100, 1000, 10000 };
+    const double scaled = std::abs(value)
+        * (decimals < int(std::size(kPowers)) ? kPowers[decimals] : std::pow(10.0, decimals));
     const double fraction = scaled - std::floor(scaled);
+    const bool nearAHalf = std::abs(fraction - 0.5) <= 1e-9 * std::max(1.0, scaled);
+    const bool plainMarks = point.size() == 1 && point[0].unicode() < 0x80 && minus.size() == 1
+        && minus[0].unicode() < 0x80;
     char digits[64];
-    const auto written = scaled < 1e15 && std::abs(fraction - 0.5) > 1e-9 * std::max(1.0, scaled)
-        ? std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed,
-                        decimals)
-        : std::to_chars_result { std::begin(digits), std::errc::value_too_large };
-    if (written.ec == std::errc()) {
-        const std::string_view plain(digits, std::size_t(written.ptr - digits));
-        const bool zero = plain.find_first_not_of("-0.") == std::string_view::npos;
-        for (const char c : plain) {
-            if (c == '-') {
-                if (!zero)
-                    text += locale.negativeSign();
-            } else if (c == '.') {
-                text += locale.decimalPoint();
-            } else {
-                text += QLatin1Char(c);
+    if (!nearAHalf && scaled < 1e15 && plainMarks) {
+        const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value,
+                                                std::chars_format::fixed, decimals);
+        if (error == std::errc()) {
+            char *start = digits;
+            const bool zero
+                = std::all_of(digits, end, [](char c) { return c == '-' || c == '.' || c == '0'; });
+            if (zero && *start == '-')
+                ++start; // -0,004 is 0,00
+            for (char *c = start; c != end; ++c) {
+                if (*c == '.')
+                    *c = char(point[0].unicode());
+                else if (*c == '-')
+                    *c = char(minus[0].unicode());
             }
+            return QString::fromLatin1(start, end - start);
         }
-        return text;
     }
     const PrintedNumber::Fixed rounded = PrintedNumber(value).fixed(decimals);
+    QString text;
     if (rounded.negative)
-        text += locale.negativeSign();
+        text += minus;
     text += rounded.whole;
     if (!rounded.fraction.isEmpty())
-        text += locale.decimalPoint() + rounded.fraction;
+        text += point + rounded.fraction;
     return text;
 }
 
