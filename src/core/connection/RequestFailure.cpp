@@ -91,3 +91,18 @@ QString inSentence(QString failureText)
 {
     return failureText.replace(u'\n', u' ');
 }
+
+QString whatHappened(const QString &failureText)
+{
+    const QString sentences = failureText.section(u'\n', 0, 0);
+    const qsizetype end = sentences.indexOf(QStringLiteral(". "));
+    QString first = end < 0 ? sentences : sentences.left(end);
+    if (first.endsWith(u'.'))
+        first.chop(1);
+    return first.trimmed();
+}
+
+QString failureDetails(const QString &failureText)
+{
+    return failureText.section(u'\n', 1).trimmed();
+}

@@ -20,3 +20,8 @@ struct RequestFailure
 // A failure's text inside a sentence of another message ("… war nicht zu lesen (…)"): its
 // lines joined into one.
 QString inSentence(QString failureText);
+// What happened, without what to do: the first sentence of a failure's text, for a message that
+// gives advice of its own ("Auf dem Server ist ein Fehler aufgetreten").
+QString whatHappened(const QString &failureText);
+// The lines of a failure's text below its sentences: the address and the technical reason.
+QString failureDetails(const QString &failureText);

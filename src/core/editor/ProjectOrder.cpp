@@ -11,6 +11,8 @@
 #include "core/connection/RequestFailure.h"
 #include "core/connection/TDatenModul3.h"
 #include "core/editor/ProjectHeader.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
 
 namespace {
@@ -20,9 +22,9 @@ const QString kHeaderPath = Portal::path(Portal::Endpoint::ProjectHeader);
 const QString kOrderPath = Portal::path(Portal::Endpoint::ProjectOrder);
 
 const QString kLookInTheList
-    = QStringLiteral("\n\nBitte bestellen Sie nicht erneut, bevor Sie in der Projektliste "
-                     "nachgesehen haben: ein bestelltes Projekt ist dort an seiner Farbe zu "
-                     "erkennen. „Bestellen“ bleibt aus, bis das Projekt neu geöffnet wird.");
+    = QStringLiteral("\n\nBitte bestellen Sie nicht erneut, bevor die Projektliste das Projekt "
+                     "als bestellt zeigt (an seiner Farbe). „Bestellen“ bleibt für dieses Projekt "
+                     "aus, solange das Portal es noch bearbeiten kann, auch nach dem Schließen.");
 
 // What came back to the order: a confirmation (Fehler 0), a refusal (another Fehler), or
 // nothing that says either (a failed transfer, an error status, a blank or unreadable answer).
@@ -31,6 +33,7 @@ struct OrderAnswer
     enum class Kind { Confirmed, Refused, Lost } kind = Kind::Lost;
     QString refusal; // the portal's message
     QString lost; // how it was lost, as the dealer reads it after "war"
+    QString details; // of a failed transfer: its address and technical reason
 };
 
 OrderAnswer readOrderAnswer(const HttpAttempt &attempt)
@@ -39,7 +42,8 @@ OrderAnswer readOrderAnswer(const HttpAttempt &attempt)
     if (!attempt.succeeded()) {
         answer.lost = attempt.outcome == HttpAttempt::Outcome::Cancelled
             ? QStringLiteral("nicht abzuwarten (Sie haben „Abbrechen“ gewählt)")
-            : QStringLiteral("nicht zu lesen (%1)").arg(inSentence(attempt.errorText));
+            : QStringLiteral("nicht zu lesen (%1)").arg(whatHappened(attempt.errorText));
+        answer.details = failureDetails(attempt.errorText);
         return answer;
     }
     const QString text = decodeBody(attempt.body, attempt.contentType);
@@ -69,7 +73,80 @@ ProjectOrder::ProjectOrder(Portal &portal)
     : m_portal(portal)
     , m_datenModul(portal.datenModul())
     , m_prompts(portal.prompts())
+    , m_inDoubt(m_datenModul.ProgramDir)
 {
+}
+
+OrdersInDoubt::Project ProjectOrder::key(qlonglong projectId) const
+{
+    return { m_datenModul.Webroot, m_datenModul.Benutzer, projectId };
+}
+
+QDateTime ProjectOrder::waitEnds() const
+{
+    const int minutes = m_datenModul.UserIni().read(UserSettings::BestellungWartezeit);
+    return m_earlier ? m_earlier->sent.addSecs(qint64(qMax(minutes, 0)) * 60) : QDateTime();
+}
+
+bool ProjectOrder::mayOrder() const
+{
+    return m_mayOrder && !(m_earlier && QDateTime::currentDateTime() < waitEnds());
+}
+
+QString ProjectOrder::earlierOrder() const
+{
+    return QStringLiteral("am %1 um %2 Uhr; %3")
+        .arg(m_earlier->sent.date().toString(QStringLiteral("d.M.yyyy")),
+             m_earlier->sent.time().toString(QStringLiteral("HH:mm")), m_earlier->told);
+}
+
+void ProjectOrder::opened(qlonglong projectId, bool closed)
+{
+    m_mayOrder = true;
+    m_earlier = m_inDoubt.find(key(projectId));
+    if (!m_earlier)
+        return;
+    if (closed) {
+        settled(projectId); // the portal lists it as ordered now
+        return;
+    }
+    const bool waiting = !mayOrder();
+    m_prompts.message(
+        kCaption,
+        QStringLiteral("Dieses Projekt wurde schon einmal bestellt, %1\n\nDas Portal führt es noch "
+                       "nicht als abgeschlossen; es kann die Bestellung noch bearbeiten. %2")
+            .arg(earlierOrder(),
+                 waiting ? QStringLiteral("„Bestellen“ bleibt bis %1 Uhr aus.")
+                               .arg(waitEnds().toString(QStringLiteral("HH:mm")))
+                         : QStringLiteral("Vor einer neuen Bestellung werden Sie gefragt.")));
+}
+
+void ProjectOrder::settled(qlonglong projectId)
+{
+    m_earlier.reset();
+    try {
+        m_inDoubt.forget(key(projectId));
+    } catch (const FileError &error) {
+        qCWarning(lcEditor).noquote() << "order in doubt not settled on disk:" << error.message();
+    }
+}
+
+ProjectOrder::State ProjectOrder::inDoubt(qlonglong projectId, const QString &told,
+                                          const QString &details)
+{
+    m_earlier = OrdersInDoubt::Order { QDateTime::currentDateTime(), told };
+    QString text = told + kLookInTheList;
+    try {
+        m_inDoubt.remember(key(projectId), *m_earlier);
+    } catch (const FileError &error) {
+        text += QStringLiteral("\n\nDas Programm konnte sich diese Bestellung nicht vermerken "
+                               "(%1); es weiß nach dem Schließen nichts mehr von ihr.")
+                    .arg(inSentence(error.message()));
+    }
+    if (!details.isEmpty())
+        text += QStringLiteral("\n\n") + details;
+    m_prompts.message(kCaption, text);
+    return State::Unknown;
 }
 
 ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::function<bool()> &save)
@@ -84,6 +161,7 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
         return State::NotOrdered;
     }
     if (*before.closed) {
+        settled(projectId);
         m_mayOrder = false;
         m_prompts.message(kCaption,
                           QStringLiteral("Dieses Projekt ist bereits bestellt: das Portal führt "
@@ -91,6 +169,15 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
                                          "bestellt."));
         return State::AlreadyOrdered;
     }
+    if (m_earlier
+        && !m_prompts.riskyQuestion(
+            kCaption,
+            QStringLiteral("Dieses Projekt wurde schon einmal bestellt, %1\n\nDas Portal führt es "
+                           "bis jetzt nicht als abgeschlossen. Ist die erste Bestellung doch "
+                           "eingegangen, wird zweimal geliefert.\n\nTrotzdem noch einmal "
+                           "bestellen?")
+                .arg(earlierOrder())))
+        return State::NotOrdered;
     if (!save())
         return State::NotOrdered;
 
@@ -110,13 +197,13 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
     case OrderAnswer::Kind::Refused:
         return refused(projectId, answer.refusal);
     case OrderAnswer::Kind::Confirmed:
-        return watchForClosing(projectId, true, QString());
+        return watchForClosing(projectId, true, QString(), QString());
     case OrderAnswer::Kind::Lost:
         break;
     }
     qCWarning(lcEditor).noquote() << "order of project" << projectId
                                   << "sent, its answer lost:" << answer.lost;
-    return watchForClosing(projectId, false, answer.lost);
+    return watchForClosing(projectId, false, answer.lost, answer.details);
 }
 
 ProjectOrder::State ProjectOrder::notSent(const QString &reason)
@@ -138,24 +225,23 @@ ProjectOrder::State ProjectOrder::refused(qlonglong projectId, const QString &re
         return State::NotOrdered;
     }
     qCWarning(lcEditor).noquote() << "order of project" << projectId << "refused:" << refusal;
-    m_prompts.message(
-        kCaption,
-        (after.closed ? QStringLiteral("Das Portal hat die Bestellung abgelehnt („%1“), führt das "
-                                       "Projekt aber als abgeschlossen. Ob es bestellt ist, steht "
-                                       "damit nicht fest.")
-                            .arg(refusal)
-                      : QStringLiteral("Das Portal hat die Bestellung abgelehnt („%1“); ob das "
-                                       "Projekt trotzdem abgeschlossen ist, ließ sich nicht "
-                                       "prüfen: %2")
-                            .arg(refusal, after.failure))
-            + kLookInTheList);
-    return State::Unknown;
+    return inDoubt(projectId,
+                   after.closed
+                       ? QStringLiteral("Das Portal hat die Bestellung abgelehnt („%1“), führt das "
+                                        "Projekt aber als abgeschlossen. Ob es bestellt ist, "
+                                        "steht damit nicht fest.")
+                             .arg(refusal)
+                       : QStringLiteral("Das Portal hat die Bestellung abgelehnt („%1“); ob das "
+                                        "Projekt trotzdem abgeschlossen ist, ließ sich nicht "
+                                        "prüfen: %2")
+                             .arg(refusal, after.failure),
+                   QString());
 }
 
 // The portal may still be working on the order (that is why its answer was slow): the project
 // counts as ordered once the portal reports it closed.
 ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool confirmed,
-                                                  const QString &answer)
+                                                  const QString &answer, const QString &details)
 {
     ReadState last;
     const bool closed = m_portal.connection().readBack(
@@ -167,6 +253,7 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
             return last.closed.value_or(false);
         });
     if (closed) {
+        settled(projectId);
         if (!confirmed)
             m_prompts.message(kCaption,
                               QStringLiteral("Die Bestellung ist eingegangen: das Portal führt das "
@@ -196,8 +283,7 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
                               "Antwort des Portals auf die Bestellung war %1, und der Stand des "
                               "Projekts war nicht zu lesen (%2).")
                    .arg(answer, last.failure);
-    m_prompts.message(kCaption, text + kLookInTheList);
-    return State::Unknown;
+    return inDoubt(projectId, text, details);
 }
 
 ProjectOrder::ReadState ProjectOrder::readState(qlonglong projectId)

@@ -81,8 +81,8 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     if (!header)
         return false;
     m_opened = true;
-    m_order->reset();
     showHeader(*header);
+    m_order->opened(projectId, header->IstAbgeschlossen);
     if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated))
         setEditable(false);
     if (!loadPositions()) {

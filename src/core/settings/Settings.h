@@ -65,6 +65,10 @@ inline const IntSetting KatalogReihen { Einstellungen, QStringLiteral("KatalogRe
 inline const IntSetting ProspektReihen { Einstellungen, QStringLiteral("ProspektReihen"), 10 };
 inline const IntSetting HerstellerIndex { Einstellungen, QStringLiteral("HerstellerIndex"), 0 };
 inline const BoolSetting BaumAnsicht { ArtikelSection, QStringLiteral("BaumAnsicht"), true };
+// Minutes an order of unknown outcome keeps "Bestellen" off while the portal lists the project as
+// open: a slow portal may still be working on it. Ten is well beyond any answer a portal takes.
+inline const IntSetting BestellungWartezeit { Einstellungen, QStringLiteral("BestellungWartezeit"),
+                                              10 };
 
 // Start folder of the PDF save dialog, one per kind of document.
 inline TextSetting pdfStandardDir(const QString &suffix)

@@ -3,6 +3,8 @@
 #include "CannedPortal.h"
 #include "core/connection/Portal.h"
 #include "core/editor/ProjectCreation.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -176,13 +178,76 @@ TEST(ProjectOrderTest, AnOrderWhoseAnswerIsLostIsReadBackAndNeverSentTwice)
                 << portal.prompts.messages[0].text.toStdString();
             if (c.state == State::Unknown) {
                 EXPECT_TRUE(portal.prompts.messages[0].text.contains(
-                    QStringLiteral("Projektliste nachgesehen")));
+                    QStringLiteral("Projektliste das Projekt als bestellt zeigt")));
             }
         } else {
             EXPECT_TRUE(portal.prompts.messages.isEmpty());
         }
         EXPECT_EQ(portal.prompts.answerErrors.join(u'|'), QString::fromUtf8(c.answerError));
     }
+}
+
+// An order whose outcome is unknown is kept past closing and restarts: the next opening says so
+// at once and keeps "Bestellen" off while the portal may still work on it; after that a second
+// order needs the dealer's "Ja" to a question that names the first. The portal listing the
+// project as closed settles it.
+TEST(ProjectOrderTest, AnOrderInDoubtOutlivesTheOpeningAndAsksBeforeASecond)
+{
+    CannedPortal portal;
+    portal.notice.cancelWhenShown = false;
+    portal.datenModul3->setReadBackPausesMs({ 10, 10 });
+    portal.answer(kOrderPath, " ", "text/xml; charset=UTF-8");
+    portal.answer(kHeaderPath, header("0"), "text/xml; charset=UTF-8");
+    const auto save = [] { return true; };
+    {
+        ProjectOrder order(*portal.portal);
+        order.opened(17, false);
+        ASSERT_EQ(order.submit(17, save), ProjectOrder::State::Unknown);
+    }
+    ASSERT_EQ(portal.hits(kOrderPath), 1);
+    portal.prompts.messages.clear();
+
+    // Opened again, as after a restart: told at once, "Bestellen" off for the wait.
+    ProjectOrder reopened(*portal.portal);
+    reopened.opened(17, false);
+    ASSERT_EQ(portal.prompts.messages.size(), 1);
+    const QString told = portal.prompts.messages.first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Dieses Projekt wurde schon einmal bestellt, am ")))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("die Antwort des Portals auf die Bestellung war leer")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("„Bestellen“ bleibt bis "))) << told.toStdString();
+    EXPECT_FALSE(reopened.mayOrder());
+    // Another project, or the same id of another dealer, knows nothing of it.
+    reopened.opened(18, false);
+    EXPECT_TRUE(reopened.mayOrder());
+    const QString dealer = std::exchange(portal.datenModul.Benutzer, QStringLiteral("K99999"));
+    reopened.opened(17, false);
+    EXPECT_TRUE(reopened.mayOrder());
+    portal.datenModul.Benutzer = dealer;
+
+    // The wait over: ordering again asks, "Nein" first, and sends nothing without "Ja".
+    portal.datenModul.UserIni().write(UserSettings::BestellungWartezeit, 0);
+    portal.prompts.messages.clear();
+    reopened.opened(17, false);
+    EXPECT_TRUE(reopened.mayOrder());
+    EXPECT_TRUE(portal.prompts.messages.first().text.contains(
+        QStringLiteral("Vor einer neuen Bestellung werden Sie gefragt.")));
+    EXPECT_EQ(reopened.submit(17, save), ProjectOrder::State::NotOrdered);
+    ASSERT_EQ(portal.prompts.questions.size(), 1);
+    EXPECT_FALSE(portal.prompts.questions.first().defaultYes);
+    EXPECT_TRUE(portal.prompts.questions.first().text.startsWith(
+        QStringLiteral("Dieses Projekt wurde schon einmal bestellt, am ")));
+    EXPECT_EQ(portal.hits(kOrderPath), 1);
+
+    // Listed as closed: settled, whoever opens it next hears nothing of it.
+    reopened.opened(17, true);
+    portal.prompts.messages.clear();
+    ProjectOrder later(*portal.portal);
+    later.opened(17, false);
+    EXPECT_TRUE(portal.prompts.messages.isEmpty());
+    EXPECT_TRUE(later.mayOrder());
 }
 
 } // namespace

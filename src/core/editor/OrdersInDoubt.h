@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Orders whose outcome this workstation does not know: sent, but neither the portal's answer nor
+// the project's state read back said that they arrived, or confirmed while the portal does not
+// yet list the project as closed. Each is kept on disk per portal, dealer and project until the
+// portal lists the project as closed or the dealer knowingly orders again, so that neither
+// closing the editor nor a restart makes a second order look harmless.
+class OrdersInDoubt
+{
+public:
+    struct Order
+    {
+        QDateTime sent;
+        QString told; // what the dealer was told of its outcome
+    };
+    struct Project
+    {
+        QString portal; // Webroot
+        QString dealer;
+        qlonglong id = 0;
+    };
+
+    // The file in the program folder.
+    explicit OrdersInDoubt(const QString &programDir);
+
+    std::optional<Order> find(const Project &project) const;
+    // Throws FileError when it cannot be written.
+    void remember(const Project &project, const Order &order);
+    void forget(const Project &project);
+
+private:
+    QString m_file;
+};
