@@ -28,6 +28,13 @@ QJsonArray entriesIn(const QString &file)
 
 } // namespace
 
+QString OrdersInDoubt::Order::described() const
+{
+    return QStringLiteral("am %1 um %2 Uhr; %3")
+        .arg(sent.date().toString(QStringLiteral("d.M.yyyy")),
+             sent.time().toString(QStringLiteral("HH:mm")), told);
+}
+
 OrdersInDoubt::OrdersInDoubt(const QString &programDir)
     : m_file(QDir(programDir).filePath(QStringLiteral("Bestellungen.json")))
 {

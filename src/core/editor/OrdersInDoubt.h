@@ -16,6 +16,9 @@ public:
     {
         QDateTime sent;
         QString told; // what the dealer was told of its outcome
+
+        // "am 5.1.2027 um 14:03 Uhr; " and what was told.
+        QString described() const;
     };
     struct Project
     {

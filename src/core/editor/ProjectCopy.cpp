@@ -5,11 +5,13 @@
 #include "core/answers/TextHelpers.h"
 #include "core/common/Prompts.h"
 #include "core/common/StringGrid.h"
+#include "core/editor/OrdersInDoubt.h"
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectCreation.h"
 #include "core/editor/ProjectDocument.h"
 #include "core/editor/ProjectHeader.h"
+#include "core/settings/TDatenModul.h"
 
 #include <QStringList>
 
@@ -47,6 +49,19 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     ProjectDocument document(m_portal);
     const std::optional<ProjectHeader> source = document.readHeader(sourceId);
     if (!source)
+        return std::nullopt;
+    // A copy of a project that may be ordered already could be ordered a second time.
+    const TDatenModul &datenModul = m_portal.datenModul();
+    if (const auto earlier = OrdersInDoubt(datenModul.ProgramDir)
+                                 .find({ datenModul.Webroot, datenModul.Benutzer, sourceId });
+        earlier && !source->IstAbgeschlossen
+        && !m_prompts.riskyQuestion(
+            commandName(kind),
+            QStringLiteral("Dieses Projekt wurde schon einmal bestellt, %1\n\nDas Portal führt "
+                           "es bis jetzt nicht als abgeschlossen. Eine Kopie davon, die Sie "
+                           "bestellen, kann ein zweites Mal geliefert werden.\n\nTrotzdem "
+                           "„%2“?")
+                .arg(earlier->described(), commandName(kind))))
         return std::nullopt;
     StringGrid sourcePositions(PositionGrid::kColumns);
     PositionGrid sourceGrid(sourcePositions);

@@ -93,13 +93,6 @@ bool ProjectOrder::mayOrder() const
     return m_mayOrder && !(m_earlier && QDateTime::currentDateTime() < waitEnds());
 }
 
-QString ProjectOrder::earlierOrder() const
-{
-    return QStringLiteral("am %1 um %2 Uhr; %3")
-        .arg(m_earlier->sent.date().toString(QStringLiteral("d.M.yyyy")),
-             m_earlier->sent.time().toString(QStringLiteral("HH:mm")), m_earlier->told);
-}
-
 void ProjectOrder::opened(qlonglong projectId, bool closed)
 {
     m_mayOrder = true;
@@ -115,7 +108,7 @@ void ProjectOrder::opened(qlonglong projectId, bool closed)
         kCaption,
         QStringLiteral("Dieses Projekt wurde schon einmal bestellt, %1\n\nDas Portal führt es noch "
                        "nicht als abgeschlossen; es kann die Bestellung noch bearbeiten. %2")
-            .arg(earlierOrder(),
+            .arg(m_earlier->described(),
                  waiting ? QStringLiteral("„Bestellen“ bleibt bis %1 Uhr aus.")
                                .arg(waitEnds().toString(QStringLiteral("HH:mm")))
                          : QStringLiteral("Vor einer neuen Bestellung werden Sie gefragt.")));
@@ -176,7 +169,7 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
                            "bis jetzt nicht als abgeschlossen. Ist die erste Bestellung doch "
                            "eingegangen, wird zweimal geliefert.\n\nTrotzdem noch einmal "
                            "bestellen?")
-                .arg(earlierOrder())))
+                .arg(m_earlier->described())))
         return State::NotOrdered;
     if (!save())
         return State::NotOrdered;

@@ -35,6 +35,8 @@ public:
     // A new opening of a project, closed or not as its header says. An order in doubt from an
     // earlier opening is told at once; one the portal now lists as closed is settled.
     void opened(qlonglong projectId, bool closed);
+    // An order of the project opened whose outcome is not known.
+    bool inDoubt() const { return m_earlier.has_value(); }
 
     // Reads the project's state first: a project the portal already reports closed is not
     // ordered again. Then saves it (a refused save has told the dealer why), sends the order
@@ -60,8 +62,6 @@ private:
     void settled(qlonglong projectId);
     OrdersInDoubt::Project key(qlonglong projectId) const;
     QDateTime waitEnds() const;
-    // "am 5.1.2027 um 14:03 Uhr" and what was known then.
-    QString earlierOrder() const;
 
     Portal &m_portal;
     TDatenModul &m_datenModul;

@@ -259,8 +259,9 @@ void ProjectSession::close()
 {
     if (m_opened && !isModified())
         m_journal->discard(); // nothing left that the portal does not hold
-    // The instance that edits it gives its lock back, not one that only shows it.
-    if (m_opened && !m_heldElsewhere)
+    // The instance that edits it gives its lock back, not one that only shows it. While an order
+    // may still arrive, the lock stays: no other workstation changes the project under it.
+    if (m_opened && !m_heldElsewhere && !m_order->inDoubt())
         runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
     m_opened = false;
     m_journal->close();

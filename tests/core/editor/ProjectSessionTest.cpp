@@ -11,6 +11,7 @@
 #include "core/connection/Portal.h"
 #include "core/editor/ArticlePicker.h"
 #include "core/editor/EditHistory.h"
+#include "core/editor/OrdersInDoubt.h"
 #include "core/editor/PositionClipboard.h"
 #include "core/editor/PositionGrid.h"
 #include "core/editor/ProjectDocument.h"
@@ -585,6 +586,38 @@ TEST(ProjectSessionTest, APortalBusyWithOthersGetsTheRestOneAtATime)
     // Those refused were asked again; nothing twice that was answered.
     EXPECT_EQ(canned.hits(price), 8 + TDatenModul3::kSideBySide);
     project.close();
+}
+
+// A project whose order is in doubt keeps its portal lock when the editor closes, so that no
+// other workstation changes it under a running order; copying it asks first, "Nein" first.
+TEST(ProjectSessionTest, AProjectWhoseOrderIsInDoubtKeepsItsLockAndIsNotCopiedUnasked)
+{
+    CannedPortal canned;
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  headerHeldBy(canned.datenModul.bearbeiter()));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(2, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
+    OrdersInDoubt(canned.datenModul.ProgramDir)
+        .remember({ canned.datenModul.Webroot, canned.datenModul.Benutzer, 5 },
+                  { QDateTime::currentDateTime(), QStringLiteral("Die Antwort war leer.") });
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    ASSERT_TRUE(project.open(5, ProjectSession::FromList));
+    ASSERT_EQ(canned.prompts.messages.size(), 1);
+    EXPECT_TRUE(
+        canned.prompts.messages.first().text.contains(QStringLiteral("Die Antwort war leer.")));
+    EXPECT_FALSE(project.mayOrder());
+    project.close();
+    EXPECT_EQ(canned.hits(pathOf(Portal::Endpoint::ProjectUnlock)), 0);
+
+    EXPECT_FALSE(project.copy(5, ProjectCopy::Kind::Duplicate, {}));
+    ASSERT_EQ(canned.prompts.questions.size(), 1);
+    EXPECT_FALSE(canned.prompts.questions.first().defaultYes);
+    EXPECT_TRUE(canned.prompts.questions.first().text.startsWith(
+        QStringLiteral("Dieses Projekt wurde schon einmal bestellt, am ")));
+    EXPECT_EQ(canned.hits(pathOf(Portal::Endpoint::ProjectCreate)), 0);
 }
 
 // Price answers of a paste that cannot be read: the rows keep the copied amount, and the dealer
