@@ -42,16 +42,27 @@ OrdersInDoubt::OrdersInDoubt(const QString &programDir)
 
 std::optional<OrdersInDoubt::Order> OrdersInDoubt::find(const Project &project) const
 {
+    const QHash<qlonglong, Order> orders = ofDealer(project.portal, project.dealer);
+    const auto found = orders.constFind(project.id);
+    return found == orders.cend() ? std::nullopt : std::optional(*found);
+}
+
+QHash<qlonglong, OrdersInDoubt::Order> OrdersInDoubt::ofDealer(const QString &portal,
+                                                               const QString &dealer) const
+{
+    QHash<qlonglong, Order> orders;
     for (const QJsonValue &value : entriesIn(m_file)) {
         const QJsonObject entry = value.toObject();
-        if (!isOf(entry, project))
+        if (entry.value(QStringLiteral("portal")).toString() != portal
+            || entry.value(QStringLiteral("haendler")).toString() != dealer)
             continue;
         const QDateTime sent = QDateTime::fromString(
             entry.value(QStringLiteral("gesendet")).toString(), Qt::ISODateWithMs);
         if (sent.isValid())
-            return Order { sent, entry.value(QStringLiteral("mitgeteilt")).toString() };
+            orders.insert(entry.value(QStringLiteral("projekt")).toInteger(),
+                          { sent, entry.value(QStringLiteral("mitgeteilt")).toString() });
     }
-    return std::nullopt;
+    return orders;
 }
 
 void OrdersInDoubt::remember(const Project &project, const Order &order)

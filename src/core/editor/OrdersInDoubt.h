@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     explicit OrdersInDoubt(const QString &programDir);
 
     std::optional<Order> find(const Project &project) const;
+    // Those of a dealer on a portal, by project id.
+    QHash<qlonglong, Order> ofDealer(const QString &portal, const QString &dealer) const;
     // Throws FileError when it cannot be written.
     void remember(const Project &project, const Order &order);
     void forget(const Project &project);

@@ -8,6 +8,7 @@
 #include "core/common/StringGrid.h"
 #include "core/connection/FormFields.h"
 #include "core/connection/Portal.h"
+#include "core/editor/OrdersInDoubt.h"
 #include "core/editor/ProjectJournal.h"
 #include "core/settings/TDatenModul.h"
 
@@ -38,6 +39,8 @@ ProjectsList::ProjectsList(Portal &portal, StringGrid &grid)
     resetOrder();
 }
 
+const QString ProjectsList::kOrderInDoubtMark = QStringLiteral("Bestellung unklar");
+
 void ProjectsList::resetOrder()
 {
     ProjectOrder1 = QStringLiteral("Datum DESC");
@@ -62,10 +65,22 @@ void ProjectsList::LoadProjectsPage(bool force, int topRow, int visibleRows)
         m_grid, page,
         checkedCount(answer.header().integerField(QStringLiteral("DatensaetzeGefiltert"))), records,
         count - 1, kFirstVisibleColumn, kHeaders);
+    const QHash<qlonglong, OrdersInDoubt::Order> inDoubt
+        = OrdersInDoubt(m_datenModul.ProgramDir)
+              .ofDealer(m_datenModul.Webroot, m_datenModul.Benutzer);
     for (int i = 1; i <= records && FirstRow + i - 1 < m_grid.gridRowCount(); ++i) {
         const int row = FirstRow + i - 1;
         const AnswerRecord record = answer.record(i);
         m_grid.setCell(0, row, record.field(QStringLiteral("ID")));
+        const auto order = inDoubt.constFind(record.field(QStringLiteral("ID")).toLongLong());
+        m_grid.setCell(
+            ColumnOrderInDoubt, row,
+            order == inDoubt.cend()
+                ? QString()
+                : QStringLiteral("%1: Dieses Projekt wurde bestellt, %2\nÖffnen Sie es, um den "
+                                 "Stand beim Portal zu lesen; bestellen Sie es nicht erneut, bevor "
+                                 "es hier als bestellt erscheint.")
+                      .arg(kOrderInDoubtMark, order->described()));
         m_grid.setCell(2, row, colourCell(record.field(QStringLiteral("FarbeSchrift"))));
         m_grid.setCell(3, row, colourCell(record.field(QStringLiteral("FarbeHintergrund"))));
         m_grid.setCell(4, row, record.field(QStringLiteral("Dokumentenbezeichnung")));

@@ -12,12 +12,14 @@ class TDatenModul;
 class ProjectsList
 {
 public:
-    // Grid columns: 0 ID, 1 unused, 2 text colour, 3 background colour (all hidden), then
-    // 4 Dokument, 5 Datum, 6 Kundenanschrift, 7 Komission, 8 Netto, 9 Sachb., 10 Lieferart.
+    // Grid columns: 0 ID, 1 what is known of an order in doubt (empty for none), 2 text colour,
+    // 3 background colour (all hidden), then 4 Dokument, 5 Datum, 6 Kundenanschrift,
+    // 7 Komission, 8 Netto, 9 Sachb., 10 Lieferart.
     static constexpr int kColumns = 11;
     static constexpr int kFirstVisibleColumn = 4;
     enum Column {
         ColumnId = 0,
+        ColumnOrderInDoubt = 1,
         ColumnTextColour = 2,
         ColumnBackground = 3,
         ColumnDokument = 4,
@@ -27,6 +29,9 @@ public:
     // No dealer keeps anywhere near this many projects; a larger count is no count of the portal,
     // and the grid would grow with it.
     static constexpr int kMaxProjects = 100000;
+
+    // How a row marks a project whose order is in doubt.
+    static const QString kOrderInDoubtMark;
 
     // The project the dealer selected, remembered by its id rather than its row, because a
     // reload may put another project into that row.

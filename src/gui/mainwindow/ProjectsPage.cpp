@@ -19,11 +19,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -205,6 +207,19 @@ void ProjectsPage::showGridMenu(const QPoint &at)
 bool ProjectsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ProjekteStringGrid->viewport()) {
+        if (event->type() == QEvent::ToolTip) {
+            // What the mark of an order in doubt means, and what to do.
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const QModelIndex index = ProjekteStringGrid->indexAt(help->pos());
+            const QString doubt = index.isValid()
+                ? m_grid->cell(ProjectsList::ColumnOrderInDoubt, m_grid->gridRow(index.row()))
+                : QString();
+            if (doubt.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), doubt, ProjekteStringGrid->viewport());
+            return true;
+        }
         if (event->type() == QEvent::Paint && m_list->FirstPaintPending) {
             m_list->FirstPaintPending = false;
             requestLoad(false);

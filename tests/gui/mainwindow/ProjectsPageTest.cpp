@@ -5,18 +5,21 @@
 #include "DealerFixture.h"
 #include "UiWait.h"
 #include "core/common/StringGrid.h"
+#include "core/editor/OrdersInDoubt.h"
 #include "core/mainwindow/ProjectsList.h"
 #include "gui/common/CellColours.h"
 #include "gui/mainwindow/ProjectRowDelegate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +94,80 @@ TEST(ProjectsPageTest, ASelectedRowIsWrittenInTheSelectionsTextColour)
                 navyPixels += drawn.pixelColor(x, y) == navy ? 1 : 0;
         EXPECT_EQ(navyPixels > 0, !selected) << (selected ? "selected" : "not selected");
     }
+}
+
+// A project whose order is in doubt says so in its row, and its tooltip says what to do; selected,
+// a row keeps the portal's colour under the selection's, so that an ordered one still looks it.
+TEST(ProjectsPageTest, AnOrderInDoubtIsMarkedAndASelectedRowKeepsItsStateColour)
+{
+    CannedPortal portal;
+    portal.answer(CannedPortal::kProjectsPath, CannedPortal::projectsAnswer("3", 3), "text/xml");
+    OrdersInDoubt(portal.datenModul.ProgramDir)
+        .remember({ portal.datenModul.Webroot, portal.datenModul.Benutzer, 2 },
+                  { QDateTime(QDate(2027, 1, 5), QTime(14, 3)),
+                    QStringLiteral("Die Antwort war leer.") });
+    ProjectsPage page(*portal.portal);
+    page.resize(700, 300);
+    page.show();
+    page.LoadProjectsPage(true);
+    QTableView &view = *page.ProjekteStringGrid;
+    ASSERT_GT(view.model()->rowCount(), 2);
+    for (int row = 0; row < 3; ++row) {
+        const QString doubt = page.projectsGrid().cell(ProjectsList::ColumnOrderInDoubt, row + 1);
+        EXPECT_EQ(doubt.startsWith(QStringLiteral("Bestellung unklar: Dieses Projekt wurde "
+                                                  "bestellt, am 5.1.2027 um 14:03 Uhr; Die "
+                                                  "Antwort war leer.")),
+                  row == 1)
+            << doubt.toStdString();
+    }
+    // The mark beside the document, and the tooltip over the row.
+    struct Shown : ProjectRowDelegate
+    {
+        using ProjectRowDelegate::ProjectRowDelegate;
+        QString text(const QModelIndex &index) const
+        {
+            QStyleOptionViewItem option;
+            initStyleOption(&option, index);
+            return option.text;
+        }
+    };
+    const Shown delegateOfPage(page.projectsGrid(), nullptr);
+    EXPECT_EQ(delegateOfPage.text(view.model()->index(1, ProjectsList::ColumnDokument)),
+              QStringLiteral("Angebot (Bestellung unklar)"));
+    EXPECT_EQ(delegateOfPage.text(view.model()->index(0, ProjectsList::ColumnDokument)),
+              QStringLiteral("Angebot"));
+    const QRect cell = view.visualRect(view.model()->index(1, ProjectsList::ColumnDokument));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Bestellung unklar: ")))
+        << QToolTip::text().toStdString();
+
+    // Two selected rows of different state colours still look different.
+    StringGrid grid(ProjectsList::kColumns);
+    grid.setGridRowCount(3);
+    grid.setFixedRows(1);
+    for (const int row : { 1, 2 }) {
+        grid.setCell(ProjectsList::ColumnTextColour, row, QStringLiteral("0"));
+        grid.setCell(ProjectsList::ColumnDokument, row, QStringLiteral("Angebot"));
+    }
+    grid.setCell(ProjectsList::ColumnBackground, 1, QStringLiteral("16777215")); // white
+    grid.setCell(ProjectsList::ColumnBackground, 2, QStringLiteral("65280")); // green
+    ProjectRowDelegate delegate(grid, nullptr);
+    QList<QRgb> faces;
+    for (const int row : { 1, 2 }) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 20);
+        option.palette.setColor(QPalette::Highlight, QColor(0, 0, 255));
+        option.state = QStyle::State_Selected;
+        QImage drawn(option.rect.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&drawn);
+            delegate.paint(&painter, option, grid.index(row - 1, ProjectsList::ColumnDokument));
+        }
+        faces.append(drawn.pixel(199, 0));
+    }
+    EXPECT_NE(faces[0], faces[1]);
+    EXPECT_NE(faces[0], QColor(0, 0, 255).rgb());
 }
 
 // The lines between the portal's light rows on a dark desktop: the palette's grid line colour,
