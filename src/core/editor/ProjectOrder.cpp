@@ -142,7 +142,8 @@ ProjectOrder::State ProjectOrder::inDoubt(qlonglong projectId, const QString &to
     return State::Unknown;
 }
 
-ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::function<bool()> &save)
+ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::function<bool()> &save,
+                                         const QString &ordered)
 {
     // Ordered from another workstation, or by an earlier order whose answer was lost.
     const ReadState before = readState(projectId);
@@ -190,13 +191,13 @@ ProjectOrder::State ProjectOrder::submit(qlonglong projectId, const std::functio
     case OrderAnswer::Kind::Refused:
         return refused(projectId, answer.refusal);
     case OrderAnswer::Kind::Confirmed:
-        return watchForClosing(projectId, true, QString(), QString());
+        return watchForClosing(projectId, true, QString(), QString(), ordered);
     case OrderAnswer::Kind::Lost:
         break;
     }
     qCWarning(lcEditor).noquote() << "order of project" << projectId
                                   << "sent, its answer lost:" << answer.lost;
-    return watchForClosing(projectId, false, answer.lost, answer.details);
+    return watchForClosing(projectId, false, answer.lost, answer.details, ordered);
 }
 
 ProjectOrder::State ProjectOrder::notSent(const QString &reason)
@@ -234,7 +235,8 @@ ProjectOrder::State ProjectOrder::refused(qlonglong projectId, const QString &re
 // The portal may still be working on the order (that is why its answer was slow): the project
 // counts as ordered once the portal reports it closed.
 ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool confirmed,
-                                                  const QString &answer, const QString &details)
+                                                  const QString &answer, const QString &details,
+                                                  const QString &ordered)
 {
     ReadState last;
     const bool closed = m_portal.connection().readBack(
@@ -247,12 +249,16 @@ ProjectOrder::State ProjectOrder::watchForClosing(qlonglong projectId, bool conf
         });
     if (closed) {
         settled(projectId);
+        QStringList told;
         if (!confirmed)
-            m_prompts.message(kCaption,
-                              QStringLiteral("Die Bestellung ist eingegangen: das Portal führt das "
-                                             "Projekt jetzt als abgeschlossen. Seine Antwort auf "
-                                             "die Bestellung war %1.")
-                                  .arg(answer));
+            told.append(QStringLiteral("Die Bestellung ist eingegangen: das Portal führt das "
+                                       "Projekt jetzt als abgeschlossen. Seine Antwort auf die "
+                                       "Bestellung war %1.")
+                            .arg(answer));
+        if (!ordered.isEmpty())
+            told.append(ordered);
+        if (!told.isEmpty())
+            m_prompts.message(kCaption, told.join(QStringLiteral("\n\n")));
         return State::Ordered;
     }
     qCWarning(lcEditor).noquote() << "order of project" << projectId << "not known to be closed:"

@@ -41,8 +41,9 @@ public:
     // Reads the project's state first: a project the portal already reports closed is not
     // ordered again. Then saves it (a refused save has told the dealer why), sends the order
     // once and decides from its answer and the state read back. The dealer is told whatever is
-    // not a plain success.
-    State submit(qlonglong projectId, const std::function<bool()> &save);
+    // not a plain success, and `ordered` (what was ordered, to whom) once it is ordered.
+    State submit(qlonglong projectId, const std::function<bool()> &save,
+                 const QString &ordered = QString());
 
 private:
     // Whether the portal reports the project closed; nothing when that could not be read, with
@@ -56,7 +57,7 @@ private:
     State notSent(const QString &reason);
     State refused(qlonglong projectId, const QString &refusal);
     State watchForClosing(qlonglong projectId, bool confirmed, const QString &answer,
-                          const QString &details);
+                          const QString &details, const QString &ordered);
     // The order sent now is in doubt: kept with what the dealer is told, who is told.
     State inDoubt(qlonglong projectId, const QString &told, const QString &details);
     void settled(qlonglong projectId);

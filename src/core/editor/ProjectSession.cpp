@@ -1,5 +1,6 @@
 #include "core/editor/ProjectSession.h"
 
+#include "core/answers/Codes.h"
 #include "core/answers/Errors.h"
 #include "core/answers/TextHelpers.h"
 #include "core/common/ErrorDisplay.h"
@@ -19,6 +20,7 @@
 #include "core/editor/ProjectJournal.h"
 #include "core/settings/TDatenModul.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 ProjectSession::ProjectSession(Portal &portal, PropertyPrompt &properties, ArticlePicker &picker,
@@ -83,8 +85,11 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     m_opened = true;
     showHeader(*header);
     m_order->opened(projectId, header->IstAbgeschlossen);
-    if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated))
-        setEditable(false);
+    if (m_header.IstAbgeschlossen)
+        makeReadOnly(QStringLiteral("Bestellt oder abgeschlossen – nur zum Ansehen."));
+    else if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated))
+        makeReadOnly(
+            QStringLiteral("In Bearbeitung bei „%1“ – nur zum Ansehen.").arg(m_header.Bearbeiter));
     if (!loadPositions()) {
         // The header request took the lock; a project not opened gives it back.
         runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
@@ -106,7 +111,8 @@ bool ProjectSession::loadPositions()
     if (*held > PositionGrid::kMaxPositions) {
         // A save would send the first 999 and lose the rest on the portal.
         if (m_editable)
-            setEditable(false);
+            makeReadOnly(QStringLiteral("Mehr als %1 Positionen – nur zum Ansehen.")
+                             .arg(PositionGrid::kMaxPositions));
         m_prompts.message(caption(),
                           QStringLiteral("Das Projekt hat %1 Positionen; das Programm zeigt nur "
                                          "die ersten %2. Damit die übrigen nicht verloren gehen, "
@@ -129,7 +135,7 @@ void ProjectSession::openJournal()
         return;
     if (!journal->lock()) {
         m_heldElsewhere = true;
-        setEditable(false);
+        makeReadOnly(QStringLiteral("Auf diesem Computer schon geöffnet – nur zum Ansehen."));
         m_prompts.message(caption(),
                           QStringLiteral("Dieses Projekt ist auf diesem Computer bereits in einem "
                                          "anderen Fenster des Programms zum Bearbeiten geöffnet "
@@ -391,11 +397,28 @@ ProjectOrder::State ProjectSession::order()
 {
     if (!mayOrder())
         return ProjectOrder::State::NotOrdered;
-    const ProjectOrder::State state = m_order->submit(m_id, [this] { return save(); });
+    const ProjectOrder::State state = m_order->submit(
+        m_id, [this] { return save(); }, orderedText());
     // An order that may be on its way is not changed under the portal's hands.
     if (state == ProjectOrder::State::Unknown)
-        setEditable(false);
+        makeReadOnly(QStringLiteral("Bestellung unklar – nur zum Ansehen."));
     return state;
+}
+
+QString ProjectSession::orderedText() const
+{
+    QString delivery = kDeliveryTypes.value(m_header.Lieferart);
+    if (m_header.Lieferart == 0) { // sent: to the delivery address, or else the customer's
+        const QString address = m_header.Adressanschrift.trimmed().isEmpty()
+            ? m_header.Kundenanschrift
+            : m_header.Adressanschrift;
+        delivery = QStringLiteral("Lieferung an ")
+            + splitLines(address.trimmed())
+                  .filter(QRegularExpression(QStringLiteral(R"(\S)")))
+                  .join(QStringLiteral(", "));
+    }
+    return QStringLiteral("Bestellt: Projekt Nr. %1, %2 € netto, %3.")
+        .arg(QString::number(m_id), m_totalText, delivery);
 }
 
 bool ProjectSession::mayOrder() const
@@ -406,7 +429,16 @@ bool ProjectSession::mayOrder() const
 void ProjectSession::setEditable(bool editable)
 {
     m_editable = editable;
+    if (editable)
+        m_readOnlyReason.clear();
     Q_EMIT editableChanged(editable);
+}
+
+void ProjectSession::makeReadOnly(const QString &why)
+{
+    m_readOnlyReason = why;
+    setEditable(false);
+    Q_EMIT statusChanged(status());
 }
 
 void ProjectSession::recalculate()
@@ -428,7 +460,7 @@ void ProjectSession::stepped()
 
 QString ProjectSession::status() const
 {
-    return m_journalFailing ? QStringLiteral("Änderungen nicht gesichert!") : QString();
+    return m_journalFailing ? QStringLiteral("Änderungen nicht gesichert!") : m_readOnlyReason;
 }
 
 void ProjectSession::showHeader(const ProjectHeader &header)

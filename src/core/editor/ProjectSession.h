@@ -141,6 +141,10 @@ private:
     QList<ProjectJournal::OpenCell> typedCells() const;
     QString status() const;
     void setEditable(bool editable);
+    // "Bestellt: Projekt Nr. 17, 1234,50 € netto, Lieferung an …": the confirmation of an order.
+    QString orderedText() const;
+    // Only shown from now on, and the status says why.
+    void makeReadOnly(const QString &why);
     void recalculate();
     // The history took a step or went back or forth: the journal follows the undo stack.
     void stepped();
@@ -171,6 +175,7 @@ private:
     bool m_editable = true;
     bool m_heldElsewhere = false; // another instance of the program edits it on this computer
     bool m_journalFailing = false;
+    QString m_readOnlyReason; // for the status line
     QString m_totalText;
     Typing m_typing;
 };

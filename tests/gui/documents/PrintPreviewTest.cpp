@@ -239,6 +239,7 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
     const qsizetype orders = sent("projekte_abschliessen_bestellung.php");
     const qsizetype saves = sent("projekte_speichern.php");
     openProject(id);
+    const QString total = editor.BetragNettoEdit->text();
     inPreview({
         [&] {
             EXPECT_TRUE(preview().BestellenButton->isVisible());
@@ -269,12 +270,18 @@ TEST_F(PrintPreviewTest, AnOrderIsSentOnlyWhenConfirmedAndIsThenClosed)
                                       [&](const Project &p) { return p.id == id; });
     ASSERT_NE(ordered, projects.end());
     EXPECT_TRUE(ordered->closed);
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    // One short confirmation of what was ordered.
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Bestellt: Projekt Nr. %1, %2 € netto, ").arg(id).arg(total)))
+        << prompts.messages[0].text.toStdString();
     EXPECT_TRUE(prompts.answerErrors.isEmpty());
 
-    // Opened again, the closed order is only shown, and cannot be ordered twice.
+    // Opened again, the closed order is only shown, says why, and cannot be ordered twice.
     openProject(id);
     EXPECT_FALSE(editor.isEditable());
+    EXPECT_EQ(editor.StatusLabel->text(),
+              QStringLiteral("Bestellt oder abgeschlossen – nur zum Ansehen."));
     inPreview({
         [&] {
             EXPECT_TRUE(preview().BestellenButton->isVisible());
