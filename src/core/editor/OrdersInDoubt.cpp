@@ -51,7 +51,7 @@ QHash<qlonglong, OrdersInDoubt::Order> OrdersInDoubt::ofDealer(const QString &po
                                                                const QString &dealer) const
 {
     QHash<qlonglong, Order> orders;
-    for (const QJsonValue &value : entriesIn(m_file)) {
+    for (const auto &value : entriesIn(m_file)) {
         const QJsonObject entry = value.toObject();
         if (entry.value(QStringLiteral("portal")).toString() != portal
             || entry.value(QStringLiteral("haendler")).toString() != dealer)
@@ -68,7 +68,7 @@ QHash<qlonglong, OrdersInDoubt::Order> OrdersInDoubt::ofDealer(const QString &po
 void OrdersInDoubt::remember(const Project &project, const Order &order)
 {
     QJsonArray entries;
-    for (const QJsonValue &value : entriesIn(m_file))
+    for (const auto &value : entriesIn(m_file))
         if (!isOf(value.toObject(), project))
             entries.append(value);
     entries.append(QJsonObject {
@@ -85,7 +85,7 @@ void OrdersInDoubt::forget(const Project &project)
 {
     const QJsonArray before = entriesIn(m_file);
     QJsonArray entries;
-    for (const QJsonValue &value : before)
+    for (const auto &value : before)
         if (!isOf(value.toObject(), project))
             entries.append(value);
     if (entries.size() != before.size())

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 
 namespace {
 
@@ -119,25 +118,6 @@ const ProjectJournal::Origin &ProjectJournal::origin() const
 bool ProjectJournal::exists() const
 {
     return QFileInfo::exists(m_file);
-}
-
-bool ProjectJournal::lock()
-{
-    QDir().mkpath(QFileInfo(m_file).path());
-    m_lock = std::make_unique<QLockFile>(m_file + QStringLiteral(".lock"));
-    // Held as long as the project is open: only a holder that is gone leaves a stale lock.
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
-}
-
-QString ProjectJournal::holder() const
-{
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!m_lock || !m_lock->getLockInfo(&pid, &host, &application))
-        return QStringLiteral("Prozessnummer unbekannt");
-    return QStringLiteral("Prozessnummer %1 auf %2").arg(pid).arg(host);
 }
 
 void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid,

@@ -12,15 +12,14 @@
 
 class PositionGrid;
 class Prompts;
-class QLockFile;
 class StringGrid;
 
 // The project as the editor shows it while it holds unsaved changes (header, addresses, every
 // position row's cells), kept in a file of the program folder so that a crash or a killed
 // program loses at most the last second of the dealer's work. One file per dealer and project.
 // The work is kept with the state of the project it began from, so that it is never put back
-// over work saved since from elsewhere; and an editor holds a lock file beside it, so that a
-// second instance of the program on this computer does not edit the same project.
+// over work saved since from elsewhere. That no second instance edits the same project is
+// ProjectInstanceLock's.
 class ProjectJournal
 {
 public:
@@ -66,11 +65,6 @@ public:
 
     const QString &filePath() const { return m_file; }
     bool exists() const;
-
-    // Takes the lock file for this editor. False when another instance of the program holds
-    // it; holder() then says which: "Prozessnummer 4711 auf BUERO-PC".
-    bool lock();
-    QString holder() const;
 
     // The state the work begins from, written with it. Worked out when first needed, so that
     // opening a project without kept work does not wait for the digest.
@@ -120,5 +114,4 @@ private:
     QString m_file;
     OriginSource m_originSource;
     mutable std::optional<Origin> m_origin;
-    std::unique_ptr<QLockFile> m_lock;
 };

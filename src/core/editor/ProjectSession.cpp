@@ -17,6 +17,7 @@
 #include "core/editor/PositionsChange.h"
 #include "core/editor/PositionsModel.h"
 #include "core/editor/ProjectDocument.h"
+#include "core/editor/ProjectInstanceLock.h"
 #include "core/editor/ProjectJournal.h"
 #include "core/settings/TDatenModul.h"
 
@@ -74,6 +75,7 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     m_opened = false;
     m_heldElsewhere = false;
     m_journalFailing = false;
+    m_instanceLock.reset();
     m_journal->close();
     m_history->clear();
     setEditable(true);
@@ -87,9 +89,16 @@ bool ProjectSession::open(qlonglong projectId, OpenMode mode)
     m_order->opened(projectId, header->IstAbgeschlossen);
     if (m_header.IstAbgeschlossen)
         makeReadOnly(QStringLiteral("Bestellt oder abgeschlossen – nur zum Ansehen."));
-    else if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated))
+    else if (m_header.readOnlyFor(lockIdentity(), mode == JustCreated)) {
         makeReadOnly(
             QStringLiteral("In Bearbeitung bei „%1“ – nur zum Ansehen.").arg(m_header.Bearbeiter));
+        m_prompts.message(caption(),
+                          QStringLiteral("Dieses Projekt wird gerade an einem anderen Arbeitsplatz "
+                                         "bearbeitet („%1“). Es wird hier nur zum Ansehen "
+                                         "geöffnet; sobald es dort geschlossen ist, können Sie es "
+                                         "hier bearbeiten.")
+                              .arg(m_header.Bearbeiter));
+    }
     if (!loadPositions()) {
         // The header request took the lock; a project not opened gives it back.
         runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
@@ -133,16 +142,22 @@ void ProjectSession::openJournal()
     }
     if (!m_editable)
         return;
-    if (!journal->lock()) {
+    // Any user of this computer, whatever his home folder: the portal sees one workstation.
+    auto instanceLock
+        = std::make_unique<ProjectInstanceLock>(ProjectInstanceLock::machineWideFolder(),
+                                                m_datenModul.Benutzer, m_datenModul.Webroot, m_id);
+    if (!instanceLock->tryLock()) {
         m_heldElsewhere = true;
         makeReadOnly(QStringLiteral("Auf diesem Computer schon geöffnet – nur zum Ansehen."));
         m_prompts.message(caption(),
                           QStringLiteral("Dieses Projekt ist auf diesem Computer bereits in einem "
                                          "anderen Fenster des Programms zum Bearbeiten geöffnet "
-                                         "(%1). Es wird hier nur zum Ansehen geöffnet.")
-                              .arg(journal->holder()));
+                                         "(%1), vielleicht von einem anderen Benutzer. Es wird "
+                                         "hier nur zum Ansehen geöffnet.")
+                              .arg(instanceLock->holder()));
         return;
     }
+    m_instanceLock = std::move(instanceLock);
     m_journal->open(std::move(journal));
     keepOrigin();
     offerJournal();
@@ -270,6 +285,7 @@ void ProjectSession::close()
     if (m_opened && !m_heldElsewhere && !m_order->inDoubt())
         runGuarded(m_prompts, [this] { m_document->releaseLock(m_id, m_header); });
     m_opened = false;
+    m_instanceLock.reset();
     m_journal->close();
     m_history->clear();
 }

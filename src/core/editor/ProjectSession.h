@@ -23,6 +23,7 @@ class PositionEditing;
 class PositionGrid;
 class PositionPricing;
 class ProjectDocument;
+class ProjectInstanceLock;
 class Prompts;
 class PropertyPrompt;
 class StringGrid;
@@ -167,6 +168,7 @@ private:
     std::unique_ptr<ProjectCopy> m_copy;
     std::unique_ptr<JournalWriter> m_journal;
     std::unique_ptr<EditHistory> m_history;
+    std::unique_ptr<ProjectInstanceLock> m_instanceLock; // while this instance edits it
     PositionClipboard m_clipboard; // kept for the whole run, across projects
     ProjectHeader m_header;
     qlonglong m_id = 0;

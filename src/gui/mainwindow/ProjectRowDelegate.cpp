@@ -14,7 +14,7 @@ ProjectRowDelegate::ProjectRowDelegate(StringGrid &grid, QObject *parent)
 
 QString ProjectRowDelegate::shownText(const QModelIndex &index) const
 {
-    const QString text = index.data().toString();
+    QString text = index.data().toString();
     if (index.column() != ProjectsList::ColumnDokument
         || m_grid.cell(ProjectsList::ColumnOrderInDoubt, m_grid.gridRow(index.row())).isEmpty())
         return text;

@@ -226,18 +226,4 @@ TEST_F(ProjectJournalTest, KeepsWhatIsTypedAndRefusesMoreRowsThanAProjectHas)
         << tooLong.problem.toStdString();
 }
 
-// One editor per project on this computer: a second lock on the same journal is refused, and
-// taken once the first is let go.
-TEST_F(ProjectJournalTest, OneEditorHoldsTheLock)
-{
-    auto first = std::make_unique<ProjectJournal>(home.path(), QStringLiteral("K10001"), 77);
-    ProjectJournal second(home.path(), QStringLiteral("K10001"), 77);
-    ASSERT_TRUE(first->lock());
-    EXPECT_FALSE(second.lock());
-    EXPECT_TRUE(second.holder().contains(QString::number(QCoreApplication::applicationPid())))
-        << second.holder().toStdString();
-    first.reset();
-    EXPECT_TRUE(second.lock());
-}
-
 } // namespace

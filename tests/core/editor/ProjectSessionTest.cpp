@@ -140,6 +140,43 @@ TEST(ProjectSessionTest, WorkKeptBeforeASaveElsewhereGoesIntoANewProject)
     kept.close();
 }
 
+// Two instances on one computer under different home folders (two users of a terminal server)
+// are one workstation to the portal: the second only shows the project the first edits, says
+// so, and leaves the first its lock. A real second workstation finds it locked and is told who
+// has it, in a message and in the status line.
+TEST(ProjectSessionTest, OneComputerIsOneWorkstationWhateverTheHomeFolder)
+{
+    Workstation alice(QStringLiteral("TERMINAL-1"));
+    Workstation bob(QStringLiteral("TERMINAL-1"));
+    const qlonglong id = alice.login.newQuote(QStringLiteral("Geteilt"));
+    ASSERT_TRUE(alice.restart().open(id, ProjectSession::FromList));
+    ASSERT_TRUE(alice.project->isEditable());
+
+    ProjectSession &second = bob.restart();
+    QStringList status;
+    QObject::connect(&second, &ProjectSession::statusChanged,
+                     [&](const QString &line) { status.append(line); });
+    ASSERT_TRUE(second.open(id, ProjectSession::FromList));
+    EXPECT_FALSE(second.isEditable());
+    ASSERT_EQ(bob.prompts.messages.size(), 1);
+    EXPECT_TRUE(bob.prompts.messages.first().text.contains(
+        QStringLiteral("auf diesem Computer bereits in einem anderen Fenster")));
+    EXPECT_EQ(status.value(status.size() - 1),
+              QStringLiteral("Auf diesem Computer schon geöffnet – nur zum Ansehen."));
+    second.close();
+    EXPECT_EQ(commissionOnThePortal(alice.portal, id), QStringLiteral("Geteilt"));
+    EXPECT_TRUE(alice.project->save()); // the lock is still the first one's
+
+    Workstation workshop(QStringLiteral("WERKSTATT-PC"));
+    ASSERT_TRUE(workshop.restart().open(id, ProjectSession::FromList));
+    EXPECT_FALSE(workshop.project->isEditable());
+    ASSERT_EQ(workshop.prompts.messages.size(), 1);
+    EXPECT_TRUE(workshop.prompts.messages.first().text.contains(alice.datenModul.bearbeiter()))
+        << workshop.prompts.messages.first().text.toStdString();
+    workshop.project->close();
+    alice.project->close();
+}
+
 // Killed and started again with nobody saving in between, the work is offered with "Ja" the
 // default and goes back into its own project.
 TEST(ProjectSessionTest, WorkKeptOnTheStateItBeganFromGoesBack)
