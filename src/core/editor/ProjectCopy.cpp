@@ -69,10 +69,11 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
         return std::nullopt;
 
     const bool asOrder = kind == Kind::AsOrder || isOrder(source->Dokumentenbezeichnung);
-    const std::optional<qlonglong> created = ProjectCreation(m_portal).create(
+    const std::optional<ProjectCreation::Created> made = ProjectCreation(m_portal).create(
         { asOrder ? 1 : 0, source->Komission, source->Sachbearbeiter, source->Lieferart });
-    if (!created)
+    if (!made || !ours(*made))
         return std::nullopt;
+    const std::optional<qlonglong> created = made->id;
 
     // From here on the project exists: whatever goes wrong is reported with its number, and
     // what was made of it so far is handed over.
@@ -87,7 +88,7 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
         shortfall.unsaved = error.message();
         shortfall.handOver = true;
     }
-    Copied copied { *created, {}, std::nullopt };
+    Copied copied { *created, {}, std::nullopt, made->foundInList };
     if (shortfall.handOver) {
         // The positions in the new grid, each priced or given up on.
         for (int row = 1; row < grid.gridRowCount() && positions.isPosition(row); ++row)
@@ -98,15 +99,37 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     return copied;
 }
 
+bool ProjectCopy::ours(const ProjectCreation::Created &created)
+{
+    if (!created.foundInList)
+        return true;
+    // Found in the list, it may be another workstation's new project of the same kind and
+    // commission: it is filled only when nobody else holds it.
+    ProjectDocument document(m_portal);
+    const std::optional<ProjectHeader> header = document.readHeader(created.id);
+    if (!header)
+        return false;
+    if (header->Bearbeiter.trimmed().isEmpty() || header->heldBy(document.lockIdentity()))
+        return true;
+    m_prompts.message(QStringLiteral("Projekt erstellen"),
+                      QStringLiteral("Ob das neue Projekt erstellt wurde, steht nicht fest. Das "
+                                     "passende neue Projekt Nr. %1 in der Projektliste bearbeitet "
+                                     "ein anderer Arbeitsplatz („%2“); es ist nicht dieses und "
+                                     "wird nicht gefüllt. Bitte sehen Sie in der Projektliste "
+                                     "nach, bevor Sie es noch einmal versuchen.")
+                          .arg(QString::number(created.id), header->Bearbeiter));
+    return false;
+}
+
 std::optional<ProjectCopy::Copied> ProjectCopy::keep(const ProjectHeader &kept,
                                                      const QList<QStringList> &rows)
 {
-    const std::optional<qlonglong> created
+    const std::optional<ProjectCreation::Created> created
         = ProjectCreation(m_portal).create({ isOrder(kept.Dokumentenbezeichnung) ? 1 : 0,
                                              kept.Komission, kept.Sachbearbeiter, kept.Lieferart });
-    if (!created)
+    if (!created || !ours(*created))
         return std::nullopt;
-    return Copied { *created, rows, kept };
+    return Copied { created->id, rows, kept, created->foundInList };
 }
 
 ProjectCopy::Shortfall ProjectCopy::fill(qlonglong projectId, const ProjectHeader &source,

@@ -3,6 +3,7 @@
 #include "core/connection/Portal.h"
 #include "core/editor/PositionEditing.h"
 #include "core/editor/PositionPricing.h"
+#include "core/editor/ProjectCreation.h"
 #include "core/editor/ProjectHeader.h"
 
 #include <QList>
@@ -34,6 +35,8 @@ public:
         QList<QStringList> unsavedRows;
         // The header fields the dealer entered, when the portal may not have them.
         std::optional<ProjectHeader> unsavedHeader;
+        // The new project was found in the list after a lost create (ProjectCreation::Created).
+        bool foundInList = false;
     };
     // Hears how many of the source's positions are in the new project so far.
     using Progress = std::function<void(int done, int total)>;
@@ -67,6 +70,9 @@ private:
                    const StringGrid &sourcePositions, PositionGrid &positions,
                    const Progress &progress);
     void report(Kind kind, qlonglong projectId, const Shortfall &shortfall, bool rowsHandedOver);
+    // Whether a project the create made, or seems to have made, is this workstation's to fill;
+    // the dealer has been told when it is not.
+    bool ours(const ProjectCreation::Created &created);
 
     Portal &m_portal;
     Prompts &m_prompts;

@@ -32,7 +32,7 @@ ProjectCreation::ProjectCreation(Portal &portal)
 {
 }
 
-std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
+std::optional<ProjectCreation::Created> ProjectCreation::create(const NewProject &project)
 {
     // The projects there are before, so that a project found after a lost answer is a new one.
     QSet<qlonglong> before;
@@ -66,7 +66,7 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
             const auto id = record.number("ErstelltID");
             const bool hasCreated = record.hasField(QStringLiteral("Erstellt"));
             if (hasCreated && record.field("Erstellt") == QStringLiteral("1") && id)
-                return id;
+                return Created { *id, false };
             if (hasCreated || record.number("Fehler").value_or(0) != 0)
                 return notCreated(ServerMessage(record));
         } catch (const AnswerError &) {
@@ -77,7 +77,7 @@ std::optional<qlonglong> ProjectCreation::create(const NewProject &project)
     return lookForNewProject(project, before, lost);
 }
 
-std::optional<qlonglong> ProjectCreation::notCreated(const QString &reason)
+std::optional<ProjectCreation::Created> ProjectCreation::notCreated(const QString &reason)
 {
     m_prompts.message(kCaption,
                       reason.isEmpty()
@@ -88,9 +88,9 @@ std::optional<qlonglong> ProjectCreation::notCreated(const QString &reason)
 
 // The portal may have made the project although its answer did not come: it is then the newest
 // of its kind and commission that was not there before. It is taken rather than made again.
-std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &project,
-                                                            const QSet<qlonglong> &before,
-                                                            const QString &lost)
+std::optional<ProjectCreation::Created>
+ProjectCreation::lookForNewProject(const NewProject &project, const QSet<qlonglong> &before,
+                                   const QString &lost)
 {
     const QString designation = kProjectTypes.value(project.type);
     std::optional<qlonglong> found;
@@ -131,8 +131,8 @@ std::optional<qlonglong> ProjectCreation::lookForNewProject(const NewProject &pr
         return std::nullopt;
     }
     if (found) {
-        qCInfo(lcEditor) << "the lost create made project" << *found;
-        return found;
+        qCInfo(lcEditor) << "the lost create made project" << *found << ", it seems";
+        return Created { *found, true };
     }
     m_prompts.message(
         kCaption,

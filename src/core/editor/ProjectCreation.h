@@ -26,9 +26,17 @@ public:
 
     explicit ProjectCreation(Portal &portal);
 
-    // The new project's id; nothing when the portal did not create it, or when that is not
-    // known; the dealer has been told, with the portal's reason when it gave one.
-    std::optional<qlonglong> create(const NewProject &project);
+    struct Created
+    {
+        qlonglong id = 0;
+        // Found in the projects list after the create's answer was lost: the one project that fits
+        // and was not there before, but not known to be this create's. It is opened as one from
+        // the list, so that the portal's lock decides whether it is this workstation's.
+        bool foundInList = false;
+    };
+    // The new project; nothing when the portal did not create it, or when that is not known;
+    // the dealer has been told, with the portal's reason when it gave one.
+    std::optional<Created> create(const NewProject &project);
 
 private:
     struct ListedProject
@@ -38,9 +46,9 @@ private:
         QString komission;
         QString sachbearbeiter;
     };
-    std::optional<qlonglong> notCreated(const QString &reason);
-    std::optional<qlonglong> lookForNewProject(const NewProject &project,
-                                               const QSet<qlonglong> &before, const QString &lost);
+    std::optional<Created> notCreated(const QString &reason);
+    std::optional<Created> lookForNewProject(const NewProject &project,
+                                             const QSet<qlonglong> &before, const QString &lost);
     // The newest projects, newest first.
     static FormFields newestProjectsFields();
     static QList<ListedProject> listedProjects(const QString &text);

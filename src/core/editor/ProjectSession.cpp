@@ -223,7 +223,7 @@ std::optional<ProjectCopy::Copied> ProjectSession::copy(qlonglong sourceId, Proj
 
 bool ProjectSession::openCopy(const ProjectCopy::Copied &copied)
 {
-    if (!open(copied.project, JustCreated))
+    if (!open(copied.project, copied.foundInList ? FromList : JustCreated))
         return false;
     if (!m_editable)
         return true;

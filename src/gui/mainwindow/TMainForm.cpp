@@ -245,7 +245,10 @@ TProjekteErstellenForm &TMainForm::createForm()
     if (!m_createForm)
         m_createForm = new TProjekteErstellenForm(
             m_portal,
-            [this](qlonglong id) { editorForm().openProject(id, TProjekteEditForm::JustCreated); },
+            [this](qlonglong id, bool foundInList) {
+                editorForm().openProject(
+                    id, foundInList ? TProjekteEditForm::FromList : TProjekteEditForm::JustCreated);
+            },
             this);
     return *m_createForm;
 }

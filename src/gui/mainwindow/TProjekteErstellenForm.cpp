@@ -77,6 +77,6 @@ void TProjekteErstellenForm::OKButtonClick()
         = m_creation->create({ ProjektComboBox->currentIndex(), KomissionEdit->text(),
                                m_datenModul.clerkName(), LieferartComboBox->currentIndex() });
     if (created)
-        m_openProject(*created);
+        m_openProject(created->id, created->foundInList);
     accept();
 }

@@ -20,7 +20,8 @@ class TProjekteErstellenForm : public QDialog
     Q_OBJECT
 
 public:
-    using OpenProject = std::function<void(qlonglong projectId)>;
+    // foundInList: see ProjectCreation::Created.
+    using OpenProject = std::function<void(qlonglong projectId, bool foundInList)>;
 
     TProjekteErstellenForm(Portal &portal, OpenProject openProject, QWidget *parent = nullptr);
     ~TProjekteErstellenForm() override;

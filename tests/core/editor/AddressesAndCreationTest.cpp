@@ -96,7 +96,7 @@ TEST_F(AgainstThePortal, AQuoteIsCreatedAndARefusalIsReported)
                         { QStringLiteral("lieferart"), QStringLiteral("2") } }));
     const Answer header = session.postAnswer(
         QStringLiteral("/programm/funktionen_xml/projekte/projekte_anzeigen_detail.php"),
-        { { QStringLiteral("id"), QString::number(*id) },
+        { { QStringLiteral("id"), QString::number(id->id) },
           { QStringLiteral("benutzer"), kDealer1 } });
     EXPECT_EQ(header.header().field("Komission"), QStringLiteral("Neubau Süd"));
     EXPECT_TRUE(prompts.messages.isEmpty());

@@ -326,9 +326,14 @@ TEST(ProjectCreationTest, ACreateWhoseAnswerIsLostIsLookedForInTheListAndNeverSe
             portal.answer(CannedPortal::kProjectsPath, after, "text/xml; charset=UTF-8");
         });
 
-        EXPECT_EQ(ProjectCreation(*portal.portal)
-                      .create({ 0, QStringLiteral("Haus Berg"), QStringLiteral("Frau Roth"), 0 }),
-                  c.id);
+        const auto created
+            = ProjectCreation(*portal.portal)
+                  .create({ 0, QStringLiteral("Haus Berg"), QStringLiteral("Frau Roth"), 0 });
+        EXPECT_EQ(created ? std::optional(created->id) : std::nullopt, c.id);
+        // One found in the list is not known to be this create's: the lock decides.
+        if (created) {
+            EXPECT_EQ(created->foundInList, c.status != 200 || c.timesOut);
+        }
         EXPECT_EQ(portal.hits(createPath), 1);
         if (*c.message) {
             ASSERT_EQ(portal.prompts.messages.size(), 1);

@@ -401,6 +401,45 @@ std::string positionsAnswer(int rows, int kind)
     return answer + "</p>";
 }
 
+// A copy whose create's answer is lost finds one new project that fits in the list, but another
+// workstation holds it: it is not this copy's, and nothing is written into it.
+TEST(ProjectSessionTest, ALostCreateNeverFillsAnotherWorkstationsProject)
+{
+    CannedPortal canned;
+    canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                  headerHeldBy(canned.datenModul.bearbeiter()));
+    canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(2, 1));
+    canned.answer(pathOf(Portal::Endpoint::ProjectsList), CannedPortal::projectsAnswer("0", 0));
+    const std::string create = pathOf(Portal::Endpoint::ProjectCreate);
+    canned.answer(create, "kaputt", "text/plain", 500);
+    canned.afterServing(create, [&] {
+        canned.answer(pathOf(Portal::Endpoint::ProjectsList),
+                      "<Projekte><Kopf><Datensaetze>1</Datensaetze><DatensaetzeGefiltert>1"
+                      "</DatensaetzeGefiltert><Fehler>0</Fehler><Fehlermeldung></Fehlermeldung>"
+                      "</Kopf><Projekt><ID>9</ID><Dokumentenbezeichnung>Bestellung"
+                      "</Dokumentenbezeichnung><Datum>05.01.2027</Datum><FarbeSchrift>0"
+                      "</FarbeSchrift><FarbeHintergrund>0</FarbeHintergrund><Kundenanschrift/>"
+                      "<Komission>Haus Kühn</Komission><BetragNetto>0,00</BetragNetto>"
+                      "<Sachbearbeiter>Frau Roth</Sachbearbeiter><Lieferart>2</Lieferart>"
+                      "</Projekt></Projekte>");
+        canned.answer(pathOf(Portal::Endpoint::ProjectHeader),
+                      headerHeldBy(QStringLiteral("K10001@WERKSTATT-PC")));
+    });
+    canned.datenModul3->setReadBackPausesMs({ 10, 10 });
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project(*canned.portal, properties, picker, texts);
+    EXPECT_FALSE(project.copy(5, ProjectCopy::Kind::AsOrder, {}));
+    EXPECT_EQ(canned.hits(create), 1);
+    EXPECT_EQ(canned.hits(pathOf(Portal::Endpoint::ProjectSave)), 0);
+    EXPECT_EQ(canned.hits(pathOf(Portal::Endpoint::PositionsSave)), 0);
+    ASSERT_EQ(canned.prompts.messages.size(), 1);
+    EXPECT_TRUE(canned.prompts.messages.first().text.contains(
+        QStringLiteral("bearbeitet ein anderer Arbeitsplatz („K10001@WERKSTATT-PC“)")))
+        << canned.prompts.messages.first().text.toStdString();
+}
+
 // A copy cut short by "Abbrechen" while its second article is priced opens the new project
 // with the rows made so far and the source's header fields, unsaved, for the dealer to finish.
 TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
