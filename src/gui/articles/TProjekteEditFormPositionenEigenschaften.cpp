@@ -1,5 +1,7 @@
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 
+#include "gui/common/TypeAheadGuard.h"
+
 #include <QPushButton>
 
 TProjekteEditFormPositionenEigenschaften::TProjekteEditFormPositionenEigenschaften(QWidget *parent)
@@ -8,6 +10,8 @@ TProjekteEditFormPositionenEigenschaften::TProjekteEditFormPositionenEigenschaft
 {
     connect(OKButton, &QPushButton::clicked, this, [this] { Confirmed = true; });
     connect(AbbrechenButton, &QPushButton::clicked, this, [this] { Confirmed = false; });
+    // It comes up while the dealer may still be typing the position: his Return is no "OK".
+    new TypeAheadGuard(*this);
 }
 
 bool TProjekteEditFormPositionenEigenschaften::askPositionProperties(PropertySheet &sheet)

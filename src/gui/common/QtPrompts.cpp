@@ -1,6 +1,7 @@
 #include "gui/common/QtPrompts.h"
 
 #include "gui/common/TFehlermeldungForm.h"
+#include "gui/common/TypeAheadGuard.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -26,6 +27,7 @@ QWidget *QtPrompts::dialogParent() const
 void QtPrompts::message(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, dialogParent());
+    TypeAheadGuard guard(box);
     box.exec();
 }
 
@@ -34,6 +36,7 @@ bool QtPrompts::ask(const QString &caption, const QString &text, Answer defaultA
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     dialogParent());
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    TypeAheadGuard guard(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -43,6 +46,7 @@ Prompts::Reply QtPrompts::questionWithCancel(const QString &caption, const QStri
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    TypeAheadGuard guard(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Reply::Yes;

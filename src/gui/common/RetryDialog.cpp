@@ -1,5 +1,7 @@
 #include "gui/common/RetryDialog.h"
 
+#include "gui/common/TypeAheadGuard.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +13,7 @@ RetryDialog::RetryDialog(QWidget *parent)
     , m_reason(new QLabel(m_window))
 {
     m_window->setWindowTitle(QStringLiteral("Warten auf den Server"));
+    new TypeAheadGuard(*m_window); // a Return typed on does not give up the wait
     m_window->setWindowModality(Qt::ApplicationModal);
     m_reason->setWordWrap(true);
     m_reason->setMinimumWidth(360);

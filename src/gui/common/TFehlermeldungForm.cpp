@@ -1,5 +1,7 @@
 #include "gui/common/TFehlermeldungForm.h"
 
+#include "gui/common/TypeAheadGuard.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@ TFehlermeldungForm::TFehlermeldungForm(QWidget *parent)
     setFixedSize(814, 442);
 
     connect(OKButton, &QPushButton::clicked, this, &TFehlermeldungForm::OKButtonClick);
+    new TypeAheadGuard(*this); // a Return typed on does not close it unread
 }
 
 void TFehlermeldungForm::showText(const QString &text)

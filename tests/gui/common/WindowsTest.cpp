@@ -13,6 +13,7 @@
 #include "gui/common/SelectComboText.h"
 #include "gui/common/StepProgress.h"
 #include "gui/common/TFehlermeldungForm.h"
+#include "gui/common/TypeAheadGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -214,13 +215,21 @@ TEST(QtPrompts, ReturnAnswersJaUnlessTheQuestionDestroysSomething)
 {
     TFehlermeldungForm errorWindow;
     QtPrompts prompts(errorWindow);
+    // As a dealer who has read the question: after the moments in which typed keys are dropped.
     const auto pressReturnInTheQuestion = [] {
         auto *presser = new QTimer;
-        QObject::connect(presser, &QTimer::timeout, [presser] {
-            if (QWidget *question = QApplication::activeModalWidget()) {
-                presser->deleteLater();
-                QTest::keyClick(question, Qt::Key_Return);
-            }
+        auto *shown = new QElapsedTimer;
+        QObject::connect(presser, &QTimer::timeout, [presser, shown] {
+            QWidget *question = QApplication::activeModalWidget();
+            if (!question)
+                return;
+            if (!shown->isValid())
+                shown->start();
+            if (shown->elapsed() <= TypeAheadGuard::kGuardMs)
+                return;
+            presser->deleteLater();
+            delete shown;
+            QTest::keyClick(question, Qt::Key_Return);
         });
         presser->start(20);
     };
@@ -298,6 +307,39 @@ TEST(StepProgressTest, ComesUpAfterAMomentAndStaysUntilTheActionEnds)
         EXPECT_EQ(shown->labelText(), QStringLiteral("Position 10 von 10 eingefügt …"));
     }
     EXPECT_TRUE(shown.isNull()); // gone with the action
+}
+
+} // namespace
+
+namespace {
+
+// A Return typed on while the wait for the portal or a question comes up does not answer it: the
+// keys that reach a window in its first moments are dropped, those after are taken.
+TEST(TypeAheadTest, KeysTypedAsAWindowComesUpDoNotAnswerIt)
+{
+    RetryDialog notice;
+    notice.show(QStringLiteral("Der Server antwortet nicht."));
+    ASSERT_TRUE(notice.window().isVisible());
+    QTest::keyClick(&notice.window(), Qt::Key_Return);
+    EXPECT_FALSE(notice.isCancelled());
+    EXPECT_TRUE(notice.window().isVisible());
+    letEventsRun(TypeAheadGuard::kGuardMs + 200);
+    QTest::keyClick(&notice.window(), Qt::Key_Return);
+    EXPECT_TRUE(notice.isCancelled());
+
+    // A question whose Return answers "Ja": the Return typed ahead is dropped, the dealer's
+    // later "Nein" counts.
+    TFehlermeldungForm errors;
+    QtPrompts prompts(errors);
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTimer::singleShot(TypeAheadGuard::kGuardMs + 300, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(prompts.question(QStringLiteral("Frage"), QStringLiteral("Wirklich?")));
 }
 
 } // namespace
