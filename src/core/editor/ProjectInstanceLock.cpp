@@ -35,21 +35,24 @@ QString ProjectInstanceLock::machineWideFolder()
 #endif
 }
 
-bool ProjectInstanceLock::tryLock()
+ProjectInstanceLock::Outcome ProjectInstanceLock::take()
 {
     QDir().mkpath(QFileInfo(m_file).path());
     m_lock = std::make_unique<QLockFile>(m_file);
     // Held as long as the project is open: only a holder that is gone leaves a stale lock.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
-        return true;
+        return Outcome::Taken;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return Outcome::NotWritable; // no lock file there, held by nobody
     qint64 pid = 0;
     QString host;
     QString application;
     if (m_lock->getLockInfo(&pid, &host, &application) && !host.isEmpty()
-        && host != QSysInfo::machineHostName() && m_lock->removeStaleLockFile())
-        return m_lock->tryLock(0);
-    return false;
+        && host != QSysInfo::machineHostName() && m_lock->removeStaleLockFile()
+        && m_lock->tryLock(0))
+        return Outcome::Taken;
+    return Outcome::HeldElsewhere;
 }
 
 QString ProjectInstanceLock::holder() const

@@ -21,11 +21,16 @@ public:
     // folder for lock files on Linux, the folder of all users' program data on Windows.
     static QString machineWideFolder();
 
-    // Takes the lock for as long as this object lives. False when another instance holds it;
-    // holder() then says which. A lock file that another computer left (a folder shared over the
-    // network) is taken over: whether its holder still runs cannot be seen from here, and the
-    // portal's lock, which the caller holds, says that this workstation edits the project.
-    bool tryLock();
+    enum class Outcome {
+        Taken,
+        HeldElsewhere, // by another instance: holder() says which
+        NotWritable, // the folder takes no lock file: nothing keeps a second instance out
+    };
+    // Takes the lock for as long as this object lives. A lock file that another computer left (a
+    // folder shared over the network) is taken over: whether its holder still runs cannot be seen
+    // from here, and the portal's lock, which the caller holds, says that this workstation edits
+    // the project.
+    Outcome take();
     // "Prozessnummer 4711 auf BUERO-PC".
     QString holder() const;
 

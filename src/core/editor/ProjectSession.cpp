@@ -21,6 +21,8 @@
 #include "core/editor/ProjectJournal.h"
 #include "core/settings/TDatenModul.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -146,7 +148,16 @@ void ProjectSession::openJournal()
     auto instanceLock
         = std::make_unique<ProjectInstanceLock>(ProjectInstanceLock::machineWideFolder(),
                                                 m_datenModul.Benutzer, m_datenModul.Webroot, m_id);
-    if (!instanceLock->tryLock()) {
+    const ProjectInstanceLock::Outcome taken = instanceLock->take();
+    if (taken == ProjectInstanceLock::Outcome::NotWritable)
+        m_prompts.message(
+            caption(),
+            QStringLiteral("Im Ordner „%1“ lässt sich keine Sperrdatei anlegen. Sie "
+                           "können das Projekt bearbeiten; ein zweites Fenster des "
+                           "Programms auf diesem Computer wird aber nicht daran "
+                           "gehindert, es zugleich zu bearbeiten.")
+                .arg(QDir::toNativeSeparators(QFileInfo(instanceLock->filePath()).path())));
+    if (taken == ProjectInstanceLock::Outcome::HeldElsewhere) {
         m_heldElsewhere = true;
         makeReadOnly(QStringLiteral("Auf diesem Computer schon geöffnet – nur zum Ansehen."));
         m_prompts.message(caption(),
