@@ -294,8 +294,8 @@ void TArtikelForm::showEvent(QShowEvent *event)
 
 void TArtikelForm::done(int result)
 {
-    saveColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
-                     ArticleList::kFirstVisibleColumn);
+    keepColumnWidths(*ArtikelStringGrid, m_datenModul.DesignIni(), DesignSettings::Artikel,
+                     ArticleList::kFirstVisibleColumn, m_prompts);
     // A page still due would replace the rows the dealer just picked from the list he saw.
     m_scrollSettle->stop();
     UpdateTimerArtikel->stop();

@@ -1,10 +1,14 @@
 #include "gui/common/ColumnWidths.h"
 
+#include "core/answers/Errors.h"
+#include "core/common/Log.h"
+#include "core/common/Prompts.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 
 #include <QHeaderView>
 #include <QTableView>
+#include <utility>
 
 void restoreColumnWidths(QTableView &view, const IniFile &design, const ColumnWidthSettings &widths,
                          int firstColumn)
@@ -39,4 +43,21 @@ void saveColumnWidths(const QTableView &view, IniFile &design, const ColumnWidth
 {
     for (int number = 1; number <= widths.writtenColumns; ++number)
         design.write(widths.column(number), view.columnWidth(firstColumn + number - 1));
+}
+
+void keepColumnWidths(const QTableView &view, IniFile &design, const ColumnWidthSettings &widths,
+                      int firstColumn, Prompts &prompts)
+{
+    static bool told = false;
+    try {
+        saveColumnWidths(view, design, widths, firstColumn);
+    } catch (const QuendraError &error) {
+        qCWarning(lcSettings).noquote() << "column widths not kept:" << error.message();
+        if (!std::exchange(told, true))
+            prompts.message(QStringLiteral("Spaltenbreiten"),
+                            QStringLiteral("Die Spaltenbreiten ließen sich nicht speichern: %1\n\n"
+                                           "Beim nächsten Start haben die Spalten die Breiten von "
+                                           "vorher.")
+                                .arg(error.message()));
+    }
 }

@@ -2,6 +2,7 @@
 
 struct ColumnWidthSettings;
 class IniFile;
+class Prompts;
 class QTableView;
 
 // The widths of a grid's columns kept in the design settings, the first setting for firstColumn.
@@ -15,3 +16,7 @@ void widenToCaptions(QTableView &view, int firstColumn);
 void keepCaptionsWhole(QTableView &view, int firstColumn);
 void saveColumnWidths(const QTableView &view, IniFile &design, const ColumnWidthSettings &widths,
                       int firstColumn);
+// The same as a window closes: a design settings file that cannot be written stops nothing. The
+// dealer is told once in a run; the widths are then those of the last start.
+void keepColumnWidths(const QTableView &view, IniFile &design, const ColumnWidthSettings &widths,
+                      int firstColumn, Prompts &prompts);

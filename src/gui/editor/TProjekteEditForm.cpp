@@ -291,12 +291,14 @@ void TProjekteEditForm::done(int result)
     if (!m_session->settleChanges(windowTitle(),
                                   QStringLiteral("Möchten Sie die Änderungen speichern ?")))
         return;
-    saveColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
-                     DesignSettings::ProjektePositionen, PositionGrid::kFirstVisibleColumn);
-    saveColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
-                     DesignSettings::ProjekteAdressen, 1);
+    // The locks go back first: nothing after them may keep the window open.
     m_session->close();
     m_runner->dropWaiting(); // the positions they were for are closed
+    keepColumnWidths(*PositionenStringGrid, m_datenModul.DesignIni(),
+                     DesignSettings::ProjektePositionen, PositionGrid::kFirstVisibleColumn,
+                     m_prompts);
+    keepColumnWidths(*AdressenPage->AdressenStringGrid, m_datenModul.DesignIni(),
+                     DesignSettings::ProjekteAdressen, 1, m_prompts);
     QDialog::done(result);
 }
 

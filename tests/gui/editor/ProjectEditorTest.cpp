@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -248,6 +249,29 @@ TEST_F(ProjectEditorTest, KeysTypedAfterAnArticleNumberGoIntoTheNewPosition)
     EXPECT_TRUE(grid().cell(P::Menge, none).isEmpty());
     prompts.replies = { Prompts::Reply::No };
     editor.ZurueckButton->click();
+}
+
+// A design settings file that cannot be written keeps no window open: the editor closes and gives
+// the portal lock back, and the dealer is told once that the column widths were not kept.
+TEST_F(ProjectEditorTest, AnUnwritableDesignFileNeverKeepsTheEditorOpen)
+{
+    const qlonglong id = freeProject();
+    const QString design
+        = QDir(datenModul.ProgramDir).filePath(QStringLiteral("QuendraTellaroDesign.ini"));
+    QFile::remove(design);
+    ASSERT_TRUE(QDir().mkpath(design)); // a folder where the file should be
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(editor.loadProject(id, TProjekteEditForm::FromList));
+        editor.show();
+        const qsizetype releases = sent("projekte_bearbeiter_loeschen.php");
+        editor.ZurueckButton->click();
+        EXPECT_FALSE(editor.isVisible()) << opening;
+        EXPECT_EQ(sent("projekte_bearbeiter_loeschen.php"), releases + 1) << opening;
+    }
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().text.startsWith(
+        QStringLiteral("Die Spaltenbreiten ließen sich nicht speichern")));
+    QDir(design).removeRecursively();
 }
 
 // Ctrl+C puts the selected range on the clipboard as tab-separated lines; Ctrl+V writes it cell
