@@ -540,8 +540,7 @@ void HttpClient::download(const QString &url, const QString &file, qint64 maxByt
         throw RequestError(
             QStringLiteral("Die Datei von %1 hat nicht das erwartete Format.").arg(url));
     }
-    if (!out.commit())
-        throwWriteError(file, out.errorString());
+    commitWhole(out, file);
 }
 
 void throwAttemptError(const HttpAttempt &attempt)

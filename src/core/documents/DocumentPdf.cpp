@@ -26,6 +26,5 @@ void DocumentPdf::write(const PreparedReport &report, const QString &file)
         writer.setResolution(600);
         ReportPainter::print(report, writer);
     }
-    if (!output.commit())
-        throwWriteError(file, output.errorString());
+    commitWhole(output, file);
 }

@@ -10,7 +10,24 @@
 void saveFileAtomically(const QString &file, const QByteArray &bytes)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throwWriteError(file, reason);
+    }
+    commitWhole(out, file);
+}
+
+void commitWhole(QSaveFile &out, const QString &file)
+{
+    // The bytes are flushed and counted before the rename: on a full disk Qt 6.4's commit()
+    // renames the file over the old one although its last flush failed, leaving it empty.
+    if (!out.flush() || out.error() != QFileDevice::NoError || out.size() != out.pos()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throwWriteError(file, reason);
+    }
+    if (!out.commit())
         throwWriteError(file, out.errorString());
 }
 

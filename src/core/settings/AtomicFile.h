@@ -4,8 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 // Writes the whole file or nothing (QSaveFile); throws FileError naming the file.
 void saveFileAtomically(const QString &file, const QByteArray &bytes);
+// Puts a file written through a QSaveFile in place once every byte written reached the file
+// system; else leaves the old one and throws FileError naming the file.
+void commitWhole(QSaveFile &out, const QString &file);
 
 // The FileError for a file that could not be written, with the system's reason.
 [[noreturn]] void throwWriteError(const QString &file, const QString &reason);
