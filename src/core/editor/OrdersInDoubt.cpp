@@ -78,7 +78,7 @@ void OrdersInDoubt::remember(const Project &project, const Order &order)
         { QStringLiteral("gesendet"), order.sent.toString(Qt::ISODateWithMs) },
         { QStringLiteral("mitgeteilt"), order.told },
     });
-    saveFileAtomically(m_file, QJsonDocument(entries).toJson());
+    saveFileAtomically(m_file, QJsonDocument(entries).toJson(), true);
 }
 
 void OrdersInDoubt::forget(const Project &project)
@@ -89,5 +89,5 @@ void OrdersInDoubt::forget(const Project &project)
         if (!isOf(value.toObject(), project))
             entries.append(value);
     if (entries.size() != before.size())
-        saveFileAtomically(m_file, QJsonDocument(entries).toJson());
+        saveFileAtomically(m_file, QJsonDocument(entries).toJson(), true);
 }

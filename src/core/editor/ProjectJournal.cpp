@@ -151,8 +151,8 @@ void ProjectJournal::write(const ProjectHeader &header, const StringGrid &grid,
                                 { QStringLiteral("Herkunft"), originObject(origin()) },
                                 { QStringLiteral("Kopf"), headerObject(header) },
                                 { QStringLiteral("Zeilen"), rows } };
-    QDir().mkpath(QFileInfo(m_file).path());
-    saveFileAtomically(m_file, QJsonDocument(journal).toJson(QJsonDocument::Compact));
+    makePrivateFolder(QFileInfo(m_file).path());
+    saveFileAtomically(m_file, QJsonDocument(journal).toJson(QJsonDocument::Compact), true);
 }
 
 ProjectJournal::Kept ProjectJournal::read() const

@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-void saveFileAtomically(const QString &file, const QByteArray &bytes)
+void saveFileAtomically(const QString &file, const QByteArray &bytes, bool privateToUser)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    const bool opened = out.open(QIODevice::WriteOnly);
+    if (opened && privateToUser)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!opened || out.write(bytes) != bytes.size()) {
         const QString reason = out.errorString();
         out.cancelWriting();
         throwWriteError(file, reason);
@@ -29,6 +32,14 @@ void commitWhole(QSaveFile &out, const QString &file)
     }
     if (!out.commit())
         throwWriteError(file, out.errorString());
+}
+
+void makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throwFolderError(folder);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void throwWriteError(const QString &file, const QString &reason)

@@ -6,8 +6,11 @@
 
 class QSaveFile;
 
-// Writes the whole file or nothing (QSaveFile); throws FileError naming the file.
-void saveFileAtomically(const QString &file, const QByteArray &bytes);
+// Writes the whole file or nothing (QSaveFile); throws FileError naming the file. private: only
+// the user may read it (what it holds is the dealer's business: commissions, addresses, prices).
+void saveFileAtomically(const QString &file, const QByteArray &bytes, bool privateToUser = false);
+// Makes the folder, only the user's; throws FileError when it cannot.
+void makePrivateFolder(const QString &folder);
 // Puts a file written through a QSaveFile in place once every byte written reached the file
 // system; else leaves the old one and throws FileError naming the file.
 void commitWhole(QSaveFile &out, const QString &file);

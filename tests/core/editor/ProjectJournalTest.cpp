@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,12 @@ TEST_F(ProjectJournalTest, KeepsTheHeaderAndEveryCellUpToTheLastRowInUse)
     journal.write(header, grid);
     ASSERT_TRUE(journal.exists());
     EXPECT_TRUE(journal.filePath().startsWith(home.path() + QStringLiteral("/Journal/")));
+    // Commissions, addresses and prices are the dealer's: only his user reads them.
+    EXPECT_EQ(QFileInfo(journal.filePath()).permissions() & ~QFileDevice::Permissions(0x0F00),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFileInfo(QFileInfo(journal.filePath()).path()).permissions()
+                  & ~QFileDevice::Permissions(0x0F00),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     ProjectJournal::Kept kept = journal.read();
     ASSERT_TRUE(kept.state) << kept.problem.toStdString();
