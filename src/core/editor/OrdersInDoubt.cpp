@@ -1,9 +1,13 @@
 #include "core/editor/OrdersInDoubt.h"
 
+#include "core/answers/Errors.h"
+#include "core/common/Log.h"
+#include "core/editor/ProjectInstanceLock.h"
 #include "core/settings/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,16 +39,43 @@ QString OrdersInDoubt::Order::described() const
              sent.time().toString(QStringLiteral("HH:mm")), told);
 }
 
-OrdersInDoubt::OrdersInDoubt(const QString &programDir)
+const QString OrdersInDoubt::kOrderedByAnotherUser
+    = QStringLiteral("von einem anderen Benutzer dieses Computers. Ob die Bestellung "
+                     "eingegangen ist, steht nicht fest.");
+
+OrdersInDoubt::OrdersInDoubt(const QString &programDir, QString sharedFolder)
     : m_file(QDir(programDir).filePath(QStringLiteral("Bestellungen.json")))
+    , m_sharedFolder(sharedFolder.isEmpty() ? ProjectInstanceLock::machineWideFolder()
+                                            : std::move(sharedFolder))
 {
+}
+
+QString OrdersInDoubt::markOf(const Project &project) const
+{
+    return QDir(m_sharedFolder)
+        .filePath(ProjectInstanceLock::namePrefix(project.dealer, project.portal)
+                  + QString::number(project.id) + QStringLiteral(".bestellung"));
+}
+
+std::optional<QDateTime> OrdersInDoubt::markedAt(const QString &mark)
+{
+    QFile in(mark);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QDateTime sent
+        = QDateTime::fromString(QString::fromUtf8(in.readAll()).trimmed(), Qt::ISODateWithMs);
+    return sent.isValid() ? std::optional(sent) : std::nullopt;
 }
 
 std::optional<OrdersInDoubt::Order> OrdersInDoubt::find(const Project &project) const
 {
     const QHash<qlonglong, Order> orders = ofDealer(project.portal, project.dealer);
     const auto found = orders.constFind(project.id);
-    return found == orders.cend() ? std::nullopt : std::optional(*found);
+    if (found != orders.cend())
+        return *found;
+    if (const auto marked = markedAt(markOf(project)))
+        return Order { *marked, kOrderedByAnotherUser };
+    return std::nullopt;
 }
 
 QHash<qlonglong, OrdersInDoubt::Order> OrdersInDoubt::ofDealer(const QString &portal,
@@ -61,6 +92,21 @@ QHash<qlonglong, OrdersInDoubt::Order> OrdersInDoubt::ofDealer(const QString &po
         if (sent.isValid())
             orders.insert(entry.value(QStringLiteral("projekt")).toInteger(),
                           { sent, entry.value(QStringLiteral("mitgeteilt")).toString() });
+    }
+    // And those another user of this computer sent.
+    const QString prefix = ProjectInstanceLock::namePrefix(dealer, portal);
+    const QString ending = QStringLiteral(".bestellung");
+    for (const QFileInfo &mark :
+         QDir(m_sharedFolder).entryInfoList({ prefix + u'*' + ending }, QDir::Files)) {
+        bool isId = false;
+        const qlonglong id
+            = mark.fileName()
+                  .mid(prefix.size(), mark.fileName().size() - prefix.size() - ending.size())
+                  .toLongLong(&isId);
+        if (!isId || orders.contains(id))
+            continue;
+        if (const auto marked = markedAt(mark.filePath()))
+            orders.insert(id, { *marked, kOrderedByAnotherUser });
     }
     return orders;
 }
@@ -79,6 +125,14 @@ void OrdersInDoubt::remember(const Project &project, const Order &order)
         { QStringLiteral("mitgeteilt"), order.told },
     });
     saveFileAtomically(m_file, QJsonDocument(entries).toJson(), true);
+    // Only the time: the other users of the computer read it.
+    try {
+        QDir().mkpath(m_sharedFolder);
+        saveFileAtomically(markOf(project), order.sent.toString(Qt::ISODateWithMs).toUtf8());
+    } catch (const FileError &error) {
+        qCWarning(lcEditor).noquote()
+            << "order in doubt not marked for other users:" << error.message();
+    }
 }
 
 void OrdersInDoubt::forget(const Project &project)
@@ -90,4 +144,5 @@ void OrdersInDoubt::forget(const Project &project)
             entries.append(value);
     if (entries.size() != before.size())
         saveFileAtomically(m_file, QJsonDocument(entries).toJson(), true);
+    QFile::remove(markOf(project)); // one of another user stays until that user settles it
 }

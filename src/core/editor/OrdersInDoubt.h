@@ -28,8 +28,13 @@ public:
         qlonglong id = 0;
     };
 
-    // The file in the program folder.
-    explicit OrdersInDoubt(const QString &programDir);
+    // The file in the program folder, with a mark of each order where every user of the
+    // computer sees it (sharedFolder, ProjectInstanceLock::machineWideFolder()): another user
+    // of this workstation, who holds its portal lock as well, must not order it again either.
+    explicit OrdersInDoubt(const QString &programDir, QString sharedFolder = QString());
+
+    // What another user of the computer is told of an order only its mark shows.
+    static const QString kOrderedByAnotherUser;
 
     std::optional<Order> find(const Project &project) const;
     // Those of a dealer on a portal, by project id.
@@ -39,5 +44,9 @@ public:
     void forget(const Project &project);
 
 private:
+    QString markOf(const Project &project) const;
+    static std::optional<QDateTime> markedAt(const QString &mark);
+
     QString m_file;
+    QString m_sharedFolder;
 };

@@ -11,12 +11,17 @@
 
 ProjectInstanceLock::ProjectInstanceLock(const QString &folder, const QString &dealer,
                                          const QString &portal, qlonglong projectId)
+    : m_file(QDir(folder).filePath(namePrefix(dealer, portal) + QString::number(projectId)
+                                   + QStringLiteral(".lock")))
+{
+}
+
+QString ProjectInstanceLock::namePrefix(const QString &dealer, const QString &portal)
 {
     // The portal as a short digest: an address holds characters no file name may.
     const QString portalDigest = QString::fromLatin1(
         QCryptographicHash::hash(portal.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
-    m_file = QDir(folder).filePath(plainFileName(
-        QStringLiteral("QuendraTellaro-%1-%2-%3.lock").arg(dealer, portalDigest).arg(projectId)));
+    return plainFileName(QStringLiteral("QuendraTellaro-%1-%2-").arg(dealer, portalDigest));
 }
 
 ProjectInstanceLock::~ProjectInstanceLock() = default;

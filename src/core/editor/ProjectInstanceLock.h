@@ -20,6 +20,9 @@ public:
     // A folder that every user of this computer can write to and sees the same: the system's
     // folder for lock files on Linux, the folder of all users' program data on Windows.
     static QString machineWideFolder();
+    // The start of the names of the files kept there for a dealer on a portal:
+    // "QuendraTellaro-K10001-<digest of the portal>-"; the project's id and an ending follow.
+    static QString namePrefix(const QString &dealer, const QString &portal);
 
     enum class Outcome {
         Taken,
