@@ -8,12 +8,12 @@
 #include "core/connection/Portal.h"
 #include "core/settings/Settings.h"
 #include "core/settings/TDatenModul.h"
+#include "gui/articles/DirectoryTreeView.h"
 #include "gui/articles/TArtikelEditForm.h"
 #include "gui/common/ActionRunner.h"
 #include "gui/common/ColumnWidths.h"
 #include "gui/common/FoldedLoad.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,14 +29,10 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <utility>
+#include <algorithm>
 
 namespace {
-
-// The node's text as the tree keeps it: the directory with eight digits, "|", the name.
-constexpr int kNodeTextRole = Qt::UserRole;
 
 void disableDefaultButton(QPushButton *button)
 {
@@ -57,7 +53,7 @@ TArtikelForm::TArtikelForm(Portal &portal, QWidget *parent)
     , ArtikelVerzeichnisAnsichtCheckBox(new QCheckBox(QStringLiteral("Baumansicht"), this))
     , VerzeichnisNotebook(new QStackedWidget(this))
     , ArtikelVerzeichnisStringGrid(new QTableView(this))
-    , ArtikelVerzeichnisTreeView(new QTreeWidget(this))
+    , ArtikelVerzeichnisTreeView(new DirectoryTreeView(this))
     , ArtikelStringGrid(new QTableView(this))
     , UpdateTimerArtikel(new QTimer(this))
     , m_portal(portal)
@@ -166,30 +162,8 @@ QWidget *TArtikelForm::buildDirectoryPages()
             [this] { m_runner->run([this] { directoryRowOpened(); }); });
     ArtikelVerzeichnisStringGrid->installEventFilter(this);
 
-    ArtikelVerzeichnisTreeView->setHeaderHidden(true);
-    ArtikelVerzeichnisTreeView->setAccessibleName(QStringLiteral("Artikelverzeichnis"));
-    ArtikelVerzeichnisTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ArtikelVerzeichnisTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ArtikelVerzeichnisTreeView->setUniformRowHeights(true);
-    // The keyboard chooses a node by moving to it; the mouse by letting go of it, which also
-    // loads the node that is selected already. The node the view makes current when it first
-    // gets the focus is no choice of the dealer's.
-    connect(ArtikelVerzeichnisTreeView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                if (TreeLoading || !current)
-                    return;
-                if (QApplication::mouseButtons() != Qt::NoButton)
-                    m_treeChosenByMouse = true;
-                else if (previous)
-                    m_runner->run([this, current] { treeNodeChosen(current); });
-            });
-    connect(ArtikelVerzeichnisTreeView, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) {
-                m_treeChosenByMouse = false;
-                if (!TreeLoading && item)
-                    m_runner->run([this, item] { treeNodeChosen(item); });
-            });
-    ArtikelVerzeichnisTreeView->viewport()->installEventFilter(this);
+    connect(ArtikelVerzeichnisTreeView, &DirectoryTreeView::nodeChosen, this,
+            [this](const QString &node) { m_runner->run([this, node] { treeNodeChosen(node); }); });
 
     VerzeichnisNotebook->addWidget(ArtikelVerzeichnisStringGrid);
     VerzeichnisNotebook->addWidget(ArtikelVerzeichnisTreeView);
@@ -315,15 +289,6 @@ bool TArtikelForm::eventFilter(QObject *watched, QEvent *event)
             m_runner->run([this] { directoryRowOpened(); });
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonRelease
-               && watched == ArtikelVerzeichnisTreeView->viewport()) {
-        // Pressed on one node and let go on another: no click, but a node was chosen.
-        QTimer::singleShot(0, this, [this] {
-            if (std::exchange(m_treeChosenByMouse, false) && !TreeLoading
-                && ArtikelVerzeichnisTreeView->currentItem())
-                m_runner->run(
-                    [this] { treeNodeChosen(ArtikelVerzeichnisTreeView->currentItem()); });
-        });
     } else if (event->type() == QEvent::Resize && watched == ArtikelStringGrid->viewport()
                && m_articles->LoadedFirstRow >= 0 && visibleRows() > m_articles->LoadedRowCount) {
         // The grid grew: fill the rows that came into view.
@@ -352,26 +317,9 @@ int TArtikelForm::visibleRows() const
 
 void TArtikelForm::buildTree()
 {
-    TreeLoading = true;
-    const auto done = qScopeGuard([this] { TreeLoading = false; });
-    ArtikelVerzeichnisTreeView->clear();
-    QList<QTreeWidgetItem *> items;
-    const auto add = [&](const DirectoryTree::Node &node) {
-        auto *item = node.parent < 0 ? new QTreeWidgetItem(ArtikelVerzeichnisTreeView)
-                                     : new QTreeWidgetItem(items[node.parent]);
-        item->setText(0, node.name);
-        item->setToolTip(0, node.name);
-        item->setData(0, kNodeTextRole, node.text());
-        items.append(item);
-    };
     // The two fixed nodes stand even when the portal's directories do not come.
-    const QList<DirectoryTree::Node> fixed = DirectoryTree().nodes();
-    for (const DirectoryTree::Node &node : fixed)
-        add(node);
-    const DirectoryTree tree = DirectoryTree::load(m_portal);
-    items.reserve(tree.nodes().size());
-    for (qsizetype i = fixed.size(); i < tree.nodes().size(); ++i)
-        add(tree.nodes()[i]);
+    ArtikelVerzeichnisTreeView->fill(DirectoryTree().nodes());
+    ArtikelVerzeichnisTreeView->fill(DirectoryTree::load(m_portal).nodes());
     m_treeBuilt = true;
 }
 
@@ -399,9 +347,9 @@ void TArtikelForm::search()
     }
 }
 
-void TArtikelForm::treeNodeChosen(QTreeWidgetItem *item)
+void TArtikelForm::treeNodeChosen(const QString &node)
 {
-    m_articles->showTreeNode(item->data(0, kNodeTextRole).toString());
+    m_articles->showTreeNode(node);
     LoadArticlePage(true);
 }
 

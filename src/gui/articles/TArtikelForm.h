@@ -18,8 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class DirectoryTreeView;
 class StringGrid;
 class TArtikelEditForm;
 class TDatenModul;
@@ -49,7 +48,7 @@ public:
     QCheckBox *ArtikelVerzeichnisAnsichtCheckBox;
     QStackedWidget *VerzeichnisNotebook; // pages "Standard" (list) and "Baum" (tree)
     QTableView *ArtikelVerzeichnisStringGrid;
-    QTreeWidget *ArtikelVerzeichnisTreeView;
+    DirectoryTreeView *ArtikelVerzeichnisTreeView;
     QTableView *ArtikelStringGrid;
     QTimer *UpdateTimerArtikel;
 
@@ -75,7 +74,6 @@ public:
     int SelectedRow = 0;
     int SelectedDirectoryRow = 0;
     bool ScrollLoading = true;
-    bool TreeLoading = false;
     bool FirstShow = true;
 
     // Loads the page of the rows in view now; for handlers of the dealer's actions.
@@ -99,7 +97,7 @@ private:
     void buildTree();
     void showDirectoryPage(bool tree);
     void search();
-    void treeNodeChosen(QTreeWidgetItem *item);
+    void treeNodeChosen(const QString &node);
     void directoryRowOpened();
     void articleChosen();
 
@@ -117,5 +115,4 @@ private:
     FoldedLoad *m_pendingLoad;
     bool m_loading = false;
     bool m_treeBuilt = false;
-    bool m_treeChosenByMouse = false; // the current node changed under a pressed button
 };

@@ -6,6 +6,7 @@
 #include "core/common/StringGrid.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "gui/articles/DirectoryTreeView.h"
 #include "gui/articles/TArtikelForm.h"
 
 #include <QCheckBox>

@@ -19,6 +19,7 @@
 #include "gui/articles/CalculationGroup.h"
 #include "gui/articles/PropertiesDialog.h"
 #include "gui/articles/TArtikelEditForm.h"
+#include "gui/articles/DirectoryTreeView.h"
 #include "gui/articles/TArtikelForm.h"
 #include "gui/articles/TProjekteEditFormPositionenEigenschaften.h"
 #include "gui/common/QtGerman.h"
