@@ -144,6 +144,21 @@ QString renderedText(const QString &input, const QString &output, QString &error
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// The PDF's text sheet by sheet, without the empty one after the last form feed.
+QStringList sheetsOf(const QString &text)
+{
+    QStringList sheets = text.split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
+        sheets.removeLast();
+    return sheets;
+}
+
+// A printed amount ("1.234,50") in cents.
+int cents(QString amount)
+{
+    return qRound(amount.remove(u'.').replace(u',', u'.').toDouble() * 100);
+}
+
 // Templates of our own, one per feature designers use, rendered with the sample document: each
 // prints what its expressions, formats and groups compute, and nothing of it is left out.
 TEST(TemplateFixturesTest, EachFeaturePrintsWhatItComputes)
@@ -188,18 +203,13 @@ TEST(TemplateFixturesTest, PageSumsAndCarryOverMatchTheRowsEachSheetShows)
         folder.filePath(QStringLiteral("uebertrag.pdf")), errors);
     ASSERT_FALSE(text.isEmpty()) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("Hinweis"))) << errors.toStdString();
-    const auto cents = [](QString amount) {
-        return qRound(amount.remove(u'.').replace(u',', u'.').toDouble() * 100);
-    };
     static const QRegularExpression row(QStringLiteral(R"(^\s*Zeile (\d+): ([\d.,]+))"),
                                         QRegularExpression::MultilineOption);
     static const QRegularExpression header(QStringLiteral(R"(^\s*Übertrag: ([\d.,]+))"),
                                            QRegularExpression::MultilineOption);
     static const QRegularExpression footer(
         QStringLiteral(R"(Seitensumme bis Zeile (\d+): ([\d.,]+) Übertrag: ([\d.,]+))"));
-    QStringList sheets = text.split(u'\f');
-    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
-        sheets.removeLast();
+    const QStringList sheets = sheetsOf(text);
     ASSERT_EQ(sheets.size(), 3) << text.toStdString();
     int carried = 0;
     int rowsSeen = 0;
@@ -275,15 +285,10 @@ TEST(TemplateFixturesTest, PageSumsOfSplitRowsMatchTheAmountsOnEachSheet)
                                           .filePath(QStringLiteral("geteilte-zeilen.fr3")),
                                       folder.filePath(QStringLiteral("geteilt.pdf")), errors);
     ASSERT_FALSE(text.isEmpty()) << errors.toStdString();
-    const auto cents = [](QString amount) {
-        return qRound(amount.remove(u'.').replace(u',', u'.').toDouble() * 100);
-    };
     static const QRegularExpression amount(QStringLiteral(R"(^\s*Betrag (\d+): ([\d.,]+))"),
                                            QRegularExpression::MultilineOption);
     static const QRegularExpression sum(QStringLiteral(R"(Seitensumme: ([\d.,]+))"));
-    QStringList sheets = text.split(u'\f');
-    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
-        sheets.removeLast();
+    const QStringList sheets = sheetsOf(text);
     ASSERT_GE(sheets.size(), 4) << text.toStdString();
     int rows = 0;
     int total = 0;

@@ -4,6 +4,15 @@
 
 namespace {
 
+// The pasted lines the sheet refused, in their order.
+QList<int> refusedLines(const MeasurementSheet &sheet)
+{
+    QList<int> lines;
+    for (const MeasurementSheet::Refused &refused : sheet.refused)
+        lines.append(refused.line);
+    return lines;
+}
+
 // A survey of 50 windows pasted from a spreadsheet (tabs, decimal comma) and from a text file
 // (semicolons, decimal point), with a heading and two lines that do not read.
 TEST(MeasurementSheetTest, FiftyLinesInBothNotationsWithAHeadingAndTwoBrokenLines)
@@ -104,10 +113,7 @@ TEST(MeasurementSheetTest, ThousandsInTheNotationTheSheetShows)
     for (const Case &c : cases) {
         const MeasurementSheet sheet = MeasurementSheet::read(QString::fromUtf8(c.text), 2);
         EXPECT_EQ(sheet.lines, c.lines) << c.text;
-        QList<int> refused;
-        for (const MeasurementSheet::Refused &r : sheet.refused)
-            refused.append(r.line);
-        EXPECT_EQ(refused, c.refusedLines) << c.text;
+        EXPECT_EQ(refusedLines(sheet), c.refusedLines) << c.text;
     }
     const MeasurementSheet undecided = MeasurementSheet::read(QStringLiteral("2;1.250\n"), 2);
     ASSERT_EQ(undecided.refused.size(), 1);
@@ -174,10 +180,7 @@ TEST(MeasurementSheetTest, HeadingsNotationsAndQuotedCellsAsTheDealerWroteThem)
     for (const Case &c : cases) {
         const MeasurementSheet sheet = MeasurementSheet::read(QString::fromUtf8(c.text), 3);
         EXPECT_EQ(sheet.lines, c.lines) << c.text;
-        QList<int> refused;
-        for (const MeasurementSheet::Refused &r : sheet.refused)
-            refused.append(r.line);
-        EXPECT_EQ(refused, c.refusedLines) << c.text;
+        EXPECT_EQ(refusedLines(sheet), c.refusedLines) << c.text;
         EXPECT_EQ(sheet.columnOrder, QString::fromUtf8(c.order)) << c.text;
     }
     const MeasurementSheet unknown

@@ -47,6 +47,20 @@ public:
     std::optional<QString> editText(const QString &) override { return std::nullopt; }
 };
 
+// The editor's session on a canned portal, for a dealer who takes the properties offered, picks
+// nothing in the browser and keeps the texts as they are.
+struct CannedSession
+{
+    explicit CannedSession(CannedPortal &canned)
+        : project(*canned.portal, properties, picker, texts)
+    {
+    }
+    TakesWhatIsOffered properties;
+    PicksNothing picker;
+    KeepsTexts texts;
+    ProjectSession project;
+};
+
 // A workstation of the dealer: its program folder, its connection to the demo portal, and the
 // session of its editor.
 struct Workstation
@@ -426,10 +440,8 @@ TEST(ProjectSessionTest, ALostCreateNeverFillsAnotherWorkstationsProject)
                       headerHeldBy(QStringLiteral("K10001@WERKSTATT-PC")));
     });
     canned.datenModul3->setReadBackPausesMs({ 10, 10 });
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     EXPECT_FALSE(project.copy(5, ProjectCopy::Kind::AsOrder, {}));
     EXPECT_EQ(canned.hits(create), 1);
     EXPECT_EQ(canned.hits(pathOf(Portal::Endpoint::ProjectSave)), 0);
@@ -461,10 +473,8 @@ TEST(ProjectSessionTest, ACopyCutShortHandsOverWhatItMade)
         canned.answer(price, "kaputt", "text/plain", 500); // from the second article on
     });
     canned.notice.cancelWhenShown = true;
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     const std::optional<ProjectCopy::Copied> copied
         = project.copy(5, ProjectCopy::Kind::AsOrder, {});
     ASSERT_TRUE(copied);
@@ -517,10 +527,8 @@ TEST(ProjectSessionTest, OneAbbrechenEndsAWholePaste)
     canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
     canned.answer(pathOf(Portal::Endpoint::PriceCalculation), "weg", "text/plain", 503);
     canned.notice.cancelWhenShown = true;
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     ASSERT_TRUE(project.open(5, ProjectSession::FromList));
     StringGrid &grid = project.grid();
     QList<QPersistentModelIndex> cells;
@@ -643,10 +651,8 @@ TEST(ProjectSessionTest, APortalBusyWithOthersGetsTheRestOneAtATime)
     canned.datenModul3->setRetryPauseMs(10);
     canned.notice.cancelWhenShown = false; // the dealer waits while they are asked again
     const CapturedWarnings warnings;
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     ASSERT_TRUE(project.open(5, ProjectSession::FromList));
     project.clipboard().copy(project.grid(), 1, 8);
     project.makeChange(QStringLiteral("Einfügen"), [&] {
@@ -676,10 +682,8 @@ TEST(ProjectSessionTest, AProjectWhoseOrderIsInDoubtKeepsItsLockAndIsNotCopiedUn
     OrdersInDoubt(canned.datenModul.ProgramDir)
         .remember({ canned.datenModul.Webroot, canned.datenModul.Benutzer, 5 },
                   { QDateTime::currentDateTime(), QStringLiteral("Die Antwort war leer.") });
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     ASSERT_TRUE(project.open(5, ProjectSession::FromList));
     ASSERT_EQ(canned.prompts.messages.size(), 1);
     EXPECT_TRUE(
@@ -706,10 +710,8 @@ TEST(ProjectSessionTest, APasteWhosePricesCannotBeReadNamesItsRowsOnce)
     canned.answer(pathOf(Portal::Endpoint::Positions), positionsAnswer(3, 1));
     canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
     canned.answer(pathOf(Portal::Endpoint::PriceCalculation), "<p><k>kaputt");
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     ASSERT_TRUE(project.open(5, ProjectSession::FromList));
     project.clipboard().copy(project.grid(), 1, 3);
     project.makeChange(QStringLiteral("Einfügen"), [&] { project.pastePositions(1); });
@@ -754,10 +756,8 @@ TEST(ProjectSessionTest, AProjectOfMoreThan999PositionsIsOnlyShown)
               "<Menge>0</Menge><MassX>0</MassX><MassY>0</MassY><BetragNetto>0</BetragNetto></d>";
     canned.answer(pathOf(Portal::Endpoint::Positions), positions + "</p>");
     canned.answer(pathOf(Portal::Endpoint::ProjectUnlock), "<p><k><Fehler>0</Fehler></k></p>");
-    TakesWhatIsOffered properties;
-    PicksNothing picker;
-    KeepsTexts texts;
-    ProjectSession project(*canned.portal, properties, picker, texts);
+    CannedSession session(canned);
+    ProjectSession &project = session.project;
     ASSERT_TRUE(project.open(5, ProjectSession::FromList));
     EXPECT_FALSE(project.isEditable());
     ASSERT_EQ(canned.prompts.messages.size(), 1);
