@@ -73,7 +73,6 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
         { asOrder ? 1 : 0, source->Komission, source->Sachbearbeiter, source->Lieferart });
     if (!made || !ours(*made))
         return std::nullopt;
-    const std::optional<qlonglong> created = made->id;
 
     // From here on the project exists: whatever goes wrong is reported with its number, and
     // what was made of it so far is handed over.
@@ -83,19 +82,19 @@ std::optional<ProjectCopy::Copied> ProjectCopy::copy(qlonglong sourceId, Kind ki
     PositionGrid positions(grid);
     Shortfall shortfall;
     try {
-        shortfall = fill(*created, *source, sourcePositions, positions, progress);
+        shortfall = fill(made->id, *source, sourcePositions, positions, progress);
     } catch (const QuendraError &error) {
         shortfall.unsaved = error.message();
         shortfall.handOver = true;
     }
-    Copied copied { *created, {}, std::nullopt, made->foundInList };
+    Copied copied { made->id, {}, std::nullopt, made->foundInList };
     if (shortfall.handOver) {
         // The positions in the new grid, each priced or given up on.
         for (int row = 1; row < grid.gridRowCount() && positions.isPosition(row); ++row)
             copied.unsavedRows.append(grid.rows().at(row).cells);
         copied.unsavedHeader = *source;
     }
-    report(kind, *created, shortfall, !copied.unsavedRows.isEmpty());
+    report(kind, made->id, shortfall, !copied.unsavedRows.isEmpty());
     return copied;
 }
 
